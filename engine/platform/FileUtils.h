@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The two roots the game reads and writes: the packaged resource root (the application's assets, read-only)
+// and the writable directory (the player's files). Relative names resolve against the resource root.
+// Every operation reports failure with a message in `error` when one is given; none throws.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // Both roots are stored with a trailing '/'. The writable directory is created when set.
+    void setResourceRoot(const std::string& path);
+    const std::string& getResourceRoot() const { return m_resourceRoot; }
+    bool setWritablePath(const std::string& path, std::string* error = nullptr);
+    // The writable directory, ending with '/'. Empty until set.
+    const std::string& getWritablePath() const { return m_writablePath; }
+
+    // An absolute name stays as it is; a relative one is placed under the resource root.
+    std::string fullPathForFilename(const std::string& filename) const;
+    // Whether a regular file exists; a relative name is looked up among the packaged resources.
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+    // Size in bytes, or -1 when the file is missing.
+    long long getFileSize(const std::string& filename) const;
+
+    // Reads a whole file. Answers false (and leaves `out` empty) when it cannot be read.
+    bool getDataFromFile(const std::string& filename, std::vector<uint8_t>& out, std::string* error = nullptr) const;
+    // The whole file as text; empty when it cannot be read.
+    std::string getStringFromFile(const std::string& filename) const;
+
+    // Writes through a temporary file in the same directory, flushed to disk and renamed over the target, so
+    // the target is either the old file or the complete new one, never a part.
+    bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+    bool writeStringAtomic(const std::string& path, const std::string& text, std::string* error = nullptr) {
+        return writeFileAtomic(path, text.data(), text.size(), error);
+    }
+    // Copies `source` (resolved like other reads) to `destination` atomically.
+    bool copyFile(const std::string& source, const std::string& destination, std::string* error = nullptr);
+    bool removeFile(const std::string& path, std::string* error = nullptr);
+    bool createDirectories(const std::string& path, std::string* error = nullptr);
+
+private:
+    FileUtils() = default;
+    std::string m_resourceRoot;
+    std::string m_writablePath;
+};
+
+} // namespace engine

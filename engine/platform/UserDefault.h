@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+// The persistent key-value store: small flags and counters that survive a restart. Lives in one file,
+// "settings.xml" in the writable directory. Setters change memory at once; flush() writes the whole store
+// atomically (temporary file, fsync, rename). A file that cannot be parsed is reported once and the store starts
+// from defaults; the damaged file stays as it is until the next successful flush replaces it.
+class UserDefault {
+public:
+    static UserDefault& getInstance();
+    // Forgets the loaded state so that the next use reads the file again (tests, a changed writable directory).
+    static void destroyInstance();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void deleteValueForKey(const std::string& key);
+    bool hasKey(const std::string& key);
+
+    // Writes pending changes. Answers false (and logs) when the file could not be written; the values stay in
+    // memory and the next flush tries again.
+    bool flush();
+
+    // The store's file; empty when no writable directory is set (then nothing is persisted).
+    std::string filePath() const;
+    // The message of the last load or write failure, empty when none.
+    const std::string& lastError() const { return m_lastError; }
+
+    ~UserDefault();
+
+private:
+    UserDefault() = default;
+    void ensureLoaded();
+
+    struct Entry {
+        enum class Type { BOOLEAN, INTEGER, STRING } type;
+        std::string text;
+    };
+    std::map<std::string, Entry> m_entries;
+    bool m_loaded = false;
+    bool m_dirty = false;
+    std::string m_lastError;
+};
+
+} // namespace engine
