@@ -16,7 +16,7 @@ SDL_Color toSdl(const Color4B& c) {
 }
 
 // True when the quad is an upright rectangle (possibly mirrored), which SDL copies without triangles.
-bool isUpright(const Canvas::Quad& q) {
+bool isUpright(const Renderer::Quad& q) {
     const Vec2* c = q.corners;
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x && c[3].y > c[0].y &&
            c[1].x != c[0].x;

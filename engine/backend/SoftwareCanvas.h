@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Canvas.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace engine {
 
 // A design-sized picture (1280 x 720 by default) drawn by SDL's software renderer. The window backend shows
 // it scaled to the window and the offscreen backend keeps it, so both produce the very same pixels.
-class SoftwareCanvas : public Canvas {
+class SoftwareCanvas : public Renderer {
 public:
     // Null, with a message, when SDL cannot make the surface or renderer.
     static std::unique_ptr<SoftwareCanvas> create(int width, int height, std::string* error);

@@ -8,9 +8,9 @@ class Texture;
 
 // The drawing operations a backend offers to drawable nodes. Every position is in world design units (origin
 // lower left, y up, 1280 x 720 visible); the backend maps them to its pixels.
-class Canvas {
+class Renderer {
 public:
-    virtual ~Canvas() = default;
+    virtual ~Renderer() = default;
 
     // A corner list in the order bottom-left, bottom-right, top-right, top-left of the drawn picture.
     struct Quad {
