@@ -117,14 +117,22 @@ void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, con
     SDL_Texture* device = deviceTexture(texture, grey);
     if (!device) return;
     const Vec2* c = quad.corners;
-    if (isUpright(quad)) {
-        bool mirrored = c[1].x < c[0].x;
-        float left = std::min(c[0].x, c[1].x), right = std::max(c[0].x, c[1].x);
-        SDL_Rect src{int(source.origin.x), int(source.origin.y), int(source.size.width), int(source.size.height)};
-        SDL_FRect dst{toPixelX(left), toPixelY(c[3].y), right - left, c[3].y - c[0].y};
-        SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(device, tint.a);
-        SDL_RenderCopyExF(m_renderer, device, &src, &dst, 0.0, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_Rect src{int(source.origin.x), int(source.origin.y), int(source.size.width), int(source.size.height)};
+    SDL_SetTextureColorMod(device, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(device, tint.a);
+    Vec2 across = c[1] - c[0], up = c[3] - c[0];
+    float w = across.length(), h = up.length();
+    if (w > 0 && h > 0 && std::fabs(across.dot(up)) <= 1e-3f * w * h) {
+        // A rectangle, turned and perhaps mirrored: SDL copies it directly. A mirrored one has its x axis
+        // running from corner 1 to corner 0.
+        bool mirrored = across.cross(up) < 0;
+        Vec2 axis = mirrored ? c[0] - c[1] : across;
+        double degrees = -std::atan2(axis.y, axis.x) * 180.0 / M_PI;
+        Vec2 centre = (c[0] + c[2]) * 0.5f;
+        SDL_FRect dst{toPixelX(centre.x) - w / 2, toPixelY(centre.y) - h / 2, w, h};
+        if (std::fabs(degrees) < 1e-4) degrees = 0.0;
+        SDL_RenderCopyExF(m_renderer, device, &src, &dst, degrees, nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
     }
     float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
