@@ -3,12 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/JniHelper.h"
 
-#include <cstdio>
 #include <dlfcn.h>
-#include <fstream>
-#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 using engine::JniHelper;
 using engine::JniLocalRef;
@@ -33,26 +29,6 @@ private:
     std::string m_text;
     engine::LogSink m_previous;
 };
-
-// What the process writes to its standard output (the JVM's own warnings go there) while `work` runs.
-template <typename Work>
-std::string captureStdout(Work work) {
-    std::fflush(stdout);
-    std::string path = std::string(OSTROVEL_BUILD_DIR) + "/test-tmp-jni-stdout-" + std::to_string(getpid());
-    FILE* file = std::fopen(path.c_str(), "w+");
-    int saved = dup(1);
-    dup2(fileno(file), 1);
-    work();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(file);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(path.c_str());
-    return text.str();
-}
 
 JniLocalRef newProbe(const char* name) {
     return JniHelper::callStaticObjectMethod(kProbe, "create", "(Ljava/lang/String;)Ljava/lang/Object;", name);
@@ -190,7 +166,7 @@ TEST(JniHelperTest, LocalReferencesAreDeleted) {
     OSTROVEL_START_JVM(probeJar());
     // -Xcheck:jni warns on standard output as soon as a thread holds more local references than planned (16).
     // The thread that made the VM never returns to Java, so every reference the helper leaked would stay.
-    std::string output = captureStdout([] {
+    std::string output = testing_support::captureStdout([] {
         for (int round = 0; round < 100; ++round) {
             JniLocalRef probe = newProbe("gamma");
             JniHelper::callVoidMethod(probe.get(), kProbe, "setValue", "(I)V", round);
@@ -204,7 +180,7 @@ TEST(JniHelperTest, LocalReferencesAreDeleted) {
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 
     // The same check sees a real leak, so the silence above means something.
-    std::string leaked = captureStdout([] {
+    std::string leaked = testing_support::captureStdout([] {
         JNIEnv* env = JniHelper::getEnv();
         std::vector<jstring> kept;
         for (int k = 0; k < 40; ++k) kept.push_back(env->NewStringUTF("kept"));

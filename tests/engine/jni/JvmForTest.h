@@ -2,8 +2,12 @@
 
 #include "engine/platform/JniHelper.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace testing_support {
@@ -34,6 +38,28 @@ inline JvmStart startTestJvm(const std::string& classPath, std::vector<std::stri
     s_vm = engine::JniHelper::getJavaVM();
     s_key = key;
     return JvmStart::STARTED;
+}
+
+// What the process writes to its standard output while `work` runs (the JVM prints its -Xcheck:jni warnings
+// there).
+template <typename Work>
+std::string captureStdout(Work work) {
+    std::fflush(stdout);
+    std::string path = std::string(OSTROVEL_BUILD_DIR) + "/test-tmp-jni-stdout-" + std::to_string(getpid());
+    FILE* file = std::fopen(path.c_str(), "w+");
+    if (!file) return "cannot capture standard output in " + path;
+    int saved = dup(1);
+    dup2(fileno(file), 1);
+    work();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
 }
 
 } // namespace testing_support
