@@ -37,8 +37,10 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    Color3B c = getDisplayedColor();
-    renderer.fillRect(nodeToWorld, Rect(Vec2::ZERO, getContentSize()), Color4B(c, getDisplayedOpacity()));
+    const Size& size = getContentSize();
+    Renderer::Quad quad{{nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+                         nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))}};
+    renderer.fillQuad(quad, Color4B(getDisplayedColor(), getDisplayedOpacity()));
 }
 
 } // namespace engine

@@ -47,7 +47,13 @@ private:
 // Records the names of the nodes drawn, in order.
 class NameRecorder : public Renderer {
 public:
-    void fillRect(const AffineTransform&, const Rect&, const Color4B&) override {}
+    void drawTexture(const Texture&, const Rect&, const Quad&, const Color4B&, bool) override {}
+    void fillQuad(const Quad&, const Color4B&) override {}
+    void pushClipRect(const Rect&) override {}
+    void popClipRect() override {}
+    void beginStencil(float) override {}
+    void beginStencilContent() override {}
+    void endStencil(bool, float) override {}
 };
 
 class DrawnNode : public Node {
