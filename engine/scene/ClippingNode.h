@@ -27,7 +27,7 @@ public:
     void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
-protected:
+    // Public for createObject(); made with create().
     ClippingNode() = default;
 
 private:

@@ -61,7 +61,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-protected:
+    // Public for createObject(); made with create().
     Label() = default;
 
 private:

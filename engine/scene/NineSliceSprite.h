@@ -37,7 +37,7 @@ public:
     // The insets actually used for a frame: the given ones kept inside the frame, or the middle third.
     static Rect effectiveInsets(const Size& frameSize, const Rect& capInsets);
 
-protected:
+    // Public for createObject(); made with create().
     NineSliceSprite() = default;
 
 private:

@@ -48,7 +48,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-protected:
+    // Public for createObject(); made with create().
     Sprite() = default;
 
 private:
