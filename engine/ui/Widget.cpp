@@ -106,6 +106,10 @@ void Widget::notify(TouchEventType type) {
     }
 }
 
+void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, sender, touch);
+}
+
 void Widget::propagate(TouchEventType type, Touch* touch) {
     if (!m_propagateTouchEvents) return;
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, this, touch);

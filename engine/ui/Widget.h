@@ -69,8 +69,9 @@ public:
     Vec2 getTouchMovePosition() const { return m_touchMoved; }
     Vec2 getTouchEndPosition() const { return m_touchEnded; }
 
-    // A descendant's touch, passed up (see above). Scroll views scroll with it.
-    virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {}
+    // A descendant's touch, passed up (see above): plain widgets pass it on to their own widget parent,
+    // scroll views scroll with it.
+    virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
     // Ends the current press without an ENDED: the release reports CANCELED.
     void cancelPress();
 
