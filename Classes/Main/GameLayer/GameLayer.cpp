@@ -1,0 +1,151 @@
+#include "GameLayer.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// The C library's atoi without its undefined overflow: blanks, a sign, the leading digits; 0 when there are
+// none ("12a" gives 12, "" gives 0). Values beyond int are held at its limits.
+int textToInt(const std::string& text) {
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+const engine::Value* findKey(const engine::ValueMap& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &it->second;
+}
+
+std::string textOf(const engine::ValueMap& object, const char* key) {
+    const engine::Value* value = findKey(object, key);
+    return value ? value->asString() : std::string();
+}
+
+// A text value by atoi; a number as it is; an absent key 0.
+int intOf(const engine::ValueMap& object, const char* key) {
+    const engine::Value* value = findKey(object, key);
+    if (!value) return 0;
+    return value->getType() == engine::Value::Type::STRING ? textToInt(value->asString()) : value->asInt();
+}
+
+// False when absent or the text is "0" or "false"; true for any other text, the empty text included.
+bool boolOf(const engine::ValueMap& object, const char* key) {
+    const engine::Value* value = findKey(object, key);
+    if (!value) return false;
+    if (value->getType() != engine::Value::Type::STRING) return value->asBool();
+    const std::string text = value->asString();
+    return text != "0" && text != "false";
+}
+
+float floatOf(const engine::ValueMap& object, const char* key) {
+    const engine::Value* value = findKey(object, key);
+    return value ? value->asFloat() : 0.0f;
+}
+
+// Ids cut at every "|"; the piece after the last separator is always taken, so "" gives {0} and "3|5|" gives
+// {3, 5, 0}.
+std::vector<int> idListOf(const engine::ValueMap& object, const char* key) {
+    std::vector<int> ids;
+    const std::string text = textOf(object, key);
+    size_t start = 0;
+    while (true) {
+        size_t bar = text.find('|', start);
+        ids.push_back(textToInt(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return ids;
+}
+
+const char* boxGroupOfSide(int userId) {
+    static const char* const groups[] = {"me_tower", "ai_tower", "third_tower", "fourth_tower"};
+    return userId >= 0 && userId < 4 ? groups[userId] : nullptr;
+}
+
+} // namespace
+
+std::string GameLayer::getTiledMapFileName(int nMapID) {
+    return engine::formatString("GameLayer/tiledmaps/tiledmap_%03d.tmx", nMapID);
+}
+
+void GameLayer::loadTiledMap(const std::string& strFileName) {
+    m_pTiledMap = engine::TiledMap::create(strFileName);
+}
+
+void GameLayer::initTiledMap() {
+    if (m_pTiledMap) {
+        engine::Size mapSize = m_pTiledMap->getMapSize(), tileSize = m_pTiledMap->getTileSize();
+        m_mapLayerSize = engine::Size(mapSize.width * tileSize.width, mapSize.height * tileSize.height);
+    }
+    readNodeConfigInfo();
+    readTowerConfigInfo();
+    for (const TowerConfigInfo& info : m_vecTowerConfigInfo) {
+        if (info.userId == 0) ++m_nInitTowerCount;
+        if (std::find(m_vecUserID.begin(), m_vecUserID.end(), info.userId) == m_vecUserID.end())
+            m_vecUserID.push_back(info.userId);
+    }
+}
+
+void GameLayer::readNodeConfigInfo() {
+    const engine::TiledObjectGroup* group = m_pTiledMap ? m_pTiledMap->getObjectGroup("nodeLayer") : nullptr;
+    if (!group) return;
+    for (const engine::Value& value : group->objects) {
+        const engine::ValueMap& object = value.asValueMap();
+        if (textOf(object, "name").empty()) continue;
+        NodeConfigInfo info;
+        info.id = textToInt(textOf(object, "strId"));
+        info.orderId = textToInt(textOf(object, "strOrderId"));
+        info.position = engine::Vec2(floatOf(object, "x"), floatOf(object, "y"));
+        info.connIds = idListOf(object, "strConnId");
+        m_vecNodeConfigInfo.push_back(info);
+    }
+}
+
+void GameLayer::readTowerConfigInfo() {
+    const engine::TiledObjectGroup* group = m_pTiledMap ? m_pTiledMap->getObjectGroup("towerLayer") : nullptr;
+    if (!group) return;
+    for (const engine::Value& value : group->objects) {
+        const engine::ValueMap& object = value.asValueMap();
+        if (textOf(object, "name").empty()) continue;
+        TowerConfigInfo info;
+        info.id = textToInt(textOf(object, "strId"));
+        info.userId = textToInt(textOf(object, "strUserId"));
+        info.starNum = intOf(object, "nStarNum");
+        info.isMainCity = boolOf(object, "isMainCity");
+        float width = floatOf(object, "width"), height = floatOf(object, "height");
+        info.rect = engine::Rect(floatOf(object, "x"), floatOf(object, "y") + height, width, height);
+        auto node = std::find_if(m_vecNodeConfigInfo.begin(), m_vecNodeConfigInfo.end(),
+                                 [&](const NodeConfigInfo& n) { return n.id == info.id; });
+        if (node != m_vecNodeConfigInfo.end()) {
+            info.orderId = node->orderId;
+            info.position = node->position;
+            info.connIds = node->connIds;
+        }
+        readTowerConfigInfo(info);
+        m_vecTowerConfigInfo.push_back(info);
+    }
+}
+
+void GameLayer::readTowerConfigInfo(TowerConfigInfo& info) {
+    const char* groupName = boxGroupOfSide(info.userId);
+    const engine::TiledObjectGroup* group =
+        groupName && m_pTiledMap ? m_pTiledMap->getObjectGroup(groupName) : nullptr;
+    if (!group) return;
+    for (const engine::Value& value : group->objects) { // each box in turn: the last one decides
+        const engine::ValueMap& box = value.asValueMap();
+        info.sideRect.size = engine::Size(floatOf(box, "width"), floatOf(box, "height"));
+        info.sideRect.origin.x = floatOf(box, "x");
+        info.sideRect.origin.y = info.rect.size.height - WINDOW_HEIGHT + floatOf(box, "y");
+    }
+}
+
+TowerConfigInfo GameLayer::getTowerConfigInfo(int userId) const {
+    for (const TowerConfigInfo& info : m_vecTowerConfigInfo)
+        if (info.userId == userId) return info;
+    return TowerConfigInfo();
+}
