@@ -21,7 +21,7 @@ int listColumnIndex(const std::string& name) {
 
 std::vector<int> splitList(const std::string& text) {
     std::vector<int> values;
-    GameUtils::splitToString(text, values, ",");
+    GameUtils::splitToString(text.c_str(), values, ",");
     return values;
 }
 

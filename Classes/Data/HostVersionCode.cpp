@@ -1,5 +1,7 @@
 #include "Data/HostVersionCode.h"
 
+#include "SDK/Bridge/AdsManager.h"
+
 namespace HostVersionCode {
 namespace {
 Source s_source = nullptr;
@@ -7,7 +9,7 @@ Source s_source = nullptr;
 
 int current() {
     if (s_source) return s_source();
-    return kWithoutHost;
+    return AdsManager::getInstance()->getCurrVersionCode();
 }
 
 Source setSource(Source source) {

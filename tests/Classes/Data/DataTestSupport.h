@@ -115,9 +115,9 @@ inline std::string digest(GameDataBaseManager& m) {
 class DebugCapture {
 public:
     DebugCapture() {
-        m_previous = GameUtils::setDebugHook([this](const std::string& line) { m_lines.push_back(line); });
+        m_previous = GameUtils::setDebugSink([this](const std::string& line) { m_lines.push_back(line); });
     }
-    ~DebugCapture() { GameUtils::setDebugHook(m_previous); }
+    ~DebugCapture() { GameUtils::setDebugSink(m_previous); }
     const std::vector<std::string>& lines() const { return m_lines; }
     void clear() { m_lines.clear(); }
     bool has(const std::string& line) const { return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end(); }
@@ -132,7 +132,7 @@ public:
 
 private:
     std::vector<std::string> m_lines;
-    GameUtils::DebugHook m_previous;
+    GameUtils::DebugSink m_previous;
 };
 
 // A fresh writable directory and resource root for each test; the singletons start anew.
