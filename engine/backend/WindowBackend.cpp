@@ -1,13 +1,17 @@
 #include "WindowBackend.h"
 
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/render/ImageCodec.h"
+
 #include <SDL.h>
 
 namespace engine {
 
 std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, const Size& designSize,
-                                                     std::string* error) {
+                                                     std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("cannot start video: ") + SDL_GetError();
+        error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<WindowBackend> backend(new WindowBackend());
@@ -15,10 +19,10 @@ std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, c
     backend->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          int(designSize.width), int(designSize.height), SDL_WINDOW_RESIZABLE);
     if (!backend->m_window) {
-        if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+        error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    backend->m_canvas = SoftwareCanvas::create(int(designSize.width), int(designSize.height), error);
+    backend->m_canvas = SoftwareCanvas::create(int(designSize.width), int(designSize.height), &error);
     if (!backend->m_canvas) return nullptr;
     return backend;
 }
@@ -79,7 +83,7 @@ bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
     }
 }
 
-std::vector<InputEvent> WindowBackend::pollEvents() {
+std::vector<InputEvent> WindowBackend::takeInput() {
     std::vector<InputEvent> events;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -87,6 +91,36 @@ std::vector<InputEvent> WindowBackend::pollEvents() {
         if (translate(event, input)) events.push_back(input);
     }
     return events;
+}
+
+bool WindowBackend::pollEvents(Director& director) {
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    bool open = true;
+    for (const InputEvent& input : takeInput()) {
+        switch (input.type) {
+        case InputEvent::Type::QUIT: open = false; break;
+        case InputEvent::Type::TOUCH_BEGAN: dispatcher.queueTouch(TouchPhase::BEGAN, input.location); break;
+        case InputEvent::Type::TOUCH_MOVED: dispatcher.queueTouch(TouchPhase::MOVED, input.location); break;
+        case InputEvent::Type::TOUCH_ENDED: dispatcher.queueTouch(TouchPhase::ENDED, input.location); break;
+        case InputEvent::Type::TOUCH_CANCELLED: dispatcher.queueTouch(TouchPhase::CANCELLED, m_lastTouch); break;
+        case InputEvent::Type::KEY_PRESSED:
+        case InputEvent::Type::KEY_RELEASED:
+            if (input.keyCode == InputEvent::KEY_BACK)
+                dispatcher.queueKey(KeyCode::BACK, input.type == InputEvent::Type::KEY_PRESSED);
+            break;
+        }
+        if (input.type != InputEvent::Type::TOUCH_CANCELLED) m_lastTouch = input.location;
+    }
+    return open;
+}
+
+void WindowBackend::endFrame() {
+    m_canvas->endFrame();
+    present();
+}
+
+bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
+    return saveImagePng(m_canvas->readPixels(), path, &error);
 }
 
 void WindowBackend::present() {

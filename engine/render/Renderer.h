@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/AffineTransform.h"
 
 namespace engine {
 
@@ -16,6 +17,12 @@ public:
     struct Quad {
         Vec2 corners[4];
     };
+    // The corners of a node-space rectangle mapped to the world.
+    static Quad quadOf(const AffineTransform& nodeToWorld, const Rect& local) {
+        return {{nodeToWorld.apply(local.origin), nodeToWorld.apply(Vec2(local.getMaxX(), local.getMinY())),
+                 nodeToWorld.apply(Vec2(local.getMaxX(), local.getMaxY())),
+                 nodeToWorld.apply(Vec2(local.getMinX(), local.getMaxY()))}};
+    }
 
     // Draws the part `source` of the texture (texture pixels, origin top-left, y down) onto the quad: the
     // source's bottom-left corner lands on corners[0] and so on. A caller mirrors a picture by swapping corners.

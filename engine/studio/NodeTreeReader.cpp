@@ -396,7 +396,8 @@ bool NodeTreeReader::parse(const std::string& text, const std::string& fileName,
     out.file = fileName;
     Reader reader(fileName);
     rapidjson::Document json;
-    json.Parse(text.data(), text.size());
+    // Iterative parsing: deep nesting in a damaged file must not exhaust the stack.
+    json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     bool ok = true;
     if (json.HasParseError()) {
         ok = reader.fail("", std::string("not a node-tree file: ") + rapidjson::GetParseError_En(json.GetParseError()) +

@@ -253,9 +253,23 @@ for _side, _name in enumerate(TOWER_SHEETS):
 for _kind in SOLDIER_KINDS:
     SHEETS["GameLayer/soldier_%03d" % _kind] = lambda k=_kind: soldier_sheet(k)
 
+def glyph_strip(characters, w=24, h=32, colour=(255, 255, 255)):
+    """Equally sized glyphs in character order, for text atlases."""
+    from PIL import ImageFont
+    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 28)
+    image, d = canvas(w * len(characters), h)
+    for i, ch in enumerate(characters):
+        box = d.textbbox((0, 0), ch, font=font)
+        x = i * w + (w - (box[2] - box[0])) / 2 - box[0]
+        d.text((x, (h - 28) / 2 - 2), ch, font=font, fill=colour, stroke_width=2, stroke_fill=(40, 20, 0))
+    return image
+
+
 # Loose pictures (texture-cache files).
 PICTURES = {
     "common/commontipbg.png": lambda: panel(480, 120),
+    # Text atlas glyphs "+,-./0123456789" (start character "+"), 24 x 32 each.
+    "UI/digits.png": lambda: glyph_strip("+,-./0123456789"),
 }
 for _i in range(4):
     PICTURES["common/common_prop_%d.png" % _i] = lambda i=_i: icon((80, 160, 255), SIDES[i][3], 96)
