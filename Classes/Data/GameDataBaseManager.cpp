@@ -1,0 +1,458 @@
+#include "Data/GameDataBaseManager.h"
+
+#include "Data/DataTable.h"
+#include "Data/HostVersionCode.h"
+#include "Data/TableSpecs.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+GameDataBaseManager* GameDataBaseManager::sm_pInstance = nullptr;
+
+namespace {
+template <class Row, class Store>
+DataTable<Row, Store> tableOf(const TableSpec<Row>& spec, Store& store, GameDatabase& db) {
+    return DataTable<Row, Store>(spec, store, db);
+}
+
+void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
+
+// Whether a file starts like an SQLite 3 database.
+bool looksLikeDatabase(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::string(header, 15) == "SQLite format 3";
+}
+} // namespace
+
+GameDataBaseManager* GameDataBaseManager::getInstance() {
+    if (!sm_pInstance) sm_pInstance = new GameDataBaseManager();
+    return sm_pInstance;
+}
+
+void GameDataBaseManager::releaseInstance() {
+    delete sm_pInstance;
+    sm_pInstance = nullptr;
+}
+
+GameDataBaseManager::~GameDataBaseManager() = default;
+
+GameDataBaseManager::GameDataBaseManager() {
+    auto& files = engine::FileUtils::getInstance();
+    std::string path = files.getWritablePath() + kGameDataBaseFile;
+    if (files.getFileSize(path) <= 0 && !createGameDataBase(path)) return;
+    if (!m_dataBase.open(path)) m_loadError = m_dataBase.lastError();
+}
+
+// The first run: the player's file becomes a copy of the shipped database. The copy goes to a temporary name,
+// is checked and only then renamed, so that a failed copy never leaves a truncated game database behind; the data
+// version is stored only after that.
+bool GameDataBaseManager::createGameDataBase(const std::string& path) {
+    auto& files = engine::FileUtils::getInstance();
+    std::string source = files.fullPathForFilename(kShippedDataBaseFile);
+    long long size = files.getFileSize(source);
+    if (size <= 0) {
+        m_loadError = "Error: the shipped game database " + source + " is missing or empty";
+        emit(m_loadError);
+        return false;
+    }
+    std::string temporary = path + ".tmp";
+    std::string error;
+    GameUtils::showDebugInfo("copyFile: from %s to %s", source.c_str(), path.c_str());
+    bool copied = files.copyFile(source, temporary, &error) && files.getFileSize(temporary) == size &&
+                  looksLikeDatabase(temporary);
+    std::error_code renameError;
+    if (copied) std::filesystem::rename(temporary, path, renameError);
+    if (!copied || renameError) {
+        files.removeFile(temporary);
+        m_loadError = "Error: could not create the game database " + path + " from " + source +
+                      (error.empty() ? std::string() : ": " + error) +
+                      (renameError ? ": " + renameError.message() : std::string());
+        emit(m_loadError);
+        return false;
+    }
+    GameDataManager::getInstance()->setVersionCode(HostVersionCode::current());
+    return true;
+}
+
+void GameDataBaseManager::noteLoad(bool ok) {
+    if (!ok && m_loadError.empty()) m_loadError = m_dataBase.lastError();
+}
+
+// ---- UserInfo: one record; the setters clamp -------------------------------------------------------------------
+
+void GameDataBaseManager::initUserInfo() {
+    const auto& spec = TableSpecs::userInfo();
+    FixedTable<UserInfo, 1> scratch;
+    auto table = tableOf(spec, scratch, m_dataBase);
+    auto query = m_dataBase.prepare(spec.selectSql);
+    if (!query) return noteLoad(false);
+    try {
+        std::vector<int> indexes = table.columnIndexes(*query);
+        // With several rows the last one read wins.
+        while (query->executeStep()) table.readRow(*query, indexes, m_userInfo);
+    } catch (const std::exception& e) {
+        m_dataBase.reportFailure(spec.selectSql, e);
+        m_userInfo = UserInfo();
+        noteLoad(false);
+    }
+}
+
+void GameDataBaseManager::setUserInfo(const UserInfo& record) {
+    FixedTable<UserInfo, 1> scratch;
+    auto table = tableOf(TableSpecs::userInfo(), scratch, m_dataBase);
+    UserInfo next = record;
+    // The one player row keeps its userID; a record with another one must not add a second row.
+    if (next.userID != m_userInfo.userID) {
+        emit("Error: setUserInfo was given userID " + std::to_string(next.userID) + "; the player row " +
+             std::to_string(m_userInfo.userID) + " is written instead");
+        next.userID = m_userInfo.userID;
+    }
+    table.applyClamps(next);
+    if (m_dataBase.execute(table.replaceSql(next))) m_userInfo = next;
+}
+
+void GameDataBaseManager::setUserInfo(int userID, const std::string& column, int value) {
+    FixedTable<UserInfo, 1> scratch;
+    auto table = tableOf(TableSpecs::userInfo(), scratch, m_dataBase);
+    const DataColumn<UserInfo>* descriptor = table.nonKeyColumn(column);
+    if (!descriptor) return emit(table.noColumnMessage(NoColumnWording::ThisIsNotExist, column));
+    UserInfo next = m_userInfo;
+    *std::get<int*>(descriptor->field(next)) = value;
+    table.applyClamps(next);
+    // The memory record is the player's whatever userID says; the statement goes to the row with that userID.
+    if (m_dataBase.execute(table.updateSql(next, *descriptor, {userID}))) m_userInfo = next;
+}
+
+void GameDataBaseManager::setUserInfo(int userID, const std::string& column, float value) {
+    FixedTable<UserInfo, 1> scratch;
+    tableOf(TableSpecs::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
+}
+
+void GameDataBaseManager::setUserInfo(int userID, const std::string& column, const std::string& value) {
+    FixedTable<UserInfo, 1> scratch;
+    tableOf(TableSpecs::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
+}
+
+// ---- Goods and props ----------------------------------------------------------------------------------------------
+
+void GameDataBaseManager::initGoodsInfo() { noteLoad(tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).load()); }
+GoodsBaseInfo GameDataBaseManager::getGoodsBaseInfo(int goodsID) {
+    return tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).get({goodsID});
+}
+void GameDataBaseManager::setGoodsBaseInfo(const GoodsBaseInfo& record) {
+    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setRecord(record);
+}
+void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, int value) {
+    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+}
+void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, float value) {
+    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+}
+void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, const std::string& value) {
+    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+}
+
+void GameDataBaseManager::initPropInfo() { noteLoad(tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).load()); }
+PropBaseInfo GameDataBaseManager::getPropBaseInfo(int propID) {
+    return tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).get({propID});
+}
+void GameDataBaseManager::setPropBaseInfoCount(int count) {
+    int kept = std::clamp(count, 0, PropInfo::kCapacity);
+    if (kept != count) {
+        emit("Error: setPropBaseInfoCount(" + std::to_string(count) + ") is outside 0 to " +
+             std::to_string(PropInfo::kCapacity) + "; " + std::to_string(kept) + " is kept");
+    }
+    m_propInfo.count = kept;
+}
+void GameDataBaseManager::setPropBaseInfo(const PropBaseInfo& record) {
+    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setRecord(record);
+}
+void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, int value) {
+    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+}
+void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, float value) {
+    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+}
+void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, const std::string& value) {
+    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+}
+
+// ---- Tasks: nine tables, addressed by type and taskID --------------------------------------------------------------
+
+void GameDataBaseManager::initTaskInfo() {
+    m_taskInfo.clear();
+    for (int type = 0; type < TableSpecs::kTaskTypeCount; ++type) {
+        TaskTypeInfo tasks;
+        noteLoad(tableOf(TableSpecs::task(type), tasks, m_dataBase).load());
+        // The game addresses a task by its position; the two agree only when the ids run 0 to n-1. Lookups go
+        // by taskID, so a table that breaks the rule still writes the row it changes in memory.
+        for (const auto& [position, task] : tasks) {
+            if (task.taskID != position) {
+                emit("Error: the taskIDs of TaskList" + std::to_string(type) + " do not run 0 to " +
+                     std::to_string(tasks.size() - 1) + "; tasks are looked up by taskID");
+                break;
+            }
+        }
+        m_taskInfo.emplace(static_cast<int>(m_taskInfo.size()), std::move(tasks));
+    }
+}
+
+TaskTypeInfo GameDataBaseManager::getTaskTypeInfo(int taskType) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d", "getTaskTypeInfo", taskType);
+    auto found = m_taskInfo.find(taskType);
+    return found == m_taskInfo.end() ? TaskTypeInfo() : found->second;
+}
+
+TaskBaseInfo GameDataBaseManager::getTaskBaseInfo(int taskType, int taskID) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d", "getTaskBaseInfo", taskType, taskID);
+    auto found = m_taskInfo.find(taskType);
+    if (found == m_taskInfo.end()) return TaskBaseInfo();
+    return tableOf(TableSpecs::task(taskType), found->second, m_dataBase).get({taskID});
+}
+
+namespace {
+// The task of a type and id for a task setter, or null after the setter's message.
+TaskBaseInfo* findTask(TaskInfo& tasks, GameDatabase& db, int taskType, int taskID) {
+    auto found = tasks.find(taskType);
+    if (found == tasks.end()) {
+        GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' in the TaskList table", taskType);
+        return nullptr;
+    }
+    TaskBaseInfo* task = tableOf(TableSpecs::task(taskType), found->second, db).find({taskID});
+    if (!task) {
+        GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' and 'nTaskID=%d' in the TaskList table",
+                                 taskType, taskID);
+    }
+    return task;
+}
+} // namespace
+
+void GameDataBaseManager::setTaskBaseInfo(int taskType, const TaskBaseInfo& record) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, taskBaseInfo.nTaskID=%d", "setTaskBaseInfo", taskType,
+                             record.taskID);
+    if (!findTask(m_taskInfo, m_dataBase, taskType, record.taskID)) return;
+    tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setRecord(record);
+}
+
+void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column, int value) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, nFieldValue=%d", "setTaskBaseInfo",
+                             taskType, taskID, column.c_str(), value);
+    if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
+        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+    }
+}
+
+void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column, float value) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, dtFieldValue=%f",
+                             "setTaskBaseInfo", taskType, taskID, column.c_str(), static_cast<double>(value));
+    if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
+        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+    }
+}
+
+void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column,
+                                          const std::string& value) {
+    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, strFieldValue=%s",
+                             "setTaskBaseInfo", taskType, taskID, column.c_str(), value.c_str());
+    if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
+        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+    }
+}
+
+// ---- Tables that follow the shared pattern exactly -----------------------------------------------------------------
+
+// The loader, the getter by key and the four setters of a single-key table.
+#define GAME_DATA_TABLE_ONE_KEY(Name, Spec, Member)                                                                    \
+    Name##BaseInfo GameDataBaseManager::get##Name##BaseInfo(int key) {                                                 \
+        return tableOf(TableSpecs::Spec(), Member, m_dataBase).get({key});                                             \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(const Name##BaseInfo& record) {                                      \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setRecord(record);                                             \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, int value) {                     \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, float value) {                   \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, const std::string& value) {      \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+    }
+
+#define GAME_DATA_TABLE_TWO_KEYS(Name, Spec, Member)                                                                   \
+    Name##BaseInfo GameDataBaseManager::get##Name##BaseInfo(int key1, int key2) {                                      \
+        return tableOf(TableSpecs::Spec(), Member, m_dataBase).get({key1, key2});                                      \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(const Name##BaseInfo& record) {                                      \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setRecord(record);                                             \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column, int value) {          \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column, float value) {        \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+    }                                                                                                                  \
+    void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column,                       \
+                                                  const std::string& value) {                                          \
+        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+    }
+
+GAME_DATA_TABLE_ONE_KEY(Achieve, achieve, m_achieveInfo)
+GAME_DATA_TABLE_ONE_KEY(Talent, talent, m_talentInfo)
+GAME_DATA_TABLE_ONE_KEY(Skill, skill, m_skillInfo)
+GAME_DATA_TABLE_TWO_KEYS(SkillLevel, skillLevel, m_skillLevelInfo)
+GAME_DATA_TABLE_ONE_KEY(Soldier, soldier, m_soldierInfo)
+GAME_DATA_TABLE_ONE_KEY(SoldierLevel, soldierLevel, m_soldierLevelInfo)
+GAME_DATA_TABLE_ONE_KEY(Hero, hero, m_heroInfo)
+GAME_DATA_TABLE_TWO_KEYS(HeroLevel, heroLevel, m_heroLevelInfo)
+GAME_DATA_TABLE_ONE_KEY(Tower, tower, m_towerInfo)
+GAME_DATA_TABLE_ONE_KEY(TowerLevel, towerLevel, m_towerLevelInfo)
+GAME_DATA_TABLE_TWO_KEYS(MapConfig, mapConfig, m_mapConfigInfo)
+GAME_DATA_TABLE_ONE_KEY(LoginGift, loginGift, m_loginGiftInfo)
+GAME_DATA_TABLE_ONE_KEY(LoginGiftReward, loginGiftReward, m_loginGiftRewardInfo)
+
+#undef GAME_DATA_TABLE_ONE_KEY
+#undef GAME_DATA_TABLE_TWO_KEYS
+
+void GameDataBaseManager::initAchieveInfo() {
+    noteLoad(tableOf(TableSpecs::achieve(), m_achieveInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initTalentInfo() { noteLoad(tableOf(TableSpecs::talent(), m_talentInfo, m_dataBase).load()); }
+void GameDataBaseManager::initSkillInfo() {
+    noteLoad(tableOf(TableSpecs::skill(), m_skillInfo, m_dataBase).load());
+    noteLoad(tableOf(TableSpecs::skillLevel(), m_skillLevelInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initSoldierInfo() {
+    noteLoad(tableOf(TableSpecs::soldier(), m_soldierInfo, m_dataBase).load());
+    noteLoad(tableOf(TableSpecs::soldierLevel(), m_soldierLevelInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initHeroInfo() {
+    noteLoad(tableOf(TableSpecs::hero(), m_heroInfo, m_dataBase).load());
+    noteLoad(tableOf(TableSpecs::heroLevel(), m_heroLevelInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initTowerInfo() {
+    noteLoad(tableOf(TableSpecs::tower(), m_towerInfo, m_dataBase).load());
+    noteLoad(tableOf(TableSpecs::towerLevel(), m_towerLevelInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initMapConfigInfo() {
+    noteLoad(tableOf(TableSpecs::mapConfig(), m_mapConfigInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initLoginGiftRewardInfo() {
+    noteLoad(tableOf(TableSpecs::loginGiftReward(), m_loginGiftRewardInfo, m_dataBase).load());
+}
+void GameDataBaseManager::initLoginGiftInfo() {
+    noteLoad(tableOf(TableSpecs::loginGift(), m_loginGiftInfo, m_dataBase).load());
+}
+
+// ---- Composers -------------------------------------------------------------------------------------------------------
+
+CurrSkillInfo GameDataBaseManager::getCurrSkillInfo(int skillID, int level) const {
+    CurrSkillInfo result;
+    result.skillID = skillID;
+    result.skillLevel = level;
+    for (int i = 0; i < m_skillInfo.count; ++i) {
+        const SkillBaseInfo& skill = m_skillInfo.items[i];
+        if (skill.skillID != skillID) continue;
+        result.skillType = skill.skillType;
+        result.skillName = skill.skillName;
+        result.skillDesc = skill.skillDesc;
+        break;
+    }
+    for (int i = 0; i < m_skillLevelInfo.count; ++i) {
+        const SkillLevelBaseInfo& row = m_skillLevelInfo.items[i];
+        if (row.skillID != skillID || row.skillLevel != level) continue;
+        result.skillValidValue = row.skillValidValue;
+        result.skillWaitTime = row.skillWaitTime;
+        break;
+    }
+    return result;
+}
+
+CurrSoldierInfo GameDataBaseManager::getCurrSoldierInfo(int soldierID, int soldierLevel) const {
+    CurrSoldierInfo result;
+    result.soldierID = soldierID;
+    result.soldierLevel = soldierLevel;
+    for (int i = 0; i < m_soldierInfo.count; ++i) {
+        const SoldierBaseInfo& soldier = m_soldierInfo.items[i];
+        if (soldier.soldierID != soldierID) continue;
+        result.soldierName = soldier.soldierName;
+        result.soldierDesc = soldier.soldierDesc;
+        break;
+    }
+    for (int i = 0; i < m_soldierLevelInfo.count; ++i) {
+        const SoldierLevelBaseInfo& row = m_soldierLevelInfo.items[i];
+        if (row.soldierLevel != soldierLevel) continue;
+        result.soldierBlood = row.soldierBlood;
+        result.soldierAttack = row.soldierAttack;
+        result.soldierSpeed = row.soldierSpeed;
+        result.soldierID = row.soldierID;
+        break;
+    }
+    return result;
+}
+
+CurrHeroInfo GameDataBaseManager::getCurrHeroInfo(int heroID, int heroLevel) const {
+    CurrHeroInfo result;
+    result.heroID = heroID;
+    result.heroLevel = heroLevel;
+    for (int i = 0; i < m_heroInfo.count; ++i) {
+        const HeroBaseInfo& hero = m_heroInfo.items[i];
+        if (hero.heroID != heroID) continue;
+        result.heroName = hero.heroName;
+        result.heroDesc = hero.heroDesc;
+        result.skills[0].skillID = hero.heroSkill[0];
+        result.skills[1].skillID = hero.heroSkill[1];
+        break;
+    }
+    for (int i = 0; i < m_heroLevelInfo.count; ++i) {
+        const HeroLevelBaseInfo& row = m_heroLevelInfo.items[i];
+        if (row.heroID != heroID || row.heroLevel != heroLevel) continue;
+        result.currUpgradeExp = row.currUpgradeExp;
+        result.nextUpgradeExp = row.nextUpgradeExp;
+        result.moveSpeed = row.moveSpeed;
+        result.bloodCount = row.bloodCount;
+        result.bloodBackSpeed = row.bloodBackSpeed;
+        result.bloodBackWaitTime = row.bloodBackWaitTime;
+        result.reliveWaitTime = row.reliveWaitTime;
+        result.attackValue = row.attackValue;
+        result.attackWaitTime = row.attackWaitTime;
+        // The skills stand at the hero's own level.
+        for (auto& skill : result.skills) skill = getCurrSkillInfo(skill.skillID, heroLevel);
+        break;
+    }
+    return result;
+}
+
+CurrTowerInfo GameDataBaseManager::getCurrTowerInfo(int towerID, int towerLevel) const {
+    CurrTowerInfo result;
+    for (int i = 0; i < m_towerInfo.count; ++i) {
+        const TowerBaseInfo& tower = m_towerInfo.items[i];
+        if (tower.towerID != towerID) continue;
+        result.towerID = tower.towerID;
+        result.towerName = tower.towerName;
+        result.towerDesc = tower.towerDesc;
+        break;
+    }
+    for (int i = 0; i < m_towerLevelInfo.count; ++i) {
+        const TowerLevelBaseInfo& row = m_towerLevelInfo.items[i];
+        if (row.towerLevel != towerLevel) continue;
+        result.towerLevel = row.towerLevel;
+        result.currUpgradeCoin = row.currUpgradeCoin;
+        result.nextUpgradeCoin = row.nextUpgradeCoin;
+        result.currAchieveLevel = row.currAchieveLevel;
+        result.nextAchieveLevel = row.nextAchieveLevel;
+        result.soldierInitial = row.soldierInitial;
+        result.soldierTotal = row.soldierTotal;
+        result.soldierRecruitSpeed = row.soldierRecruitSpeed;
+        result.soldierDispatchSpeed = row.soldierDispatchSpeed;
+        result.soldier = getCurrSoldierInfo(row.soldierID, row.soldierLevel);
+        break;
+    }
+    return result;
+}

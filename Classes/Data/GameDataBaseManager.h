@@ -1,0 +1,248 @@
+#pragma once
+
+#include "Data/GameDataInfo.h"
+#include "Data/GameDatabase.h"
+
+#include <array>
+#include <string>
+
+// The process-wide owner of the game database "KelvarinDB.db" in the writable directory and of one in-memory
+// table per database table. Getters answer copies; a getter by key answers a default record when no row has the
+// key (the first row wins when several have it). Setters change memory and database together: a refused call
+// (absent key, unknown column, value of another type) changes nothing and passes its message to the debug hook
+// (GameUtils::showDebugInfo), as does every SQL text before it runs; a statement that SQLite rejects is logged
+// and leaves memory as it was, so memory and file stay alike. Nothing here throws.
+//
+// Life: the first getInstance() creates the manager and, when the player's file is missing or empty, creates it as
+// a verified copy of the shipped "KelvarinDB2.db"; updateDB() upgrades it; the init loaders fill the tables once.
+class GameDataBaseManager {
+public:
+    static GameDataBaseManager* getInstance();
+    static void releaseInstance();
+    virtual ~GameDataBaseManager();
+
+    // False when the game database could not be created, opened or loaded; getLoadError() says why.
+    bool isLoadFailed() const { return !m_loadError.empty(); }
+    const std::string& getLoadError() const { return m_loadError; }
+
+    // Database upgrade across the data versions (stored in the settings, current from the host).
+    void updateDB();
+    void updateDB_103038();
+    void updateDB_113051();
+    void updateDB_123051();
+    void updateDB_133051();
+    // The steps, named after the oldest version and their target; each answers false when a statement failed.
+    bool updateDB_103038_113051();
+    bool updateDB_103038_123051();
+    bool updateDB_103038_133051();
+    bool updateDB_103038_153051();
+    bool updateDB_113051_123051();
+    bool updateDB_113051_133051();
+    bool updateDB_113051_153051();
+    bool updateDB_123051_133051();
+    bool updateDB_123051_153051();
+    bool updateDB_133051_153051();
+
+    // Player table: one record (userID 0).
+    void initUserInfo();
+    UserInfo getUserInfo() const { return m_userInfo; }
+    void setUserInfo(const UserInfo& record);
+    void setUserInfo(int userID, const std::string& column, int value);
+    void setUserInfo(int userID, const std::string& column, float value);
+    void setUserInfo(int userID, const std::string& column, const std::string& value);
+
+    void initGoodsInfo();
+    GoodsInfo getGoodsInfo() const { return m_goodsInfo; }
+    GoodsBaseInfo getGoodsBaseInfo(int goodsID);
+    void setGoodsBaseInfo(const GoodsBaseInfo& record);
+    void setGoodsBaseInfo(int goodsID, const std::string& column, int value);
+    void setGoodsBaseInfo(int goodsID, const std::string& column, float value);
+    void setGoodsBaseInfo(int goodsID, const std::string& column, const std::string& value);
+
+    void initPropInfo();
+    PropInfo getPropInfo() const { return m_propInfo; }
+    PropBaseInfo getPropBaseInfo(int propID);
+    // Sets the number of valid prop entries, kept within 0 to the capacity 4.
+    void setPropBaseInfoCount(int count);
+    void setPropBaseInfo(const PropBaseInfo& record);
+    void setPropBaseInfo(int propID, const std::string& column, int value);
+    void setPropBaseInfo(int propID, const std::string& column, float value);
+    void setPropBaseInfo(int propID, const std::string& column, const std::string& value);
+
+    // Tasks: task type 0 to 8, then the taskID (0 to n-1 within the type, also its position).
+    void initTaskInfo();
+    TaskInfo getTaskInfo() const { return m_taskInfo; }
+    TaskTypeInfo getTaskTypeInfo(int taskType);
+    TaskBaseInfo getTaskBaseInfo(int taskType, int taskID);
+    void setTaskBaseInfo(int taskType, const TaskBaseInfo& record);
+    void setTaskBaseInfo(int taskType, int taskID, const std::string& column, int value);
+    void setTaskBaseInfo(int taskType, int taskID, const std::string& column, float value);
+    void setTaskBaseInfo(int taskType, int taskID, const std::string& column, const std::string& value);
+
+    void initAchieveInfo();
+    AchieveInfo getAchieveInfo() const { return m_achieveInfo; }
+    AchieveBaseInfo getAchieveBaseInfo(int achieveID);
+    void setAchieveBaseInfo(const AchieveBaseInfo& record);
+    void setAchieveBaseInfo(int achieveID, const std::string& column, int value);
+    void setAchieveBaseInfo(int achieveID, const std::string& column, float value);
+    void setAchieveBaseInfo(int achieveID, const std::string& column, const std::string& value);
+
+    void initTalentInfo();
+    TalentInfo getTalentInfo() const { return m_talentInfo; }
+    TalentBaseInfo getTalentBaseInfo(int talentID);
+    void setTalentBaseInfo(const TalentBaseInfo& record);
+    void setTalentBaseInfo(int talentID, const std::string& column, int value);
+    void setTalentBaseInfo(int talentID, const std::string& column, float value);
+    void setTalentBaseInfo(int talentID, const std::string& column, const std::string& value);
+
+    // Skill, then SkillLevel.
+    void initSkillInfo();
+    SkillInfo getSkillInfo() const { return m_skillInfo; }
+    SkillLevelInfo getSkillLevelInfo() const { return m_skillLevelInfo; }
+    SkillBaseInfo getSkillBaseInfo(int skillID);
+    void setSkillBaseInfo(const SkillBaseInfo& record);
+    void setSkillBaseInfo(int skillID, const std::string& column, int value);
+    void setSkillBaseInfo(int skillID, const std::string& column, float value);
+    void setSkillBaseInfo(int skillID, const std::string& column, const std::string& value);
+    SkillLevelBaseInfo getSkillLevelBaseInfo(int skillID, int skillLevel);
+    void setSkillLevelBaseInfo(const SkillLevelBaseInfo& record);
+    void setSkillLevelBaseInfo(int skillID, int skillLevel, const std::string& column, int value);
+    void setSkillLevelBaseInfo(int skillID, int skillLevel, const std::string& column, float value);
+    void setSkillLevelBaseInfo(int skillID, int skillLevel, const std::string& column, const std::string& value);
+    // A skill at a level; skillID and skillLevel are always the arguments.
+    CurrSkillInfo getCurrSkillInfo(int skillID, int level) const;
+
+    // Soldier, then SoldierLevel (keyed by the level number alone).
+    void initSoldierInfo();
+    SoldierInfo getSoldierInfo() const { return m_soldierInfo; }
+    SoldierLevelInfo getSoldierLevelInfo() const { return m_soldierLevelInfo; }
+    SoldierBaseInfo getSoldierBaseInfo(int soldierID);
+    SoldierLevelBaseInfo getSoldierLevelBaseInfo(int soldierLevel);
+    void setSoldierBaseInfo(const SoldierBaseInfo& record);
+    void setSoldierBaseInfo(int soldierID, const std::string& column, int value);
+    void setSoldierBaseInfo(int soldierID, const std::string& column, float value);
+    void setSoldierBaseInfo(int soldierID, const std::string& column, const std::string& value);
+    void setSoldierLevelBaseInfo(const SoldierLevelBaseInfo& record);
+    void setSoldierLevelBaseInfo(int soldierLevel, const std::string& column, int value);
+    void setSoldierLevelBaseInfo(int soldierLevel, const std::string& column, float value);
+    void setSoldierLevelBaseInfo(int soldierLevel, const std::string& column, const std::string& value);
+    // A soldier type at a level; soldierID comes from the level row when there is one.
+    CurrSoldierInfo getCurrSoldierInfo(int soldierID, int soldierLevel) const;
+
+    // Hero, then HeroLevel.
+    void initHeroInfo();
+    HeroInfo getHeroInfo() const { return m_heroInfo; }
+    HeroLevelInfo getHeroLevelInfo() const { return m_heroLevelInfo; }
+    HeroBaseInfo getHeroBaseInfo(int heroID);
+    HeroLevelBaseInfo getHeroLevelBaseInfo(int heroID, int heroLevel);
+    void setHeroBaseInfo(const HeroBaseInfo& record);
+    void setHeroBaseInfo(int heroID, const std::string& column, int value);
+    void setHeroBaseInfo(int heroID, const std::string& column, float value);
+    void setHeroBaseInfo(int heroID, const std::string& column, const std::string& value);
+    void setHeroLevelBaseInfo(const HeroLevelBaseInfo& record);
+    void setHeroLevelBaseInfo(int heroID, int heroLevel, const std::string& column, int value);
+    void setHeroLevelBaseInfo(int heroID, int heroLevel, const std::string& column, float value);
+    void setHeroLevelBaseInfo(int heroID, int heroLevel, const std::string& column, const std::string& value);
+    // A hero at a level with both skills at that level; heroID and heroLevel are always the arguments.
+    CurrHeroInfo getCurrHeroInfo(int heroID, int heroLevel) const;
+
+    // Tower, then TowerLevel (keyed by the level number alone).
+    void initTowerInfo();
+    TowerInfo getTowerInfo() const { return m_towerInfo; }
+    TowerLevelInfo getTowerLevelInfo() const { return m_towerLevelInfo; }
+    TowerBaseInfo getTowerBaseInfo(int towerID);
+    TowerLevelBaseInfo getTowerLevelBaseInfo(int towerLevel);
+    void setTowerBaseInfo(const TowerBaseInfo& record);
+    void setTowerBaseInfo(int towerID, const std::string& column, int value);
+    void setTowerBaseInfo(int towerID, const std::string& column, float value);
+    void setTowerBaseInfo(int towerID, const std::string& column, const std::string& value);
+    void setTowerLevelBaseInfo(const TowerLevelBaseInfo& record);
+    void setTowerLevelBaseInfo(int towerLevel, const std::string& column, int value);
+    void setTowerLevelBaseInfo(int towerLevel, const std::string& column, float value);
+    void setTowerLevelBaseInfo(int towerLevel, const std::string& column, const std::string& value);
+    // A tower type with a level's figures and that level's soldier.
+    CurrTowerInfo getCurrTowerInfo(int towerID, int towerLevel) const;
+
+    // One computer side (userID 1 to 3) on one map.
+    void initMapConfigInfo();
+    MapConfigInfo getMapConfigInfo() const { return m_mapConfigInfo; }
+    MapConfigBaseInfo getMapConfigBaseInfo(int mapID, int userID);
+    void setMapConfigBaseInfo(const MapConfigBaseInfo& record);
+    void setMapConfigBaseInfo(int mapID, int userID, const std::string& column, int value);
+    void setMapConfigBaseInfo(int mapID, int userID, const std::string& column, float value);
+    void setMapConfigBaseInfo(int mapID, int userID, const std::string& column, const std::string& value);
+
+    // Maps; the seven list columns hold integers separated by commas.
+    void initMapInfo();
+    MapInfo getMapInfo() const { return m_mapInfo; }
+    MapBaseInfo getMapBaseInfo(int mapID);
+    void setMapBaseInfo(const MapBaseInfo& record);
+    void setMapBaseInfo(int mapID, const std::string& column, int value);
+    void setMapBaseInfo(int mapID, const std::string& column, float value);
+    void setMapBaseInfo(int mapID, const std::string& column, const std::string& value);
+    // List parsers: entry k of the list of the row in slot `slot` takes the k-th value of the text.
+    void parseRewardID(int slot, const std::string& text);
+    void parseRewardCount(int slot, const std::string& text);
+    void parseRewardMinRate(int slot, const std::string& text);
+    void parseRewardMaxRate(int slot, const std::string& text);
+    void parsePropTime(int slot, const std::string& text);
+    void parsePropMinRate(int slot, const std::string& text);
+    void parsePropMaxRate(int slot, const std::string& text);
+
+    void initLoginGiftRewardInfo();
+    LoginGiftRewardInfo getLoginGiftRewardInfo() const { return m_loginGiftRewardInfo; }
+    LoginGiftRewardBaseInfo getLoginGiftRewardBaseInfo(int rewardID);
+    void setLoginGiftRewardBaseInfo(const LoginGiftRewardBaseInfo& record);
+    void setLoginGiftRewardBaseInfo(int rewardID, const std::string& column, int value);
+    void setLoginGiftRewardBaseInfo(int rewardID, const std::string& column, float value);
+    void setLoginGiftRewardBaseInfo(int rewardID, const std::string& column, const std::string& value);
+
+    void initLoginGiftInfo();
+    LoginGiftInfo getLoginGiftInfo() const { return m_loginGiftInfo; }
+    LoginGiftBaseInfo getLoginGiftBaseInfo(int giftID);
+    void setLoginGiftBaseInfo(const LoginGiftBaseInfo& record);
+    void setLoginGiftBaseInfo(int giftID, const std::string& column, int value);
+    void setLoginGiftBaseInfo(int giftID, const std::string& column, float value);
+    void setLoginGiftBaseInfo(int giftID, const std::string& column, const std::string& value);
+
+    // The file names in the writable directory and among the packaged resources.
+    static constexpr const char* kGameDataBaseFile = "KelvarinDB.db";
+    static constexpr const char* kShippedDataBaseFile = "KelvarinDB2.db";
+
+private:
+    GameDataBaseManager();
+    bool createGameDataBase(const std::string& path);
+    void noteLoad(bool ok);
+    void runUpgradeDriver(int storedVersion);
+    bool runUpgradeSteps(int storedVersion, int targetVersion);
+    void setMapList(int slot, int listColumn, const std::string& text);
+    void rebuildMapLists(int slot);
+    int mapSlot(int mapID) const;
+
+    static GameDataBaseManager* sm_pInstance;
+
+    UserInfo m_userInfo;
+    GoodsInfo m_goodsInfo;
+    PropInfo m_propInfo;
+    TaskInfo m_taskInfo;
+    AchieveInfo m_achieveInfo;
+    TalentInfo m_talentInfo;
+    SkillInfo m_skillInfo;
+    SkillLevelInfo m_skillLevelInfo;
+    SoldierInfo m_soldierInfo;
+    SoldierLevelInfo m_soldierLevelInfo;
+    HeroInfo m_heroInfo;
+    HeroLevelInfo m_heroLevelInfo;
+    TowerInfo m_towerInfo;
+    TowerLevelInfo m_towerLevelInfo;
+    MapInfo m_mapInfo;
+    MapConfigInfo m_mapConfigInfo;
+    LoginGiftInfo m_loginGiftInfo;
+    LoginGiftRewardInfo m_loginGiftRewardInfo;
+    GameDatabase m_dataBase;
+
+    // The seven list texts of each map row, as stored; the row's three lists are always parsed from them.
+    std::array<std::array<std::string, 7>, MapInfo::kCapacity> m_mapListTexts;
+    bool m_upgradeSetsGuideFlags = false;
+    std::string m_loadError;
+};

@@ -1,0 +1,255 @@
+// The upgrade of an older game database to the current content version. The shipped database is copied to the
+// writable directory, attached as SourceDB, and every step above the stored version runs inside one transaction:
+// a failure rolls everything back, so the player's file, the stored version and the tutorial flags stay as they
+// were and the game goes on with the old content.
+#include "Data/GameDataBaseManager.h"
+
+#include "Data/HostVersionCode.h"
+#include "Data/UpgradeSchema.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/platform/FileUtils.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr std::array<int, 5> kVersions = {103038, 113051, 123051, 133051, 153051};
+
+std::string copyPath() {
+    return engine::FileUtils::getInstance().getWritablePath() + GameDataBaseManager::kShippedDataBaseFile;
+}
+
+void removeCopy() {
+    auto& files = engine::FileUtils::getInstance();
+    if (files.isFileExist(copyPath())) files.removeFile(copyPath());
+}
+
+// Copies some list columns of map N from SourceDB.Map; the texts go in as bound values.
+bool copyMapColumns(GameDatabase& db, int mapID, const std::vector<std::string>& columns, const char* whereClause) {
+    std::string list;
+    std::string assignments;
+    for (const auto& column : columns) {
+        list += (list.empty() ? "" : ", ") + column;
+        assignments += (assignments.empty() ? "" : ", ") + column + "=?";
+    }
+    std::string id = GameUtils::int2string(mapID);
+    auto query = db.prepare("select " + list + " from SourceDB.Map where " + whereClause + id + ";");
+    if (!query) return false;
+    try {
+        if (!query->executeStep()) return true;  // a map the shipped database lacks stays as it is
+        std::string sql = "update Map set " + assignments + " where mapID=" + id + ";";
+        auto update = db.prepare(sql);
+        if (!update) return false;
+        for (size_t i = 0; i < columns.size(); ++i) update->bind(static_cast<int>(i) + 1, query->getColumn(i).getString());
+        update->exec();
+        return true;
+    } catch (const std::exception& e) {
+        db.reportFailure("copy of map " + id, e);
+        return false;
+    }
+}
+
+// Copies the two intervals of one side-1 MapConfig row, written with two decimals.
+bool copyMapConfigSpeeds(GameDatabase& db, const std::string& queryText, const std::string& rowCondition) {
+    auto query = db.prepare(queryText);
+    if (!query) return false;
+    try {
+        if (!query->executeStep()) return true;
+        float recruit = static_cast<float>(query->getColumn(0).getDouble());
+        float dispatch = static_cast<float>(query->getColumn(1).getDouble());
+        return db.execute("update MapConfig set soldierRecruitSpeed=" + GameUtils::float2string(recruit) +
+                          ", soldierDispatchSpeed=" + GameUtils::float2string(dispatch) + " " + rowCondition);
+    } catch (const std::exception& e) {
+        db.reportFailure(queryText, e);
+        return false;
+    }
+}
+} // namespace
+
+void GameDataBaseManager::updateDB() {
+    int stored = GameDataManager::getInstance()->getVersionCode();
+    GameUtils::showDebugInfo("nVersionCode=%d", stored);
+    switch (stored) {
+    case 103038: return updateDB_103038();
+    case 113051: return updateDB_113051();
+    case 123051: return updateDB_123051();
+    case 133051: return updateDB_133051();
+    default: return;  // current, or a version no driver knows
+    }
+}
+
+void GameDataBaseManager::updateDB_103038() { runUpgradeDriver(103038); }
+void GameDataBaseManager::updateDB_113051() { runUpgradeDriver(113051); }
+void GameDataBaseManager::updateDB_123051() { runUpgradeDriver(123051); }
+void GameDataBaseManager::updateDB_133051() { runUpgradeDriver(133051); }
+
+// The target is the newest known version not above the current one, so that an application newer than every
+// known version still brings an old database up to the newest known schema.
+void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
+    int current = HostVersionCode::current();
+    GameUtils::showDebugInfo("nCurrVersionCode=%d", current);
+    int target = storedVersion;
+    for (int version : kVersions) {
+        if (version <= current) target = version;
+    }
+    if (target <= storedVersion || !m_dataBase.isOpen()) return;
+
+    auto& files = engine::FileUtils::getInstance();
+    removeCopy();
+    std::string error;
+    GameUtils::showDebugInfo("copyFile: from %s to %s", files.fullPathForFilename(kShippedDataBaseFile).c_str(),
+                             copyPath().c_str());
+    if (!files.copyFile(kShippedDataBaseFile, copyPath(), &error)) {
+        GameUtils::showDebugInfo("Error: the upgrade could not copy the shipped database: %s", error.c_str());
+        return;
+    }
+    auto attach = m_dataBase.prepare("attach database ? as 'SourceDB';", false);
+    bool attached = false;
+    if (attach) {
+        try {
+            attach->bind(1, copyPath());
+            attach->exec();
+            attached = true;
+        } catch (const std::exception& e) {
+            m_dataBase.reportFailure("attach of " + copyPath(), e);
+        }
+    }
+    bool upgraded = attached && runUpgradeSteps(storedVersion, target);
+    if (attached) m_dataBase.executeUnlogged("detach database 'SourceDB';");
+    removeCopy();
+    if (!upgraded) {
+        GameUtils::showDebugInfo("Error: the upgrade from %d to %d failed; the game database keeps version %d",
+                                 storedVersion, target, storedVersion);
+        return;
+    }
+    if (m_upgradeSetsGuideFlags) {
+        for (const char* key : {"isFinishGameGuide1", "isFinishGameGuide2", "isFinishGameGuide3", "isFinishGameGuide4",
+                                "isFinishHeroGuide", "isFinishSettleGuide"}) {
+            GameDataManager::getInstance()->setBoolForKey(key, true);
+        }
+    }
+    GameDataManager::getInstance()->setVersionCode(target);
+}
+
+bool GameDataBaseManager::runUpgradeSteps(int storedVersion, int targetVersion) {
+    using Step = bool (GameDataBaseManager::*)();
+    struct Boundary {
+        int from;
+        int to;
+        Step step;
+    };
+    static const Boundary kBoundaries[] = {
+        {103038, 113051, &GameDataBaseManager::updateDB_103038_113051},
+        {103038, 123051, &GameDataBaseManager::updateDB_103038_123051},
+        {103038, 133051, &GameDataBaseManager::updateDB_103038_133051},
+        {103038, 153051, &GameDataBaseManager::updateDB_103038_153051},
+        {113051, 123051, &GameDataBaseManager::updateDB_113051_123051},
+        {113051, 133051, &GameDataBaseManager::updateDB_113051_133051},
+        {113051, 153051, &GameDataBaseManager::updateDB_113051_153051},
+        {123051, 133051, &GameDataBaseManager::updateDB_123051_133051},
+        {123051, 153051, &GameDataBaseManager::updateDB_123051_153051},
+        {133051, 153051, &GameDataBaseManager::updateDB_133051_153051},
+    };
+    m_upgradeSetsGuideFlags = false;
+    if (!m_dataBase.executeUnlogged("BEGIN;")) return false;
+    for (const Boundary& boundary : kBoundaries) {
+        if (boundary.from != storedVersion || boundary.to > targetVersion) continue;
+        if (!(this->*boundary.step)()) {
+            m_dataBase.executeUnlogged("ROLLBACK;");
+            m_upgradeSetsGuideFlags = false;
+            return false;
+        }
+    }
+    if (m_dataBase.executeUnlogged("COMMIT;")) return true;
+    m_dataBase.executeUnlogged("ROLLBACK;");
+    m_upgradeSetsGuideFlags = false;
+    return false;
+}
+
+bool GameDataBaseManager::updateDB_103038_113051() {
+    for (int mapID = 0; mapID <= 7; ++mapID) {
+        if (!copyMapColumns(m_dataBase, mapID, {"propTime", "propMinRate", "propMaxRate"}, "mapID=")) return false;
+    }
+    return true;
+}
+
+bool GameDataBaseManager::updateDB_103038_123051() {
+    for (int mapID = 14; mapID <= 20; ++mapID) {
+        if (!copyMapColumns(m_dataBase, mapID, {"propTime", "propMinRate", "propMaxRate"}, "mapID=")) return false;
+    }
+    return copyMapConfigSpeeds(m_dataBase,
+                               "select soldierRecruitSpeed, soldierDispatchSpeed from SourceDB.MapConfig where "
+                               "mapID=14 and userID=1;",
+                               "where mapID=14 and userID=1;") &&
+           m_dataBase.execute(UpgradeSchema::kCreateLoginGift) &&
+           m_dataBase.execute("replace into LoginGift select * from SourceDB.LoginGift;") &&
+           m_dataBase.execute(UpgradeSchema::kCreateLoginGiftReward) &&
+           m_dataBase.execute("replace into LoginGiftReward select * from SourceDB.LoginGiftReward;");
+}
+
+bool GameDataBaseManager::updateDB_103038_133051() {
+    static const int kMaps[] = {9, 14, 19, 21};
+    for (int mapID : kMaps) {
+        if (!copyMapColumns(m_dataBase, mapID, {"propTime"}, "mapID = ")) return false;
+    }
+    for (int mapID : kMaps) {
+        std::string id = GameUtils::int2string(mapID);
+        if (!copyMapConfigSpeeds(m_dataBase,
+                                 "select soldierRecruitSpeed, soldierDispatchSpeed from SourceDB.MapConfig where "
+                                 "mapID = " + id + " and userID = 1;",
+                                 "where mapID=" + id + " and userID=1;")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameDataBaseManager::updateDB_103038_153051() {
+    for (int mapID = 0; mapID <= 7; ++mapID) {
+        if (!copyMapColumns(m_dataBase, mapID,
+                            {"rewardMinRate", "rewardMaxRate", "propTime", "propMinRate", "propMaxRate"},
+                            "mapID = ")) {
+            return false;
+        }
+    }
+    bool ok = m_dataBase.execute("drop table if exists MapConfig;") &&
+              m_dataBase.execute(UpgradeSchema::kCreateMapConfig) &&
+              m_dataBase.execute("replace into MapConfig select * from SourceDB.MapConfig;") &&
+              m_dataBase.execute("drop table if exists TowerLevel;") &&
+              m_dataBase.execute(UpgradeSchema::kCreateTowerLevel) &&
+              m_dataBase.execute("replace into TowerLevel select * from SourceDB.TowerLevel;");
+    if (!ok) return false;
+
+    // UserInfo gets its primary key; a UserInfoTemp left by an interrupted earlier rebuild is finished instead.
+    auto query = m_dataBase.prepare("select count(*) from sqlite_master where type = 'table' and name = 'UserInfoTemp';");
+    if (!query) return false;
+    try {
+        if (query->executeStep() && query->getColumn(0).getInt() == 0 &&
+            !m_dataBase.execute("alter table UserInfo rename to UserInfoTemp;")) {
+            return false;
+        }
+    } catch (const std::exception& e) {
+        m_dataBase.reportFailure("look up UserInfoTemp", e);
+        return false;
+    }
+    query.reset();
+    ok = m_dataBase.execute(UpgradeSchema::kCreateUserInfo) &&
+         m_dataBase.execute("replace into UserInfo(userID, maxMapID, currMapID, currCoins, achievePoint, achieveLevel, "
+                            "towerID, towerLevel, heroID, heroLevel) select userID, maxMapID, currMapID, currCoins, "
+                            "achievePoint, achieveLevel, towerID, towerLevel, heroID, heroLevel from UserInfoTemp;") &&
+         m_dataBase.execute("drop table if exists UserInfoTemp;");
+    // The tutorial flags are stored once the whole upgrade has been committed.
+    if (ok) m_upgradeSetsGuideFlags = true;
+    return ok;
+}
+
+bool GameDataBaseManager::updateDB_113051_123051() { return updateDB_103038_123051(); }
+bool GameDataBaseManager::updateDB_113051_133051() { return updateDB_103038_133051(); }
+bool GameDataBaseManager::updateDB_113051_153051() { return updateDB_103038_153051(); }
+bool GameDataBaseManager::updateDB_123051_133051() { return updateDB_113051_133051(); }
+bool GameDataBaseManager::updateDB_123051_153051() { return updateDB_113051_153051(); }
+bool GameDataBaseManager::updateDB_133051_153051() { return updateDB_123051_153051(); }

@@ -1,0 +1,90 @@
+#include "Data/GameDatabase.h"
+
+#include "SDK/Common/GameUtils.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+GameDatabase::GameDatabase() = default;
+GameDatabase::~GameDatabase() = default;
+
+bool GameDatabase::open(const std::string& path) {
+    close();
+    try {
+        m_db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+        // A file that is no database fails only at its first read; find out now.
+        m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
+        return true;
+    } catch (const std::exception& e) {
+        m_db.reset();
+        reportFailure("open " + path, e);
+        return false;
+    }
+}
+
+void GameDatabase::close() { m_db.reset(); }
+
+bool GameDatabase::execute(const std::string& sql) {
+    GameUtils::showDebugInfo("%s", sql.c_str());
+    return executeUnlogged(sql);
+}
+
+bool GameDatabase::executeUnlogged(const std::string& sql) {
+    if (!m_db) {
+        m_lastError = "Error: the game database is not open";
+        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        return false;
+    }
+    try {
+        m_db->exec(sql);
+        return true;
+    } catch (const std::exception& e) {
+        reportFailure(sql, e);
+        return false;
+    }
+}
+
+std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql, bool logText) {
+    if (logText) GameUtils::showDebugInfo("%s", sql.c_str());
+    if (!m_db) {
+        m_lastError = "Error: the game database is not open";
+        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        return nullptr;
+    }
+    try {
+        return std::make_unique<SQLite::Statement>(*m_db, sql);
+    } catch (const std::exception& e) {
+        reportFailure(sql, e);
+        return nullptr;
+    }
+}
+
+bool GameDatabase::tableExists(const std::string& name) {
+    if (!m_db) return false;
+    try {
+        SQLite::Statement query(*m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?;");
+        query.bind(1, name);
+        return query.executeStep() && query.getColumn(0).getInt() > 0;
+    } catch (const std::exception& e) {
+        reportFailure("look up table " + name, e);
+        return false;
+    }
+}
+
+void GameDatabase::reportFailure(const std::string& what, const std::exception& error) {
+    std::string code;
+    if (auto sqlError = dynamic_cast<const SQLite::Exception*>(&error)) {
+        code = " (SQLite code " + std::to_string(sqlError->getErrorCode()) + ")";
+    }
+    m_lastError = "Error: " + std::string(error.what()) + code + " in: " + what;
+    GameUtils::showDebugInfo("%s", m_lastError.c_str());
+}
+
+std::string GameDatabase::textLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    out += '\'';
+    return out;
+}

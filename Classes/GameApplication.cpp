@@ -1,0 +1,33 @@
+#include "GameApplication.h"
+
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+// The size every screen's layout fractions refer to.
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 720.0f;
+} // namespace
+
+GameApplication::~GameApplication() {
+    engine::NotificationCenter::destroyInstance();
+}
+
+void GameApplication::initSurfaceAttributes() {
+    engine::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+}
+
+bool GameApplication::onLaunched() {
+    engine::Director& director = engine::Director::getInstance();
+    if (!director.getView()) director.setView(engine::View::create("Ostrovel"));
+    director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
+    // Until the start-up screen exists the game opens on an empty scene.
+    director.runWithScene(engine::Scene::create());
+    return true;
+}
+
+void GameApplication::onEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+
+void GameApplication::onEnterForeground() { engine::Director::getInstance().startAnimation(); }

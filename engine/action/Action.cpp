@@ -1,0 +1,49 @@
+#include "Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+    m_stopped = false;
+}
+
+void Action::stop() {
+    m_stopped = true;
+}
+
+bool ActionInterval::initWithDuration(float duration) {
+    m_duration = std::max(0.0f, duration);
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_elapsed = 0.0;
+}
+
+void ActionInterval::step(float dt) {
+    m_elapsed += dt;
+    float t = 1.0f;
+    if (m_duration > 0.0f && m_elapsed + kActionTimeEpsilon < m_duration) {
+        t = static_cast<float>(std::clamp(m_elapsed / m_duration, 0.0, 1.0));
+    }
+    update(t);
+}
+
+bool ActionInterval::isDone() const {
+    return m_elapsed + kActionTimeEpsilon >= m_duration;
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_done = false;
+}
+
+void ActionInstant::step(float dt) {
+    m_done = true;
+    update(1.0f);
+}
+
+} // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Something that changes a node over time. The action manager starts it with startWithTarget() when it is
+// run and then calls step(dt) once per frame (dt in seconds) until isDone(); then stop().
+// A stopped action does nothing more: composites check isStopped() after every inner call, since an inner
+// callback may stop them (a closure that removes its own node).
+class Action : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    virtual void step(float dt) = 0;
+    // Progress in [0, 1]; called by step() and by composites.
+    virtual void update(float t) {}
+    virtual bool isDone() const = 0;
+
+    Node* getTarget() const { return m_target; }
+    bool isStopped() const { return m_stopped; }
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+
+protected:
+    Action() = default;
+
+    Node* m_target = nullptr;
+    bool m_stopped = false;
+    int m_tag = INVALID_TAG;
+};
+
+// An action with a duration in seconds (0 for instant ones).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return m_duration; }
+
+protected:
+    float m_duration = 0.0f;
+};
+
+// Runs over its duration: progress is elapsed / duration, 1 for a zero duration (done on its first step).
+// The first step after the start already advances by its dt.
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    double getElapsed() const { return m_elapsed; }
+
+protected:
+    bool initWithDuration(float duration);
+
+    double m_elapsed = 0.0;
+};
+
+// Happens at once: the whole effect in update(1) on its first step (or when a sequence reaches it).
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return m_done; }
+
+protected:
+    bool m_done = false;
+};
+
+// Timing tolerance of actions and timers: a delay of 0.2 s ends on the 12th frame of 1/60 s.
+inline constexpr double kActionTimeEpsilon = 1e-6;
+
+} // namespace engine

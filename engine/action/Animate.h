@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/action/Action.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace engine {
+
+// Plays an Animation on a Sprite: frame i of a pass shows from i * delay to (i + 1) * delay, over
+// loops * frames * delay seconds. At its end (or when stopped early) the sprite shows the frame it had before
+// when the animation restores the original frame, else it keeps the last frame shown. On a node that is not a
+// sprite, or with no frames, it only takes its time.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(Animation* animation);
+    bool init(Animation* animation);
+
+    Animation* getAnimation() const { return m_animation.get(); }
+    // The same animation backwards.
+    Animate* reverse() const;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    RefPtr<Animation> m_animation;
+    RefPtr<SpriteFrame> m_originalFrame;
+    int m_shown = -1;
+};
+
+} // namespace engine

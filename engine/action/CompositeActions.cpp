@@ -1,0 +1,194 @@
+#include "CompositeActions.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// --- Sequence -------------------------------------------------------------------------------------------
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createObject<Sequence>(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Sequence>(actions); }
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    float duration = 0.0f;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        m_actions.emplace_back(action);
+        duration += action->getDuration();
+    }
+    return initWithDuration(duration);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_current = 0;
+    m_currentStarted = false;
+}
+
+void Sequence::update(float t) {
+    double time = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
+    double start = 0.0;
+    for (size_t i = 0; i < m_current; ++i) start += m_actions[i]->getDuration();
+    while (m_current < m_actions.size() && !m_stopped) {
+        FiniteTimeAction* action = m_actions[m_current].get();
+        double end = start + action->getDuration();
+        if (!m_currentStarted) {
+            m_currentStarted = true;
+            action->startWithTarget(m_target);
+        }
+        if (t >= 1.0f || time + kActionTimeEpsilon >= end) {
+            action->update(1.0f);
+            if (m_stopped) return;
+            action->stop();
+            ++m_current;
+            m_currentStarted = false;
+            start = end;
+            continue;
+        }
+        double local = action->getDuration() > 0.0f ? (time - start) / action->getDuration() : 1.0;
+        action->update(static_cast<float>(std::clamp(local, 0.0, 1.0)));
+        return;
+    }
+}
+
+void Sequence::stop() {
+    if (!m_stopped && m_currentStarted && m_current < m_actions.size()) m_actions[m_current]->stop();
+    ActionInterval::stop();
+}
+
+// --- Spawn ----------------------------------------------------------------------------------------------
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createObject<Spawn>(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Spawn>(actions); }
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    float duration = 0.0f;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        m_actions.emplace_back(action);
+        duration = std::max(duration, action->getDuration());
+    }
+    return initWithDuration(duration);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_finished.assign(m_actions.size(), false);
+    for (auto& action : m_actions) {
+        action->startWithTarget(target);
+        if (m_stopped) return;
+    }
+}
+
+void Spawn::update(float t) {
+    double time = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
+    for (size_t i = 0; i < m_actions.size() && !m_stopped; ++i) {
+        if (m_finished[i]) continue;
+        FiniteTimeAction* action = m_actions[i].get();
+        double d = action->getDuration();
+        bool finished = t >= 1.0f || time + kActionTimeEpsilon >= d;
+        action->update(finished ? 1.0f : static_cast<float>(time / d));
+        if (m_stopped) return;
+        if (finished) {
+            action->stop();
+            m_finished[i] = true;
+        }
+    }
+}
+
+void Spawn::stop() {
+    if (!m_stopped) {
+        for (size_t i = 0; i < m_actions.size(); ++i) {
+            if (i < m_finished.size() && !m_finished[i]) m_actions[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+// --- Repeat ---------------------------------------------------------------------------------------------
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createObject<Repeat>(action, times); }
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        log("Repeat: no action to repeat");
+        return false;
+    }
+    m_inner = action;
+    m_times = std::max(1u, times);
+    return initWithDuration(action->getDuration() * static_cast<float>(m_times));
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_done = 0;
+    m_inner->startWithTarget(target);
+}
+
+void Repeat::update(float t) {
+    double cycles = t >= 1.0f ? m_times : static_cast<double>(t) * m_times;
+    while (m_done < m_times && !m_stopped) {
+        if (cycles + kActionTimeEpsilon >= m_done + 1.0) {
+            m_inner->update(1.0f);
+            if (m_stopped) return;
+            m_inner->stop();
+            ++m_done;
+            if (m_done < m_times) m_inner->startWithTarget(m_target);
+            continue;
+        }
+        m_inner->update(static_cast<float>(std::clamp(cycles - m_done, 0.0, 1.0)));
+        return;
+    }
+}
+
+void Repeat::stop() {
+    if (!m_stopped && m_done < m_times) m_inner->stop();
+    ActionInterval::stop();
+}
+
+// --- RepeatForever --------------------------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return createObject<RepeatForever>(action); }
+
+bool RepeatForever::init(FiniteTimeAction* action) {
+    if (!action) {
+        log("RepeatForever: no action to repeat");
+        return false;
+    }
+    m_inner = action;
+    return true;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    m_inner->step(dt);
+    if (m_stopped || !m_inner->isDone()) return;
+    double over = 0.0;
+    if (auto* interval = dynamic_cast<ActionInterval*>(m_inner.get())) {
+        over = interval->getElapsed() - interval->getDuration();
+    }
+    m_inner->stop();
+    m_inner->startWithTarget(m_target);
+    // The time past the end goes into the next round, so the period stays exact. Once per frame at most.
+    if (over > kActionTimeEpsilon && !m_stopped) m_inner->step(static_cast<float>(over));
+}
+
+void RepeatForever::stop() {
+    if (!m_stopped) m_inner->stop();
+    Action::stop();
+}
+
+} // namespace engine

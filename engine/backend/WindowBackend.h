@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/InputEvent.h"
+#include "engine/backend/SoftwareCanvas.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+// A resizable desktop window showing the design-sized software canvas stretched to the window (exact fit).
+// Real SDL input is turned into InputEvents: the left mouse button is touch 0, Escape is Back, closing the
+// window is QUIT.
+class WindowBackend : public Backend {
+public:
+    // Null, with a message, when no window can be opened.
+    static std::unique_ptr<WindowBackend> create(const std::string& title, const Size& designSize, std::string& error);
+    ~WindowBackend() override;
+
+    const char* name() const override { return "window"; }
+    Renderer* renderer() override { return m_canvas.get(); }
+    void beginFrame() override { m_canvas->beginFrame(Color4B::BLACK); }
+    // Ends the frame and shows it in the window.
+    void endFrame() override;
+    // Queues the window's input on the director's event dispatcher; false once the window was closed.
+    bool pollEvents(Director& director) override;
+    bool isRealTime() const override { return true; }
+    bool saveScreenshot(const std::string& path, std::string& error) override;
+
+    SoftwareCanvas& canvas() { return *m_canvas; }
+    // Takes every pending SDL event and answers the input among them, in order.
+    std::vector<InputEvent> takeInput();
+    // Translates one SDL event (exposed for tests that push synthetic events); false when it carries no input.
+    bool translate(const SDL_Event& event, InputEvent& out);
+    // Shows the canvas in the window.
+    void present();
+    // Window size in screen pixels.
+    void getWindowSize(int& width, int& height) const;
+
+private:
+    WindowBackend() = default;
+    Vec2 toDesign(int x, int y) const;
+
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SoftwareCanvas> m_canvas;
+    Size m_design;
+    bool m_mouseDown = false;
+    Vec2 m_lastTouch;
+};
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The grey picture effect of disabled pictures. Its two programs are resources ("configs/gray.vsh" and
+// "configs/gray.fsh"); the effect is loaded once and shared. A sprite wears it as a state (Sprite::setGrey):
+// a backend that draws with programs uses the sources, the software backend draws the picture's grey copy.
+class GreyEffect {
+public:
+    static constexpr const char* kVertexFile = "configs/gray.vsh";
+    static constexpr const char* kFragmentFile = "configs/gray.fsh";
+
+    // The shared effect, loaded on first use (again after a failed load).
+    static GreyEffect& getInstance();
+
+    // False when a program file is missing or empty; getError() then names the file.
+    bool isValid() const { return m_valid; }
+    const std::string& getError() const { return m_error; }
+    const std::string& getVertexSource() const { return m_vertex; }
+    const std::string& getFragmentSource() const { return m_fragment; }
+    // Reads the program files again (after the resource root changed).
+    bool reload();
+
+private:
+    GreyEffect() = default;
+    std::string m_vertex, m_fragment, m_error;
+    bool m_valid = false;
+    bool m_loaded = false;
+};
+
+} // namespace engine

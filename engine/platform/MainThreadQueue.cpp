@@ -1,0 +1,31 @@
+#include "MainThreadQueue.h"
+
+namespace engine {
+
+void MainThreadQueue::post(std::function<void()> task) {
+    if (!task) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+}
+
+size_t MainThreadQueue::drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        batch.swap(m_tasks);
+    }
+    for (auto& task : batch) task();
+    return batch.size();
+}
+
+size_t MainThreadQueue::pendingCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_tasks.size();
+}
+
+void MainThreadQueue::clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tasks.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#include "ClippingNode.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+ClippingNode* ClippingNode::create() {
+    return createObject<ClippingNode>(nullptr);
+}
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    return createObject<ClippingNode>(stencil);
+}
+
+bool ClippingNode::init(Node* stencil) {
+    if (!Node::init()) return false;
+    setStencil(stencil);
+    return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (m_stencil.get() == stencil) return;
+    if (m_stencil && isRunning()) {
+        m_stencil->onExitTransitionDidStart();
+        m_stencil->onExit();
+    }
+    m_stencil = stencil;
+    if (m_stencil && isRunning()) {
+        m_stencil->onEnter();
+        m_stencil->onEnterTransitionDidFinish();
+    }
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (m_stencil) {
+        m_stencil->onEnter();
+        m_stencil->onEnterTransitionDidFinish();
+    }
+}
+
+void ClippingNode::onExit() {
+    if (m_stencil) {
+        m_stencil->onExitTransitionDidStart();
+        m_stencil->onExit();
+    }
+    Node::onExit();
+}
+
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    if (!m_stencil) {
+        Node::visit(renderer, parentToWorld);
+        return;
+    }
+    AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
+    renderer.beginStencil(m_alphaThreshold);
+    m_stencil->visit(renderer, nodeToWorld);
+    renderer.beginStencilContent();
+    Node::visit(renderer, parentToWorld);
+    renderer.endStencil(m_inverted, m_alphaThreshold);
+}
+
+} // namespace engine

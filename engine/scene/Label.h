@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+// Text drawn with a TrueType font. The content size is the size of the drawn text (outline included), or the
+// fixed dimensions when they are set, in which case the text is placed inside them by the alignments.
+// Anchored at its middle. The text is laid out again on every change, so the content size is always current.
+class Label : public Node {
+public:
+    // `fontFile` resolves against the resource root ("fonts/English.ttf"). A font that cannot be opened is
+    // logged and the label stays empty (size 0), never null.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
+                                TextVAlignment vAlign = TextVAlignment::TOP);
+    // The platform's font when `fontName` is empty; otherwise a TTF file as above.
+    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlign = TextHAlignment::CENTER,
+                                       TextVAlignment vAlign = TextVAlignment::TOP);
+    static Label* create() { return createWithTTF("", "", 20.0f); }
+
+    bool init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+              TextHAlignment hAlign, TextVAlignment vAlign);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return m_fontFile; }
+    void setFontSize(float size);
+    float getFontSize() const { return m_fontSize; }
+    // The text's own colour (alpha included), combined with the node colour and opacity.
+    void setTextColor(const Color4B& color) { m_textColor = color; }
+    const Color4B& getTextColor() const { return m_textColor; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getHorizontalAlignment() const { return m_hAlign; }
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return m_vAlign; }
+
+    // A ring of `width` pixels around the glyphs.
+    void enableOutline(const Color4B& color, int width);
+    // A copy of the text behind it, moved by `offset` (design units). The blur radius is kept but not drawn.
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0);
+    // Removes outline and shadow.
+    void disableEffect();
+    bool isOutlineEnabled() const { return m_outlineWidth > 0; }
+    int getOutlineWidth() const { return m_outlineWidth; }
+    const Color4B& getOutlineColor() const { return m_outlineColor; }
+    bool isShadowEnabled() const { return m_shadow; }
+    const Color4B& getShadowColor() const { return m_shadowColor; }
+    const Size& getShadowOffset() const { return m_shadowOffset; }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+    // Public for createObject(); made with create().
+    Label() = default;
+
+private:
+    void layout();
+    Vec2 textOrigin() const;
+
+    std::string m_text;
+    std::string m_fontFile;
+    float m_fontSize = 20.0f;
+    Size m_dimensions;
+    TextHAlignment m_hAlign = TextHAlignment::LEFT;
+    TextVAlignment m_vAlign = TextVAlignment::TOP;
+    Color4B m_textColor = Color4B::WHITE;
+    int m_outlineWidth = 0;
+    Color4B m_outlineColor = Color4B::BLACK;
+    bool m_shadow = false;
+    Color4B m_shadowColor;
+    Size m_shadowOffset;
+    int m_shadowBlur = 0;
+    RefPtr<Texture> m_glyphs;  // the text, white
+    RefPtr<Texture> m_outline; // the outline ring, white; larger by the outline width on each side
+    bool m_warned = false;
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#include "Layer.h"
+
+#include "engine/platform/Director.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Layer* Layer::create() { return createObject<Layer>(); }
+
+bool Layer::init() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance().getWinSize());
+    return true;
+}
+
+LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
+LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    return createObject<LayerColor>(color, width, height);
+}
+
+bool LayerColor::init() { return init(Color4B(0, 0, 0, 0)); }
+
+bool LayerColor::init(const Color4B& color) {
+    Size size = Director::getInstance().getWinSize();
+    return init(color, size.width, size.height);
+}
+
+bool LayerColor::init(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(Color3B(color.r, color.g, color.b));
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    const Size& size = getContentSize();
+    Renderer::Quad quad{{nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
+                         nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))}};
+    renderer.fillQuad(quad, Color4B(getDisplayedColor(), getDisplayedOpacity()));
+}
+
+} // namespace engine

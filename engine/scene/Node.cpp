@@ -1,0 +1,344 @@
+#include "Node.h"
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+unsigned long g_nextArrival = 0;
+
+Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
+ActionManager& actions() { return Director::getInstance().getActionManager(); }
+
+unsigned char multiplyChannel(unsigned char own, unsigned char parent) {
+    return static_cast<unsigned char>((static_cast<unsigned>(own) * parent + 127) / 255);
+}
+
+} // namespace
+
+Node* Node::create() { return createObject<Node>(); }
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    // Whatever still refers to this node by address goes first.
+    Director& director = Director::getInstance();
+    director.getActionManager().removeAllActionsFromTarget(this);
+    director.getScheduler().unscheduleAllForTarget(this);
+    director.getEventDispatcher().removeEventListenersForTarget(this);
+    for (Node* child : m_children) {
+        child->m_parent = nullptr;
+        child->release();
+    }
+}
+
+// --- Tree -------------------------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (child) child->m_tag = tag;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (child) child->m_name = name;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) {
+        log("Node '%s': addChild of a null child ignored", m_name.c_str());
+        return;
+    }
+    if (child->m_parent || child == this) {
+        log("Node '%s': child '%s' already has a parent; not added again", m_name.c_str(), child->m_name.c_str());
+        return;
+    }
+    child->retain();
+    child->m_parent = this;
+    insertChild(child, localZOrder);
+    if (m_running) {
+        child->onEnter();
+        if (m_transitionFinished && child->m_parent == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    child->m_localZOrder = localZOrder;
+    child->m_orderOfArrival = ++g_nextArrival;
+    // Children are sorted by (z, arrival) and the newcomer has the latest arrival: it goes after every
+    // sibling with a z not greater than its own.
+    auto at = std::upper_bound(m_children.begin(), m_children.end(), localZOrder,
+                               [](int z, const Node* sibling) { return z < sibling->m_localZOrder; });
+    m_children.insert(at, child);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (!m_parent) {
+        m_localZOrder = z;
+        return;
+    }
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    m_parent->insertChild(this, z);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    Node* child = m_children[index];
+    RefPtr<Node> keep(child);
+    if (child->m_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // The exit callbacks may have rearranged the children; find it again.
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    m_children.erase(it);
+    child->m_parent = nullptr;
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    else log("Node '%s': no child with tag %d to remove", m_name.c_str(), tag);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+    else log("Node '%s': no child named '%s' to remove", m_name.c_str(), name.c_str());
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<Node*> snapshot = m_children;
+    std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
+    for (Node* child : snapshot) {
+        if (child->m_parent == this) removeChild(child, cleanup);
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : m_children) {
+        if (child->m_tag == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : m_children) {
+        if (child->m_name == name) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::findDescendantByName(const std::string& name) const {
+    for (Node* child : m_children) {
+        if (child->m_name == name) return child;
+        if (Node* found = child->findDescendantByName(name)) return found;
+    }
+    return nullptr;
+}
+
+// --- Geometry ---------------------------------------------------------------------------------------------
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // parent <- translate(position) <- [translate(anchor) when the position places the corner]
+    //        <- rotate and scale about the origin <- translate(-anchor)
+    Vec2 anchor = getAnchorPointInPoints();
+    float radians = m_rotation * std::numbers::pi_v<float> / 180.0f;
+    float cosR = std::cos(radians), sinR = std::sin(radians);
+    AffineTransform t;
+    t.a = m_scaleX * cosR;
+    t.b = -m_scaleX * sinR;  // clockwise in a y-up space
+    t.c = m_scaleY * sinR;
+    t.d = m_scaleY * cosR;
+    Vec2 pivot = m_ignoreAnchorPointForPosition ? m_position + anchor : m_position;
+    Vec2 moved = t.applyVector(anchor);
+    t.tx = pivot.x - moved.x;
+    t.ty = pivot.y - moved.y;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, m_contentSize));
+}
+
+// --- Look -------------------------------------------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (!n->m_visible) return false;
+    }
+    return true;
+}
+
+unsigned char Node::getDisplayedOpacity() const {
+    if (!m_parent || !m_parent->m_cascadeOpacity) return m_opacity;
+    return multiplyChannel(m_opacity, m_parent->getDisplayedOpacity());
+}
+
+Color3B Node::getDisplayedColor() const {
+    if (!m_parent || !m_parent->m_cascadeColor) return m_color;
+    Color3B p = m_parent->getDisplayedColor();
+    return {multiplyChannel(m_color.r, p.r), multiplyChannel(m_color.g, p.g), multiplyChannel(m_color.b, p.b)};
+}
+
+// --- Life cycle -------------------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    m_running = true;
+    resume();
+    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    for (auto& child : snapshot) {
+        if (child->m_parent == this && !child->m_running) child->onEnter();
+    }
+}
+
+void Node::onEnterTransitionDidFinish() {
+    m_transitionFinished = true;
+    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    for (auto& child : snapshot) {
+        if (child->m_parent == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::onExitTransitionDidStart() {
+    m_transitionFinished = false;
+    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    for (auto& child : snapshot) {
+        if (child->m_parent == this) child->onExitTransitionDidStart();
+    }
+}
+
+void Node::onExit() {
+    pause();
+    m_running = false;
+    m_transitionFinished = false;
+    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    for (auto& child : snapshot) {
+        if (child->m_parent == this && child->m_running) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    for (auto& child : snapshot) child->cleanup();
+}
+
+// --- Actions ----------------------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("Node '%s': runAction of a null action ignored", m_name.c_str());
+        return nullptr;
+    }
+    actions().addAction(action, this);
+    return action;
+}
+
+void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { actions().removeAction(action); }
+void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+
+// --- Time -------------------------------------------------------------------------------------------------
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, priority);
+}
+
+void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+
+void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, key);
+}
+
+void Node::schedule(TimerCallback callback, float interval, const std::string& key) {
+    schedule(std::move(callback), interval, REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
+    schedule(std::move(callback), 0.0f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() {
+    // The per-frame update has its own switch (unscheduleUpdate) and stays.
+    scheduler().unscheduleTimersForTarget(this);
+}
+
+bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
+
+void Node::pause() {
+    scheduler().pauseTarget(this);
+    actions().pauseTarget(this);
+}
+
+void Node::resume() {
+    scheduler().resumeTarget(this);
+    actions().resumeTarget(this);
+}
+
+// --- Drawing ----------------------------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!m_visible) return;
+    AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->visit(renderer, toWorld);
+    draw(renderer, toWorld);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, toWorld);
+}
+
+} // namespace engine

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/AffineTransform.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+
+// A node of the scene graph. Positions are design units in the parent's space (origin lower left, y up);
+// rotation is degrees clockwise; opacity is 0-255.
+//
+// Children are kept ordered by local z, then by arrival (a child re-ordered with setLocalZOrder counts as a new
+// arrival). That order is the drawing order: children with z < 0 are drawn before their parent, the others
+// after it. Touch dispatch goes in the reverse of it.
+//
+// Life cycle: a node is "running" while it is in the running scene. The base onEnter() marks the node running,
+// releases its paused actions and timers, then enters the children, so code after the base call in an override
+// runs once the children have entered. Adding a child to a running parent enters the child inside addChild.
+// onExit() pauses the node's actions and timers, marks it not running, then exits the children. A node that is
+// not running runs no actions, updates or timers and its listeners get no events; they start when it enters.
+//
+// pause() holds the update, timers and actions the node has at the moment of the call; those added afterwards
+// run until the next pause(). resume() releases everything of the node. Pauses are not counted and not passed
+// to children, and event listeners are not affected.
+class Node : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static Node* create();
+    virtual bool init();
+
+    // --- Tree -------------------------------------------------------------------------------------------
+    // Adding a null child or one that already has a parent is refused (logged).
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // Removes the child: a running child gets its exit-started and exit callbacks at once; with `cleanup` its
+    // subtree's actions, timers and listeners are dropped. The child lives on while someone else holds it.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+
+    // In drawing order (z, then arrival).
+    const std::vector<Node*>& getChildren() const { return m_children; }
+    size_t getChildrenCount() const { return m_children.size(); }
+    Node* getParent() const { return m_parent; }
+    // The first child (drawing order) with the tag or name; null when none.
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // Depth-first search of the subtree below this node (this node excluded) in drawing order.
+    Node* findDescendantByName(const std::string& name) const;
+
+    virtual void setLocalZOrder(int z);
+    int getLocalZOrder() const { return m_localZOrder; }
+    // Position in the parent's child list, rising with every insertion; ties on z are broken by it.
+    unsigned long getOrderOfArrival() const { return m_orderOfArrival; }
+
+    // --- Identity -----------------------------------------------------------------------------------------
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+    void setName(const std::string& name) { m_name = name; }
+    const std::string& getName() const { return m_name; }
+    // A free integer for the game (effect keys, result codes). 0 by default.
+    void setUserData(int value) { m_userData = value; }
+    int getUserData() const { return m_userData; }
+
+    // --- Geometry -----------------------------------------------------------------------------------------
+    virtual void setPosition(const Vec2& position) { m_position = position; }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return m_position; }
+    void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
+    float getPositionX() const { return m_position.x; }
+    float getPositionY() const { return m_position.y; }
+    // Fractions of the content size: (0,0) lower left, (1,1) upper right. Scale and rotation pivot here.
+    virtual void setAnchorPoint(const Vec2& anchor) { m_anchorPoint = anchor; }
+    const Vec2& getAnchorPoint() const { return m_anchorPoint; }
+    Vec2 getAnchorPointInPoints() const;
+    // When set, the position places the node's lower-left corner instead of its anchor (layers and scenes).
+    void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
+    virtual void setContentSize(const Size& size) { m_contentSize = size; }
+    const Size& getContentSize() const { return m_contentSize; }
+    // A negative scale mirrors.
+    void setScale(float scale) { m_scaleX = m_scaleY = scale; }
+    void setScale(float scaleX, float scaleY) { m_scaleX = scaleX; m_scaleY = scaleY; }
+    void setScaleX(float scale) { m_scaleX = scale; }
+    void setScaleY(float scale) { m_scaleY = scale; }
+    // The x scale (the shared one when both are equal).
+    float getScale() const { return m_scaleX; }
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+    void setRotation(float degreesClockwise) { m_rotation = degreesClockwise; }
+    float getRotation() const { return m_rotation; }
+
+    // Node space -> parent space.
+    AffineTransform getNodeToParentTransform() const;
+    // Node space -> world space. The world is the space of the topmost ancestor (the scene, whose space is
+    // the window's design space); a subtree not yet on stage converts relative to its own root.
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    // The same, with node points measured from the anchor point.
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    // The axis-aligned box of the transformed content rectangle, in the parent's space.
+    Rect getBoundingBox() const;
+
+    // --- Look -------------------------------------------------------------------------------------------
+    virtual void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    // Visible, and every ancestor too.
+    bool isVisibleInTree() const;
+    virtual void setOpacity(unsigned char opacity) { m_opacity = opacity; }
+    unsigned char getOpacity() const { return m_opacity; }
+    // Own opacity times the parent's displayed opacity when the parent cascades (255 = no change).
+    unsigned char getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool enabled) { m_cascadeOpacity = enabled; }
+    bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
+    virtual void setColor(const Color3B& color) { m_color = color; }
+    const Color3B& getColor() const { return m_color; }
+    // Own colour times the parent's displayed colour when the parent cascades colour.
+    Color3B getDisplayedColor() const;
+    void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
+    bool isCascadeColorEnabled() const { return m_cascadeColor; }
+
+    // --- Life cycle -----------------------------------------------------------------------------------------
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    bool isRunning() const { return m_running; }
+    // Stops the subtree's actions, unschedules its timers and update, removes its event listeners.
+    virtual void cleanup();
+
+    // --- Actions ----------------------------------------------------------------------------------------
+    // Starts `action` on this node; it advances from the next frame on while the node runs. Returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    // A running action with the tag; null once it has finished or been stopped.
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- Time -------------------------------------------------------------------------------------------
+    // Calls update(dt) every frame, lower priority first, equal priorities in scheduling order.
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    // dt: seconds of game time since the previous frame.
+    virtual void update(float dt) {}
+    using TimerCallback = std::function<void(float)>;
+    // Calls `callback` every `interval` seconds (0: every frame), `repeat` more times after the first
+    // (REPEAT_FOREVER for no end), the first time after `delay` seconds. One timer per key: scheduling a key
+    // again replaces the timer.
+    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(TimerCallback callback, float interval, const std::string& key);
+    void schedule(TimerCallback callback, const std::string& key) { schedule(std::move(callback), 0.0f, key); }
+    void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    virtual void pause();
+    virtual void resume();
+
+    // --- Drawing ----------------------------------------------------------------------------------------
+    // Draws the subtree when visible: children with z < 0, then draw(), then the other children, each with
+    // its node-to-world transform (parentToWorld * node-to-parent).
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    // Draws this node alone; a plain node draws nothing.
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+
+    // Public for createObject(); nodes are made with create() and owned through references.
+    Node() = default;
+    ~Node() override;
+
+private:
+    void insertChild(Node* child, int localZOrder);
+    void detachChild(size_t index, bool cleanup);
+
+    Node* m_parent = nullptr;
+    std::vector<Node*> m_children;  // each retained
+    int m_localZOrder = 0;
+    unsigned long m_orderOfArrival = 0;
+    int m_tag = INVALID_TAG;
+    std::string m_name;
+    int m_userData = 0;
+
+    Vec2 m_position;
+    Vec2 m_anchorPoint;
+    bool m_ignoreAnchorPointForPosition = false;
+    Size m_contentSize;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotation = 0.0f;
+
+    bool m_visible = true;
+    unsigned char m_opacity = 255;
+    bool m_cascadeOpacity = false;
+    Color3B m_color = Color3B::WHITE;
+    bool m_cascadeColor = false;
+
+    bool m_running = false;
+    bool m_transitionFinished = false;
+};
+
+} // namespace engine

@@ -1,0 +1,126 @@
+#include "SpriteFrameCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/SpriteSheet.h"
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A picture name written in a sheet is relative to the sheet's folder; one that names a folder itself
+// (or is absolute) is taken as it stands.
+std::string texturePathFor(const std::string& sheetFile, const std::string& textureFile) {
+    if (textureFile.find('/') != std::string::npos) return textureFile;
+    return folderOf(sheetFile) + textureFile;
+}
+
+} // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache instance;
+    return instance;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile) {
+    return loadSheet(sheetFile, textureFile);
+}
+
+bool SpriteFrameCache::loadSheet(const std::string& sheetFile, const std::string& textureFile) {
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.isFileExist(sheetFile)) {
+        log("sprite frames: %s: sheet file not found", sheetFile.c_str());
+        return false;
+    }
+    SpriteSheet sheet;
+    std::string error;
+    if (!parseSpriteSheet(files.getStringFromFile(sheetFile), sheetFile, sheet, &error)) {
+        log("sprite frames: %s", error.c_str());
+        return false;
+    }
+    std::string picture = texturePathFor(sheetFile, textureFile.empty() ? sheet.textureFile : textureFile);
+    Texture* texture = TextureCache::getInstance().addImage(picture);
+    if (!texture) {
+        log("sprite frames: %s: its picture %s cannot be loaded", sheetFile.c_str(), picture.c_str());
+        return false;
+    }
+    std::vector<std::pair<std::string, SpriteFrame*>> made;
+    for (const SpriteSheet::Frame& entry : sheet.frames) {
+        SpriteFrame* frame = SpriteFrame::create(texture, entry.rect);
+        if (!frame) {
+            log("sprite frames: %s: frame \"%s\" lies outside its %dx%d picture %s", sheetFile.c_str(),
+                entry.name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), picture.c_str());
+            return false;
+        }
+        made.emplace_back(entry.name, frame);
+    }
+    for (auto& [name, frame] : made) {
+        addSpriteFrame(frame, name);
+        m_origins[name] = {sheetFile, textureFile};
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) return;
+    frame->retain();
+    auto found = m_frames.find(name);
+    if (found != m_frames.end()) {
+        found->second->release();
+        found->second = frame;
+    } else {
+        m_frames.emplace(name, frame);
+    }
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
+    auto found = m_frames.find(name);
+    if (found != m_frames.end()) return found->second;
+    auto origin = m_origins.find(name);
+    if (origin != m_origins.end()) {
+        // Copy: loading rewrites the origins map.
+        std::pair<std::string, std::string> sheet = origin->second;
+        if (loadSheet(sheet.first, sheet.second)) {
+            found = m_frames.find(name);
+            if (found != m_frames.end()) return found->second;
+        }
+    }
+    log("sprite frames: no frame named \"%s\"", name.c_str());
+    return nullptr;
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = m_frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) {
+    for (const auto& [name, origin] : m_origins) {
+        if (origin.first == sheetFile) removeSpriteFrameByName(name);
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto found = m_frames.find(name);
+    if (found == m_frames.end()) return;
+    found->second->release();
+    m_frames.erase(found);
+}
+
+void SpriteFrameCache::removeAllSpriteFrames() {
+    for (auto& entry : m_frames) entry.second->release();
+    m_frames.clear();
+}
+
+} // namespace engine

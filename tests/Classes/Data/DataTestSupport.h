@@ -1,0 +1,194 @@
+#pragma once
+
+#include "Data/GameDataBaseManager.h"
+#include "Data/TableSpecs.h"
+#include "Data/HostVersionCode.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "support/TempDir.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <variant>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace data_test {
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string shippedDatabase() { return std::string(OSTROVEL_RESOURCES_DIR) + "/KelvarinDB2.db"; }
+inline std::string fixture(const std::string& name) { return std::string(OSTROVEL_FIXTURES_DIR) + "/db/" + name; }
+inline std::string contentSql(const std::string& name) { return std::string(OSTROVEL_SOURCE_DIR) + "/content/sql/" + name; }
+
+// Builds a database file from SQL files, applied in order.
+inline void buildDatabase(const std::string& path, const std::vector<std::string>& sqlFiles) {
+    std::filesystem::remove(path);
+    SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Transaction transaction(db);
+    for (const auto& file : sqlFiles) db.exec(readText(file));
+    transaction.commit();
+}
+
+// The shipped content followed by the given SQL files.
+inline void buildFromContent(const std::string& path, const std::vector<std::string>& extraSql) {
+    std::vector<std::string> files = {contentSql("00-schema.sql"), contentSql("10-content.sql")};
+    files.insert(files.end(), extraSql.begin(), extraSql.end());
+    buildDatabase(path, files);
+}
+
+// A row as "column=value;" over its table's columns (texts in quotes, reals with six decimals).
+template <class Row>
+std::string render(const TableSpec<Row>& spec, Row row) {
+    std::string out;
+    for (const auto& column : spec.columns) {
+        FieldRef field = column.field(row);
+        out += std::string(column.name) + "=";
+        if (auto p = std::get_if<int*>(&field)) out += std::to_string(**p);
+        if (auto q = std::get_if<float*>(&field)) out += std::to_string(**q);
+        if (auto t = std::get_if<std::string*>(&field)) out += "'" + **t + "'";
+        out += ";";
+    }
+    return out;
+}
+
+template <class Row, int N>
+std::string render(const TableSpec<Row>& spec, const FixedTable<Row, N>& table) {
+    std::string out = "count=" + std::to_string(table.count) + "\n";
+    for (const auto& row : table.items) out += render(spec, row) + "\n";
+    return out;
+}
+
+template <class Row>
+std::string render(const TableSpec<Row>& spec, const std::map<int, Row>& table) {
+    std::string out;
+    for (const auto& [position, row] : table) out += std::to_string(position) + ":" + render(spec, row) + "\n";
+    return out;
+}
+
+inline std::string renderMap(const MapBaseInfo& map) {
+    std::string out = render(TableSpecs::map(), map);
+    for (const auto& [k, r] : map.rewards) {
+        out += " r" + std::to_string(k) + "=" + std::to_string(r.rewardID) + "/" + std::to_string(r.rewardCount) + "/" +
+               std::to_string(r.rewardMinRate) + "/" + std::to_string(r.rewardMaxRate);
+    }
+    for (const auto& [k, t] : map.propTimes) out += " t" + std::to_string(k) + "=" + std::to_string(t.propTime);
+    for (const auto& [k, r] : map.propRates) {
+        out += " p" + std::to_string(k) + "=" + std::to_string(r.propMinRate) + "/" + std::to_string(r.propMaxRate);
+    }
+    return out;
+}
+
+// Every in-memory table of the manager, as text.
+inline std::string digest(GameDataBaseManager& m) {
+    std::string out = render(TableSpecs::userInfo(), m.getUserInfo()) + "\n";
+    out += render(TableSpecs::goods(), m.getGoodsInfo()) + render(TableSpecs::prop(), m.getPropInfo());
+    for (const auto& [type, tasks] : m.getTaskInfo()) out += render(TableSpecs::task(type), tasks);
+    out += render(TableSpecs::achieve(), m.getAchieveInfo()) + render(TableSpecs::talent(), m.getTalentInfo());
+    out += render(TableSpecs::skill(), m.getSkillInfo()) + render(TableSpecs::skillLevel(), m.getSkillLevelInfo());
+    out += render(TableSpecs::soldier(), m.getSoldierInfo()) + render(TableSpecs::soldierLevel(), m.getSoldierLevelInfo());
+    out += render(TableSpecs::hero(), m.getHeroInfo()) + render(TableSpecs::heroLevel(), m.getHeroLevelInfo());
+    out += render(TableSpecs::tower(), m.getTowerInfo()) + render(TableSpecs::towerLevel(), m.getTowerLevelInfo());
+    out += render(TableSpecs::mapConfig(), m.getMapConfigInfo());
+    MapInfo maps = m.getMapInfo();
+    out += "maps=" + std::to_string(maps.count) + "\n";
+    for (const auto& map : maps.items) out += renderMap(map) + "\n";
+    out += render(TableSpecs::loginGiftReward(), m.getLoginGiftRewardInfo());
+    out += render(TableSpecs::loginGift(), m.getLoginGiftInfo());
+    return out;
+}
+
+// Everything the debug hook receives while it lives.
+class DebugCapture {
+public:
+    DebugCapture() {
+        m_previous = GameUtils::setDebugSink([this](const std::string& line) { m_lines.push_back(line); });
+    }
+    ~DebugCapture() { GameUtils::setDebugSink(m_previous); }
+    const std::vector<std::string>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+    bool has(const std::string& line) const { return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end(); }
+    // The lines that begin with the prefix.
+    std::vector<std::string> starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& l : m_lines) {
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    GameUtils::DebugSink m_previous;
+};
+
+// A fresh writable directory and resource root for each test; the singletons start anew.
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSingletons();
+        std::filesystem::create_directories(dir.file("resources"));
+        engine::FileUtils::getInstance().setResourceRoot(dir.file("resources"));
+        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("data")));
+        HostVersionCode::setSource(nullptr);
+    }
+    void TearDown() override {
+        resetSingletons();
+        HostVersionCode::setSource(nullptr);
+    }
+    static void resetSingletons() {
+        GameDataBaseManager::releaseInstance();
+        GameDataManager::releaseInstance();
+        engine::UserDefault::destroyInstance();
+    }
+
+    std::string playerDatabase() const { return engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db"; }
+    std::string shippedCopy() const { return engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB2.db"; }
+    std::string resourceDatabase() const { return dir.file("resources/KelvarinDB2.db"); }
+    void installShipped() { std::filesystem::copy_file(shippedDatabase(), resourceDatabase()); }
+
+    // The manager after the whole start-up load, in the start-up order.
+    GameDataBaseManager* loadAll() {
+        auto* manager = GameDataBaseManager::getInstance();
+        manager->updateDB();
+        manager->initUserInfo();
+        manager->initGoodsInfo();
+        manager->initPropInfo();
+        manager->initTaskInfo();
+        manager->initAchieveInfo();
+        manager->initTalentInfo();
+        manager->initSkillInfo();
+        manager->initSoldierInfo();
+        manager->initHeroInfo();
+        manager->initTowerInfo();
+        manager->initMapConfigInfo();
+        manager->initMapInfo();
+        manager->initLoginGiftRewardInfo();
+        manager->initLoginGiftInfo();
+        return manager;
+    }
+
+    // One value of the player's file, read with a separate connection.
+    int queryInt(const std::string& sql) { return SQLite::Database(playerDatabase()).execAndGet(sql).getInt(); }
+    double queryReal(const std::string& sql) { return SQLite::Database(playerDatabase()).execAndGet(sql).getDouble(); }
+    std::string queryText(const std::string& sql) {
+        return SQLite::Database(playerDatabase()).execAndGet(sql).getString();
+    }
+
+    testing_support::TempDir dir;
+};
+
+} // namespace data_test

@@ -1,0 +1,171 @@
+// The game database's life: the first-run copy, opening, loading and what happens when files are bad.
+#include "DataTestSupport.h"
+
+using namespace data_test;
+
+namespace {
+class GameDataBaseLifeTest : public DataTest {};
+
+long long fileSize(const std::string& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<long long>(size);
+}
+} // namespace
+
+TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHostVersion) {
+    installShipped();
+    for (bool zeroByteFile : {false, true}) {
+        SCOPED_TRACE(zeroByteFile ? "zero-byte file" : "missing file");
+        resetSingletons();
+        std::filesystem::remove(playerDatabase());
+        if (zeroByteFile) std::ofstream(playerDatabase()).close();
+        engine::UserDefault::getInstance().deleteValueForKey("game_versioncode");
+        HostVersionCode::setSource([] { return 133051; });
+
+        auto* manager = loadAll();
+        EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_EQ(fileSize(playerDatabase()), fileSize(shippedDatabase()));
+        EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 133051);
+        EXPECT_EQ(manager->getMapInfo().count, 45);
+        EXPECT_FALSE(std::filesystem::exists(playerDatabase() + ".tmp"));
+    }
+}
+
+TEST_F(GameDataBaseLifeTest, ExistingPlayerFileIsKeptAndNoVersionIsStored) {
+    installShipped();
+    buildFromContent(playerDatabase(), {});
+    SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE).exec("UPDATE UserInfo SET currCoins = 777;");
+
+    auto* manager = GameDataBaseManager::getInstance();
+    manager->initUserInfo();
+    EXPECT_EQ(manager->getUserInfo().currCoins, 777);
+    EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("game_versioncode"));
+}
+
+TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeavesNoPlayerFile) {
+    struct Case {
+        const char* name;
+        std::string shippedBytes;  // empty: no shipped file at all
+    };
+    const Case cases[] = {{"missing", ""}, {"not a database", std::string(4096, 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSingletons();
+        std::filesystem::remove(resourceDatabase());
+        if (!c.shippedBytes.empty()) std::ofstream(resourceDatabase(), std::ios::binary) << c.shippedBytes;
+        // A temporary file from an interrupted earlier copy must not matter either.
+        std::ofstream(playerDatabase() + ".tmp") << "half a copy";
+
+        auto* manager = GameDataBaseManager::getInstance();
+        EXPECT_TRUE(manager->isLoadFailed());
+        EXPECT_NE(manager->getLoadError().find("KelvarinDB"), std::string::npos) << manager->getLoadError();
+        EXPECT_FALSE(std::filesystem::exists(playerDatabase()));
+        EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("game_versioncode"));
+        // Loading on without a database changes nothing and does not crash.
+        loadAll();
+        EXPECT_EQ(manager->getMapInfo().count, 0);
+    }
+}
+
+TEST_F(GameDataBaseLifeTest, DamagedPlayerFileFailsTheLoadAndIsLeftUntouched) {
+    installShipped();
+    std::string garbage(8192, '\x5a');
+    std::ofstream(playerDatabase(), std::ios::binary) << garbage;
+
+    auto* manager = loadAll();
+    EXPECT_TRUE(manager->isLoadFailed());
+    EXPECT_EQ(readText(playerDatabase()), garbage);
+}
+
+TEST_F(GameDataBaseLifeTest, MissingTableLoadsEmptyWithAMessageAndOtherTablesStillLoad) {
+    installShipped();
+    buildFromContent(playerDatabase(), {});
+    SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE).exec("DROP TABLE LoginGift;");
+    GameDataManager::getInstance()->setVersionCode(153051);
+    DebugCapture debug;
+
+    auto* manager = loadAll();
+    EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    EXPECT_TRUE(manager->getLoginGiftInfo().empty());
+    EXPECT_EQ(manager->getLoginGiftRewardInfo().size(), 7u);
+    EXPECT_TRUE(debug.has("Error: the table LoginGift is missing from the game database; it loads empty"));
+}
+
+TEST_F(GameDataBaseLifeTest, LoadersStopAtTheCapacityAndDoNotDuplicateRowsWhenRunTwice) {
+    installShipped();
+    buildFromContent(playerDatabase(), {fixture("too_many_rows.sql")});
+    DebugCapture debug;
+    auto* manager = loadAll();
+    std::string first = digest(*manager);
+    manager->initGoodsInfo();
+    manager->initMapInfo();
+    manager->initTaskInfo();
+    manager->initLoginGiftInfo();
+
+    EXPECT_EQ(manager->getGoodsInfo().count, 5);
+    EXPECT_EQ(manager->getMapInfo().count, 45);
+    EXPECT_EQ(manager->getMapBaseInfo(45).mapID, 0) << "the extra row is ignored";
+    EXPECT_EQ(manager->getTaskInfo().size(), 9u);
+    EXPECT_EQ(manager->getLoginGiftInfo().size(), 7u);
+    EXPECT_EQ(digest(*manager), first);
+    EXPECT_TRUE(debug.has("Error: the Goods table holds 1 rows more than its capacity of 5; they are ignored"));
+    EXPECT_TRUE(debug.has("Error: the Map table holds 1 rows more than its capacity of 45; they are ignored"));
+}
+
+TEST_F(GameDataBaseLifeTest, EveryLoaderQueryGoesToTheDebugHookInStartUpOrder) {
+    installShipped();
+    DebugCapture debug;
+    loadAll();
+    std::vector<std::string> queries;
+    for (const auto& line : debug.lines()) {
+        if (line.rfind("SELECT * FROM ", 0) == 0 || line.rfind("select * from ", 0) == 0) queries.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "SELECT * FROM UserInfo;", "SELECT * FROM Goods;", "SELECT * FROM Prop;",
+        "SELECT * FROM TaskList0 ORDER BY taskID ASC;", "SELECT * FROM TaskList1 ORDER BY taskID ASC;",
+        "SELECT * FROM TaskList2 ORDER BY taskID ASC;", "SELECT * FROM TaskList3 ORDER BY taskID ASC;",
+        "SELECT * FROM TaskList4 ORDER BY taskID ASC;", "SELECT * FROM TaskList5 ORDER BY taskID ASC;",
+        "SELECT * FROM TaskList6 ORDER BY taskID ASC;", "SELECT * FROM TaskList7 ORDER BY taskID ASC;",
+        "SELECT * FROM TaskList8 ORDER BY taskID ASC;", "SELECT * FROM Achieve;", "SELECT * FROM Talent;",
+        "SELECT * FROM Skill;", "SELECT * FROM SkillLevel;", "SELECT * FROM Soldier;", "select * from SoldierLevel;",
+        "select * from Hero;", "select * from HeroLevel;", "SELECT * FROM Tower;", "SELECT * FROM TowerLevel;",
+        "select * from MapConfig;", "SELECT * FROM Map;", "SELECT * FROM LoginGiftReward;", "SELECT * FROM LoginGift;"};
+    EXPECT_EQ(queries, expected);
+}
+
+TEST_F(GameDataBaseLifeTest, FailedStatementLeavesMemoryAndFileAlikeAndALaterOneSucceeds) {
+    installShipped();
+    auto* manager = loadAll();
+    int coins = manager->getUserInfo().currCoins;
+    DebugCapture debug;
+    {
+        // Another connection holds the write lock, so every write of the game fails.
+        SQLite::Database other(playerDatabase(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE;");
+        manager->setUserInfo(0, "currCoins", coins + 100);
+        manager->setPropBaseInfo(0, "currCount", 5);
+        manager->setMapBaseInfo(0, "propTime", std::string("5,6"));
+        other.exec("ROLLBACK;");
+    }
+    EXPECT_EQ(manager->getUserInfo().currCoins, coins);
+    EXPECT_EQ(manager->getPropBaseInfo(0).currCount, 0);
+    EXPECT_EQ(manager->getMapBaseInfo(0).propTimes.size(), 1u);
+    EXPECT_FALSE(debug.starting("Error: database is locked").empty()) << "the failure is reported";
+    EXPECT_EQ(queryInt("SELECT currCoins FROM UserInfo WHERE userID = 0;"), coins);
+
+    manager->setUserInfo(0, "currCoins", coins + 100);
+    EXPECT_EQ(manager->getUserInfo().currCoins, coins + 100);
+    EXPECT_EQ(queryInt("SELECT currCoins FROM UserInfo WHERE userID = 0;"), coins + 100);
+}
+
+TEST_F(GameDataBaseLifeTest, ReleaseClosesTheFileAndANewInstanceStartsEmpty) {
+    installShipped();
+    loadAll()->setUserInfo(0, "currCoins", 1234);
+    GameDataBaseManager::releaseInstance();
+    auto* fresh = GameDataBaseManager::getInstance();
+    EXPECT_EQ(fresh->getUserInfo().currCoins, 0);
+    EXPECT_EQ(fresh->getMapInfo().count, 0);
+    fresh->initUserInfo();
+    EXPECT_EQ(fresh->getUserInfo().currCoins, 1234);
+}

@@ -1,0 +1,200 @@
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MixerAudioEngine.h"
+#include "engine/platform/RecordingAudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <utility>
+
+using engine::RecordingAudioEngine;
+
+namespace {
+
+// The game's sound table, as the start-up screen registers it: music 1 to 4, then the effects in id order
+// (143 has no file; 131 and 132 share one).
+std::vector<std::pair<int, std::string>> soundTable() {
+    std::vector<std::pair<int, std::string>> table = {
+        {1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
+    const char* effects[] = {
+        "ClickCustomButton", "ClickBattleButton", "ClickAchieveLevelButton", "UpgradeTowerSuccess",
+        "UpgradeTowerFailure", "ClickSelectHero", "ClickDeselectHero", "BuyHeroSuccess", "ClickTalentItem",
+        "ClickLearnTalent", "ClickCompleteTask", "TaskRewardHint", "BuyCoinSuccess", "ClickHeroIcon",
+        "ClickDestAddr", "DestAddrError", "FireAttack", "FreezeAttack", "FreezeAttackEnd", "ThunderAttack",
+        "ThunderAttackEnd", "ClarionAttack", "TowerDestoried", "GameStart", "HeroRebackBlood", "HeroUpgradeLevel",
+        "KnightAttack1", "KnightAttack2", "KnightSkillAttack1", "KnightSkillAttack2", "KnightIdle",
+        "BerserkerAttack1", "BerserkerAttack1", "BerserkerSkillAttack1", "BerserkerSkillAttack2",
+        "AssassinatorAttack1", "AssassinatorAttack2", "AssassinatorSkillAttack1", "AssassinatorSkillAttack2",
+        "SoldierDead", "WinStar1", "WinStar2", "WinStar3", nullptr, "WinCoin", "SelectCardTimer", "SelectCard",
+        "RewardCard", "GameWin", "GameLost", "HeroDead", "HeroRelive", "BuyPropSuccess", "GameStartHint",
+        "ResultGuideButtonClicked", "ResultGuideMessage", "PropRoll", "ClickDailyReward", "OpenLuckBox"};
+    int id = 100;
+    for (const char* name : effects) {
+        if (name) table.emplace_back(id, name);
+        ++id;
+    }
+    for (auto& entry : table) entry.second = "Sound/" + entry.second + ".mp3";
+    return table;
+}
+
+void registerTable(GameSoundManager* sound) {
+    for (const auto& [id, path] : soundTable()) {
+        if (id <= 4) sound->setBgMusic(id, path);
+        else sound->setSoundEff(id, path);
+    }
+}
+
+class GameSoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
+        engine::UserDefault::destroyInstance();
+        GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
+        audio = RecordingAudioEngine::install();
+    }
+    void TearDown() override {
+        GameSoundManager::releaseInstance();
+        GameDataManager::releaseInstance();
+        GameDataManager::setClock({});
+        engine::AudioEngine::end();
+        engine::AudioEngine::setFactory({});
+        engine::UserDefault::destroyInstance();
+    }
+    testing_support::TempDir dir;
+    RecordingAudioEngine* audio = nullptr;
+};
+
+} // namespace
+
+TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    registerTable(sound);
+    ASSERT_EQ(audio->calls.size(), 62u);  // 4 music ids and 58 effect ids
+    EXPECT_EQ(audio->calls.front(), "preloadBackgroundMusic Sound/HallBg.mp3");
+    EXPECT_EQ(audio->calls[4], "preloadEffect Sound/ClickCustomButton.mp3");
+
+    audio->calls.clear();
+    EXPECT_NE(sound->playSoundEff(131, false), 0u);
+    EXPECT_NE(sound->playSoundEff(132, false), 0u);
+    sound->playBgMusic(2, true);
+    EXPECT_EQ(audio->calls, (std::vector<std::string>{
+                                "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
+                                "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
+                                "playBackgroundMusic Sound/GameBg1.mp3 loop"}));
+    EXPECT_EQ(sound->getPlayingBgMusic(), 2);
+    EXPECT_TRUE(sound->isBgMusicPlaying());
+
+    sound->setSoundEff(100, "Sound/ClickBattleButton.mp3");  // a later registration replaces the file
+    audio->calls.clear();
+    sound->playSoundEff(100, false);
+    EXPECT_EQ(audio->calls.back().rfind("playEffect Sound/ClickBattleButton.mp3", 0), 0u);
+}
+
+TEST_F(GameSoundManagerTest, IdsWithoutAFileOrOutOfRangePlayNothing) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    sound->playBgMusic(1, true);  // the start-up screen asks before the table is registered
+    EXPECT_EQ(sound->getPlayingBgMusic(), 1);
+    EXPECT_FALSE(sound->isBgMusicPlaying());
+    EXPECT_TRUE(audio->calls.empty()) << "no request with an empty path";
+
+    registerTable(sound);
+    audio->calls.clear();
+    EXPECT_EQ(sound->playSoundEff(143, false), 0u);
+    EXPECT_EQ(sound->playSoundEff(143, false), 0u);
+    EXPECT_EQ(sound->playSoundEff(-5, false), 0u);
+    sound->playBgMusic(0, true);
+    sound->playBgMusic(5, true);
+    EXPECT_TRUE(audio->calls.empty());
+    EXPECT_EQ(sound->getPlayingBgMusic(), 1) << "ignored ids leave the playing id alone";
+
+    sound->setSoundEff(143, "Sound/SelectCardTimer.mp3");  // the lookups above added no entry to replace
+    EXPECT_NE(sound->playSoundEff(143, false), 0u);
+}
+
+TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    registerTable(sound);
+    // The rule every menu screen follows when its entry has finished.
+    auto enterMenu = [&] {
+        if (sound->isOpenMusicSwitch() && (!sound->isBgMusicPlaying() || sound->getPlayingBgMusic() != 1))
+            sound->playBgMusic(1, true);
+    };
+    audio->calls.clear();
+    enterMenu();
+    enterMenu();
+    EXPECT_EQ(audio->calls, std::vector<std::string>{"playBackgroundMusic Sound/HallBg.mp3 loop"})
+        << "music runs on from one menu screen to the next";
+
+    sound->stopBgMusic(false);
+    EXPECT_EQ(sound->getPlayingBgMusic(), 0);
+    EXPECT_FALSE(sound->isBgMusicPlaying());
+    enterMenu();
+    EXPECT_EQ(audio->calls.back(), "playBackgroundMusic Sound/HallBg.mp3 loop");
+
+    sound->pauseBgMusic();
+    EXPECT_FALSE(sound->isBgMusicPlaying());
+    sound->resumeBgMusic();
+    EXPECT_TRUE(sound->isBgMusicPlaying());
+
+    // Switching effects off in the settings stops every playing effect; the music switch changes memory only.
+    sound->playSoundEff(139, false);
+    sound->setOpenSoundSwitch(false);
+    sound->stopAllSoundEff();
+    EXPECT_TRUE(audio->playingEffects.empty());
+    sound->setOpenMusicSwitch(false);
+    EXPECT_TRUE(sound->isBgMusicPlaying());
+}
+
+TEST_F(GameSoundManagerTest, SwitchesComeFromTheStoreOnceAndTheEngineEndsWithTheManager) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    EXPECT_TRUE(sound->isOpenMusicSwitch());
+    EXPECT_TRUE(sound->isOpenSoundSwitch());
+    sound->setOpenMusicSwitch(false);
+    EXPECT_TRUE(GameDataManager::getInstance()->getBoolForKey("isOpenMusicSwitch", true)) << "setters do not store";
+    GameDataManager::getInstance()->setBoolForKey("isOpenMusicSwitch", false);
+    GameDataManager::getInstance()->setBoolForKey("isOpenSoundSwitch", false);
+
+    RecordingAudioEngine::clearEnded();
+    GameSoundManager::releaseInstance();
+    EXPECT_TRUE(RecordingAudioEngine::wasEnded());
+
+    // A restart reads the stored switches.
+    GameDataManager::releaseInstance();
+    engine::UserDefault::destroyInstance();
+    sound = GameSoundManager::getInstance();
+    EXPECT_FALSE(sound->isOpenMusicSwitch());
+    EXPECT_FALSE(sound->isOpenSoundSwitch());
+}
+
+// The shipped sound files: every file of the table exists and decodes.
+TEST(SoundFiles, EveryRegisteredFileLoadsAndPlays) {
+    auto& files = engine::FileUtils::getInstance();
+    std::string previousRoot = files.getResourceRoot();
+    files.setResourceRoot(OSTROVEL_RESOURCES_DIR);
+    engine::AudioEngine::end();
+    std::vector<std::string> logged;
+    auto previousSink = engine::setLogSink([&](const std::string& line) {
+        if (line.find("cannot") != std::string::npos) logged.push_back(line);
+    });
+    {
+        engine::MixerAudioEngine audio;
+        for (const auto& [id, path] : soundTable()) {
+            if (id <= 4) {
+                audio.playBackgroundMusic(path, true);
+                EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << path;
+                audio.stopBackgroundMusic(true);
+            } else {
+                EXPECT_NE(audio.playEffect(path, false, 1.0f, 0.0f, 1.0f), 0u) << path;
+                audio.stopAllEffects();
+            }
+        }
+    }
+    engine::setLogSink(previousSink);
+    files.setResourceRoot(previousRoot);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+}

@@ -1,0 +1,210 @@
+#include "support/EngineTest.h"
+
+#include "engine/action/CompositeActions.h"
+#include "engine/action/EaseActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/scene/Node.h"
+
+#include <cmath>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class ActionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runEmptyScene();
+        node = Node::create();
+        scene->addChild(node);
+    }
+    Scene* scene = nullptr;
+    Node* node = nullptr;
+};
+
+} // namespace
+
+TEST_F(ActionTest, DelayThenCallFiresOnTheFirstFrameReachingTheDelay) {
+    struct Case {
+        float delay;
+        int frame;  // frame (1-based, after runAction) in which the call runs
+    };
+    const Case cases[] = {{0.0f, 1}, {1.0f / 60.0f, 1}, {0.1f, 6}, {0.2f, 12}, {0.5f, 30}, {2.0f, 120}};
+    for (const Case& c : cases) {
+        int calledAt = 0, frame = 0;
+        node->runAction(Sequence::create({DelayTime::create(c.delay), CallFunc::create([&] { calledAt = frame; })}));
+        for (frame = 1; frame <= 200 && calledAt == 0; ++frame) step();
+        EXPECT_EQ(calledAt, c.frame) << "delay " << c.delay;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, IntervalActionsReachTheirTargetsExactly) {
+    node->setPosition(10, 10);
+    node->runAction(MoveTo::create(0.5f, Vec2(110, 60)));
+    node->runAction(ScaleTo::create(0.5f, 2.0f, 3.0f));
+    node->runAction(RotateTo::create(0.5f, 540.0f));
+    node->setOpacity(100);
+    node->runAction(FadeIn::create(0.5f));
+    step(15);
+    EXPECT_NEAR(node->getPositionX(), 60.0f, 1e-3);
+    EXPECT_NEAR(node->getRotation(), 270.0f, 1e-2);  // no shortest-way folding
+    step(15);
+    EXPECT_EQ(node->getPosition(), Vec2(110, 60));
+    EXPECT_EQ(node->getScaleX(), 2.0f);
+    EXPECT_EQ(node->getScaleY(), 3.0f);
+    EXPECT_EQ(node->getRotation(), 540.0f);
+    EXPECT_EQ(node->getOpacity(), 255);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    node->runAction(MoveTo::create(0.0f, Vec2(1, 2)));
+    node->runAction(FadeOut::create(0.0f));
+    step();
+    EXPECT_EQ(node->getPosition(), Vec2(1, 2));
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(ActionTest, SequenceStartsEachStepFromWhereThePreviousLeftIt) {
+    node->setPosition(0, 0);
+    node->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), CallFunc::create([this] {
+                                          node->setPosition(node->getPositionX(), 50);
+                                      }),
+                                      MoveTo::create(0.5f, Vec2(100, 150))}));
+    step(30);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 50));
+    step(15);
+    EXPECT_NEAR(node->getPositionY(), 100.0f, 1e-3);  // from 50, not from 0
+    step(15);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 150));
+}
+
+TEST_F(ActionTest, RepeatSpawnAndRepeatForeverKeepTheirPeriods) {
+    int calls = 0;
+    node->runAction(Repeat::create(Sequence::create({CallFunc::create([&] { ++calls; }), DelayTime::create(0.5f)}), 6));
+    int spins = 0;
+    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++spins; })})));
+    node->runAction(Spawn::create({MoveTo::create(1.0f, Vec2(60, 0)), ScaleTo::create(0.5f, 2.0f)}));
+    step();
+    EXPECT_EQ(calls, 1);
+    step(28);
+    EXPECT_EQ(calls, 1);
+    step(1);  // 0.5 s: the second round starts with its call
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(node->getScale(), 2.0f);
+    step(30);
+    EXPECT_EQ(node->getPosition(), Vec2(60, 0));
+    step(120);
+    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(spins, 12);  // 180 frames = 3 s = 12 periods of 0.25 s
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTest, BlinkTogglesAndRestoresVisibilityWhenDoneOrStopped) {
+    node->runAction(Blink::create(1.0f, 2));
+    std::vector<bool> seen;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        seen.push_back(node->isVisible());
+    }
+    EXPECT_FALSE(seen[5]);   // first half of the first blink: hidden
+    EXPECT_TRUE(seen[20]);   // second half: shown
+    EXPECT_FALSE(seen[35]);
+    EXPECT_TRUE(node->isVisible());
+
+    node->setVisible(false);
+    Action* blink = node->runAction(Blink::create(1.0f, 3));
+    step(25);
+    node->stopAction(blink);
+    EXPECT_FALSE(node->isVisible());
+}
+
+TEST_F(ActionTest, SineEasingShapesProgress) {
+    struct Case {
+        const char* name;
+        ActionInterval* (*make)(ActionInterval*);
+        float quarter;  // position after a quarter of the time, moving 0 -> 100
+    };
+    const Case cases[] = {
+        {"in", [](ActionInterval* a) -> ActionInterval* { return EaseSineIn::create(a); }, 7.612f},
+        {"out", [](ActionInterval* a) -> ActionInterval* { return EaseSineOut::create(a); }, 38.268f},
+        {"in-out", [](ActionInterval* a) -> ActionInterval* { return EaseSineInOut::create(a); }, 14.645f},
+    };
+    for (const Case& c : cases) {
+        node->setPosition(0, 0);
+        node->runAction(c.make(MoveTo::create(1.0f, Vec2(100, 0))));
+        step(15);
+        EXPECT_NEAR(node->getPositionX(), c.quarter, 0.01f) << c.name;
+        step(45);
+        EXPECT_EQ(node->getPositionX(), 100.0f) << c.name;
+    }
+}
+
+TEST_F(ActionTest, TagsFindAndStopActionsAndFinishedOnesAreGone) {
+    Action* move = MoveBy::create(1.0f, Vec2(10, 0));
+    move->setTag(7);
+    node->runAction(move);
+    Action* wait = DelayTime::create(0.1f);
+    wait->setTag(8);
+    node->runAction(wait);
+    EXPECT_EQ(node->getActionByTag(7), move);
+    step(6);
+    EXPECT_EQ(node->getActionByTag(8), nullptr);
+    node->stopActionByTag(7);
+    EXPECT_EQ(node->getActionByTag(7), nullptr);
+    float x = node->getPositionX();
+    step(5);
+    EXPECT_EQ(node->getPositionX(), x);
+}
+
+TEST_F(ActionTest, ActionsWaitUntilTheNodeIsOnStage) {
+    RefPtr<Node> offstage = Node::create();
+    offstage->runAction(MoveTo::create(0.0f, Vec2(5, 5)));
+    step(3);
+    EXPECT_EQ(offstage->getPosition(), Vec2::ZERO);
+    scene->addChild(offstage.get());
+    step();
+    EXPECT_EQ(offstage->getPosition(), Vec2(5, 5));
+}
+
+TEST_F(ActionTest, ACallbackMayRemoveItsNodeAndTheRestOfTheSequenceNeverRuns) {
+    bool after = false;
+    WeakRef<Node> weak(node);
+    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([this] { node->removeFromParent(); }),
+                                      CallFunc::create([&] { after = true; })}));
+    step(6);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(weak);  // released with the frame's pool, after the callback returned
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ActionTest, RemoveSelfInsideASequenceAndActionsStartedFromCallbacks) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    WeakRef<Node> weak(other);
+    int started = 0;
+    other->runAction(Sequence::create({CallFunc::create([&] {
+                                           // Started mid-step: advances from the next frame on.
+                                           node->runAction(CallFunc::create([&] { ++started; }));
+                                       }),
+                                       RemoveSelf::create()}));
+    step();
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(started, 0);
+    step();
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(ActionTest, ACallbackStoppingItsOwnActionStopsIt) {
+    int calls = 0;
+    Action* forever = nullptr;
+    forever = node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+                                                                          ++calls;
+                                                                          node->stopAction(forever);
+                                                                      })})));
+    step(30);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}

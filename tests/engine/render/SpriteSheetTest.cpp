@@ -1,0 +1,142 @@
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SpriteSheet.h"
+#include "engine/scene/TextureCache.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::string sheetText(const std::string& frames, const std::string& texture = "<string>pic.png</string>") {
+    return "<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict><key>metadata</key><dict><key>texture</key>" + texture + "</dict></dict></plist>";
+}
+
+std::string frame(const std::string& name, int x, int y, int w, int h) {
+    return "<key>" + name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
+           "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>width</key><integer>" +
+           std::to_string(w) + "</integer><key>height</key><integer>" + std::to_string(h) + "</integer></dict>";
+}
+
+} // namespace
+
+TEST(SpriteSheet, ReadsFramesInOrder) {
+    SpriteSheet sheet;
+    std::string error;
+    ASSERT_TRUE(parseSpriteSheet(sheetText(frame("a.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2)), "s.plist", sheet,
+                                 &error))
+        << error;
+    EXPECT_EQ(sheet.textureFile, "pic.png");
+    ASSERT_EQ(sheet.frames.size(), 2u);
+    EXPECT_EQ(sheet.frames[1].name, "b.png");
+    EXPECT_EQ(sheet.frames[1].rect, Rect(4, 0, 2, 2));
+}
+
+TEST(SpriteSheet, RejectsMalformedSheetsNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not xml", "<plist><dict>", "not a property list"},
+        {"no plist", "<dict/>", "no <plist><dict>"},
+        {"no texture", sheetText(frame("a.png", 0, 0, 1, 1), "<integer>3</integer>"), "metadata/texture"},
+        {"empty size", sheetText(frame("a.png", 0, 0, 0, 1)), "empty size"},
+        {"negative position", sheetText(frame("a.png", -1, 0, 1, 1)), "negative position"},
+        {"huge number", sheetText(frame("a.png", 0, 0, 99999999, 1)), "integer x, y, width and height"},
+        {"text number", sheetText("<key>a.png</key><dict><key>x</key><integer>1x</integer></dict>"), "integer x"},
+        {"duplicate", sheetText(frame("a.png", 0, 0, 1, 1) + frame("a.png", 0, 0, 1, 1)), "declared twice"},
+        {"key without dict", sheetText("<key>a.png</key><string/>"), "has no dict"},
+    };
+    for (const Case& c : cases) {
+        SpriteSheet sheet;
+        std::string error;
+        EXPECT_FALSE(parseSpriteSheet(c.text, "bad.plist", sheet, &error)) << c.what;
+        EXPECT_NE(error.find("bad.plist: "), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+class FrameCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldRoot = FileUtils::getInstance().getResourceRoot();
+        FileUtils::getInstance().setResourceRoot(m_dir.path());
+        FileUtils::getInstance().createDirectories(m_dir.file("Sheets"));
+        Image picture(8, 4);
+        ASSERT_TRUE(saveImagePng(picture, m_dir.file("Sheets/pic.png"), nullptr));
+        write("Sheets/good.plist", sheetText(frame("left.png", 0, 0, 4, 4) + frame("right.png", 4, 0, 4, 4)));
+        write("Sheets/outside.plist", sheetText(frame("wide.png", 0, 0, 9, 4)));
+        write("Sheets/nopicture.plist", sheetText(frame("x.png", 0, 0, 1, 1), "<string>missing.png</string>"));
+        m_oldSink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
+    }
+    void TearDown() override {
+        SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        ReleasePool::instance().drain();
+        setLogSink(m_oldSink);
+        FileUtils::getInstance().setResourceRoot(m_oldRoot);
+    }
+    void write(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(FileUtils::getInstance().writeStringAtomic(m_dir.file(name), text));
+    }
+
+    testing_support::TempDir m_dir;
+    std::string m_oldRoot;
+    std::string m_log;
+    LogSink m_oldSink;
+};
+
+TEST_F(FrameCacheTest, PurgedFrameIsReloadedFromItsSheet) {
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    ReleasePool::instance().drain();
+    RefPtr<SpriteFrame> held = cache.getSpriteFrameByName("left.png");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->getRect(), Rect(0, 0, 4, 4));
+
+    cache.removeUnusedSpriteFrames();
+    EXPECT_TRUE(cache.hasSpriteFrame("left.png")) << "a held frame survives the purge";
+    EXPECT_FALSE(cache.hasSpriteFrame("right.png"));
+
+    SpriteFrame* again = cache.getSpriteFrameByName("right.png");
+    ASSERT_NE(again, nullptr) << "reloaded from Sheets/good.plist";
+    EXPECT_EQ(again->getRect(), Rect(4, 0, 4, 4));
+    EXPECT_EQ(again->getTexture(), held->getTexture()) << "the picture stays cached";
+
+    cache.removeSpriteFramesFromFile("Sheets/good.plist");
+    EXPECT_FALSE(cache.hasSpriteFrame("left.png"));
+    EXPECT_NE(cache.getSpriteFrameByName("left.png"), nullptr);
+}
+
+TEST_F(FrameCacheTest, BadSheetsAddNothingAndUnknownNamesAnswerNull) {
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/absent.plist"));
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/outside.plist"));
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/nopicture.plist"));
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.getSpriteFrameByName("wide.png"), nullptr);
+    EXPECT_NE(m_log.find("Sheets/absent.plist: sheet file not found"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("\"wide.png\" lies outside"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("Sheets/missing.png"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("no frame named \"wide.png\""), std::string::npos) << m_log;
+}
+
+TEST_F(FrameCacheTest, UnusedTexturesAreDroppedOnlyWhenNothingHoldsThem) {
+    TextureCache& textures = TextureCache::getInstance();
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheets/good.plist"));
+    ReleasePool::instance().drain();
+    textures.removeUnusedTextures();
+    EXPECT_NE(textures.getTextureForKey("Sheets/pic.png"), nullptr) << "frames hold it";
+    SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    textures.removeUnusedTextures();
+    EXPECT_EQ(textures.getTextureForKey("Sheets/pic.png"), nullptr);
+    EXPECT_EQ(textures.addImage("Sheets/none.png"), nullptr);
+    EXPECT_NE(m_log.find("Sheets/none.png"), std::string::npos);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Collects lines of what happened, for order checks.
+struct Journal {
+    std::vector<std::string> lines;
+    void add(const std::string& line) { lines.push_back(line); }
+    void clear() { lines.clear(); }
+};
+
+// A test on the engine's director with a fresh state: no scenes, timers, actions or listeners.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { director().reset(); }
+    void TearDown() override { director().reset(); }
+
+    static engine::Director& director() { return engine::Director::getInstance(); }
+    // Steps `frames` frames of 1/60 s.
+    static void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) director().step(engine::Director::FIXED_DT);
+    }
+    // Runs a new empty scene and steps once so it is on stage.
+    static engine::Scene* runEmptyScene(int tag = 0) {
+        engine::Scene* scene = engine::Scene::create();
+        scene->setTag(tag);
+        director().runWithScene(scene);
+        step();
+        return scene;
+    }
+
+    // Outlives the scenes: they are released in TearDown and may still log there.
+    Journal journal;
+};
+
+} // namespace testing_support
