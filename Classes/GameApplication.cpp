@@ -9,6 +9,7 @@ namespace {
 // The size every screen's layout fractions refer to.
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
+constexpr int kStartUpSceneTag = 1;
 } // namespace
 
 GameApplication::~GameApplication() {
@@ -23,8 +24,10 @@ bool GameApplication::onLaunched() {
     engine::Director& director = engine::Director::getInstance();
     if (!director.getView()) director.setView(engine::View::create("Ostrovel"));
     director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
-    // Until the start-up screen exists the game opens on an empty scene.
-    director.runWithScene(engine::Scene::create());
+    // Until the start-up screen exists the game opens on an empty scene with the start-up screen's tag.
+    engine::Scene* first = engine::Scene::create();
+    first->setTag(kStartUpSceneTag);
+    director.runWithScene(first);
     return true;
 }
 

@@ -1,8 +1,127 @@
-#include "GameVersion.h"
+// The ostrovel executable: reads the command line, sets up files, backend and application, then runs the frame
+// loop (a window on the real clock, or headless with a fixed 1/60 s step, optionally driven by a script).
+//
+// Exit codes: 0 done, 1 the run failed (a script expectation, a screenshot, start-up), 2 bad command line or
+// malformed script (nothing was written).
 
+#include "GameApplication.h"
+
+#include "engine/backend/Backend.h"
+#include "engine/base/Log.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Script.h"
+#include "engine/platform/UserDefault.h"
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
-int main() {
-    std::printf("%s %s\n", GameVersion::title(), GameVersion::version());
-    return 0;
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// A headless run without a script or --frames: ten seconds of game time.
+constexpr unsigned long kDefaultHeadlessFrames = 600;
+// The real clock's step is clamped so that a stall (a debugger, a slow disk) is not one huge frame.
+constexpr float kMaxRealDt = 0.1f;
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "ostrovel: %s\nTry 'ostrovel --help'.\n", message.c_str());
+    return kExitUsage;
+}
+
+// Runs frames on the wall clock until the window closes, the game ends or `frames` frames ran (0: no limit).
+void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigned long frames) {
+    using Clock = std::chrono::steady_clock;
+    const auto frameTime = std::chrono::duration<double>(engine::Director::FIXED_DT);
+    auto last = Clock::now();
+    for (unsigned long n = 0; (!frames || n < frames) && !director.isEndRequested() && backend.pollEvents(director);
+         ++n) {
+        auto now = Clock::now();
+        float dt = std::min(kMaxRealDt, std::chrono::duration<float>(now - last).count());
+        last = now;
+        director.step(dt);
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frameTime));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::LaunchOptions options;
+    std::string error;
+    if (!engine::parseCommandLine(argc, argv, options, error)) return usageError(error);
+    if (options.help) {
+        std::fputs(engine::commandLineUsage("ostrovel").c_str(), stdout);
+        return kExitOk;
+    }
+    engine::resolveDefaults(options, OSTROVEL_DEFAULT_RESOURCES);
+    if (!engine::validateLaunchOptions(options, error)) return usageError(error);
+
+    engine::Script script;
+    bool scripted = !options.scriptPath.empty();
+    if (scripted) {
+        std::string text = engine::FileUtils::getInstance().getStringFromFile(options.scriptPath);
+        if (!engine::Script::parse(text, options.scriptPath, script, error)) {
+            std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+
+    // From here on the run may write (the data directory, settings, screenshots).
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(options.resourcesDir);
+    if (!files.setWritablePath(options.dataDir, &error)) {
+        std::fprintf(stderr, "ostrovel: --data-dir: %s\n", error.c_str());
+        return kExitFailed;
+    }
+
+    std::unique_ptr<engine::Backend> backend;
+    if (!options.headless) {
+        backend = engine::createBackend("window", error);
+        if (!backend) std::fprintf(stderr, "ostrovel: no window (%s); running headless\n", error.c_str());
+    }
+    bool headless = !backend;
+    if (headless) backend = engine::createBackend("null", error);
+
+    engine::Director& director = engine::Director::getInstance();
+    director.setBackend(backend.get());
+    int result = kExitOk;
+    {
+        GameApplication application;
+        application.setCurrentLanguage(options.language == "zh" ? engine::Language::CHINESE
+                                                                : engine::Language::ENGLISH);
+        application.initSurfaceAttributes();
+        if (!application.onLaunched()) {
+            std::fprintf(stderr, "ostrovel: the game did not start\n");
+            result = kExitFailed;
+        } else if (scripted) {
+            auto stepFrame = [&] {
+                if (!headless && !backend->pollEvents(director)) return false;
+                director.step(engine::Director::FIXED_DT);
+                return !director.isEndRequested();
+            };
+            engine::ScriptRunner runner(director, {options.screenshotDir, options.frames}, stepFrame);
+            if (!runner.run(script, error)) {
+                std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+                result = kExitFailed;
+            }
+        } else if (headless) {
+            unsigned long frames = options.frames ? options.frames : kDefaultHeadlessFrames;
+            for (unsigned long i = 0; i < frames && !director.isEndRequested(); ++i) {
+                director.step(engine::Director::FIXED_DT);
+            }
+        } else {
+            runWindowLoop(director, *backend, options.frames);
+        }
+        director.reset();
+        engine::UserDefault::getInstance().flush();
+    }
+    director.setBackend(nullptr);
+    return result;
 }

@@ -24,7 +24,9 @@ public:
 
     // Starts the action on the target at once (it reads its start values now). Retains the action.
     void addAction(Action* action, Node* target);
-    void removeAction(Action* action);
+    // Looks the action up among the target's by address only, so a pointer to an action that has already
+    // finished (and may be gone) is harmless.
+    void removeAction(Action* action, const Node* target);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
     void removeAllActions();

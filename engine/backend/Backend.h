@@ -20,8 +20,10 @@ public:
     // Around the drawing of one frame (only called when renderer() is not null).
     virtual void beginFrame() {}
     virtual void endFrame() {}
-    // Takes the platform's pending input and queues it on the director's event dispatcher in design units.
-    // Answers false once the user asked to close the window.
+    // Takes the platform's pending input and queues it on the director's event dispatcher in design units
+    // (Escape as KeyCode::BACK). A window that is minimised or restored calls the application's background or
+    // foreground hook; a resized one sets the view's frame size. Answers false once the user asked to close the
+    // window.
     virtual bool pollEvents(Director& director) { return true; }
     // Whether frames follow the wall clock (a window) rather than a fixed step (tests, headless runs).
     virtual bool isRealTime() const { return false; }

@@ -346,11 +346,10 @@ bool Parser::readTilesetBody(const XMLElement* e, TiledTileset& tileset, const s
     int across = (tileset.imageWidth - 2 * tileset.margin + tileset.spacing) / (tileset.tileWidth + tileset.spacing);
     int down = (tileset.imageHeight - 2 * tileset.margin + tileset.spacing) / (tileset.tileHeight + tileset.spacing);
     if (across < 1 || down < 1) return fail(image, "tileset picture smaller than one tile");
-    long long fits = static_cast<long long>(across) * down;
-    if (!readInt(e, "columns", tileset.columns, across, false, 1, across) ||
-        !readInt(e, "tilecount", tileset.tileCount, static_cast<int>(std::min<long long>(fits, TiledMapReader::MAX_TILES_PER_TILESET)), false, 0,
-                 std::min<long long>(fits, TiledMapReader::MAX_TILES_PER_TILESET)))
-        return false;
+    if (!readInt(e, "columns", tileset.columns, across, false, 1, across)) return false;
+    long long fits = std::min<long long>(static_cast<long long>(tileset.columns) * down,
+                                         TiledMapReader::MAX_TILES_PER_TILESET);
+    if (!readInt(e, "tilecount", tileset.tileCount, static_cast<int>(fits), false, 0, fits)) return false;
     return true;
 }
 

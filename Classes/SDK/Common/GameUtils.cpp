@@ -1,6 +1,7 @@
 #include "SDK/Common/GameUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
@@ -353,6 +354,12 @@ bool GameUtils::calculatePointOnLine(engine::Vec2 a, engine::Vec2 b, engine::Vec
 
 bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
     return onSegment(a.x, a.y, b.x, b.y, p.x, p.y);
+}
+
+std::string GameUtils::getFontName() {
+    engine::Application* application = engine::Application::getInstance();
+    bool chinese = application && application->getCurrentLanguage() == engine::Language::CHINESE;
+    return chinese ? "fonts/Chinese.ttf" : "fonts/English.ttf";
 }
 
 void GameUtils::showDebugInfo(const char* format, ...) {

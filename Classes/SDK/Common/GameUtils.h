@@ -100,6 +100,9 @@ public:
     // units of the line) and inside the box spanned by A and B, edges included (1e-3 units of slack).
     static bool calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p);
 
+    // "fonts/Chinese.ttf" when the current language is Chinese, else "fonts/English.ttf".
+    static std::string getFontName();
+
     // The debug hook for diagnostic messages and SQL statements. It prints nothing; a sink installed with
     // setDebugSink (tests) receives each formatted message.
     static void showDebugInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -258,6 +258,10 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
          mapWith("<tileset firstgid=\"9\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"9\"><image "
                  "source=\"tiles.png\" width=\"32\" height=\"16\"/></tileset>"),
          "'tilecount' = \"9\""},
+        {"tileset of one column with tiles below its picture",
+         mapWith("<tileset firstgid=\"9\" tilewidth=\"8\" tileheight=\"8\" columns=\"1\" tilecount=\"8\"><image "
+                 "source=\"tiles.png\" width=\"32\" height=\"16\"/></tileset>"),
+         "'tilecount' = \"8\" is not a whole number in 0..2"},
         {"overlapping tilesets", mapWith("<tileset firstgid=\"5\" source=\"extra.tsx\"/>"), "overlaps"},
         {"tileset file that is no tileset", mapWith("<tileset firstgid=\"9\" source=\"small.tmx\"/>"),
          "not a tileset file"},

@@ -1,0 +1,132 @@
+// Runs the real ostrovel executable as a child process with temporary data directories.
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    // Runs `ostrovel ARGS` in the temp directory with OSTROVEL_DATA_DIR pointing at `envDataDir` (when set).
+    ProcessResult run(const std::string& args, const std::string& envDataDir = "") {
+        std::string outFile = tmp.file("output.txt");
+        std::string command = "cd '" + tmp.path() + "' && env -u OSTROVEL_DATA_DIR ";
+        if (!envDataDir.empty()) command += "OSTROVEL_DATA_DIR='" + envDataDir + "' ";
+        command += std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' " + args + " > '" + outFile + "' 2>&1";
+        int status = std::system(command.c_str());
+        ProcessResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(outFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.output = text.str();
+        return result;
+    }
+    std::string writeScript(const std::string& name, const std::string& text) {
+        std::ofstream(tmp.file(name)) << text;
+        return tmp.file(name);
+    }
+    std::string dataDir() const { return tmp.file("data"); }
+    bool dataDirExists() const { return std::filesystem::exists(dataDir()); }
+
+    testing_support::TempDir tmp;
+};
+
+} // namespace
+
+TEST_F(ExecutableTest, HelpListsEveryFlag) {
+    ProcessResult r = run("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* flag : {"--headless", "--script", "--frames", "--data-dir", "--resources", "--lang",
+                             "--screenshot-dir", "--help"}) {
+        EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST_F(ExecutableTest, BadCommandLinesExitWithTwoNameTheProblemAndWriteNothing) {
+    struct Case {
+        std::string args, mentions;
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"--frames 0", "--frames"},
+        {"--frames -3", "--frames"},
+        {"--frames", "--frames needs a value"},
+        {"--lang fr", "--lang"},
+        {"--headless=yes", "--headless"},
+        {"--headless --headless", "twice"},
+        {"--script no-such-script.txt", "no-such-script.txt"},
+        {"--resources /no/such/dir", "--resources"},
+        {"stray", "stray"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = run("--headless --data-dir '" + dataDir() + "' " + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_FALSE(dataDirExists()) << c.args;
+    }
+}
+
+TEST_F(ExecutableTest, ScriptRunsToQuitAndChecksTheRunningScene) {
+    std::string script = writeScript("play.txt",
+                                     "# the start-up screen\n"
+                                     "frames 3\n"
+                                     "expect scene 1\n"
+                                     "touch down 640 360   # middle of the window\n"
+                                     "touch move 650 360\n"
+                                     "touch up 650 360\n"
+                                     "drag 100 100 400 300 5\n"
+                                     "back\n"
+                                     "quit\n"
+                                     "expect scene 99\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(dataDirExists());
+}
+
+TEST_F(ExecutableTest, AFailingExpectationFailsTheRunWithItsLineNumber) {
+    std::string script = writeScript("fail.txt", "frames 1\n\nexpect scene 7\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("fail.txt:3: expected scene tag 7, the running scene has tag 1"), std::string::npos)
+        << r.output;
+}
+
+TEST_F(ExecutableTest, AMalformedScriptIsRejectedBeforeAnythingRuns) {
+    std::string script = writeScript("bad.txt", "frames 2\ntouch sideways 1 2\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("bad.txt:2:"), std::string::npos) << r.output;
+    EXPECT_FALSE(dataDirExists());
+}
+
+TEST_F(ExecutableTest, HeadlessScreenshotsAndTheFrameLimitFailCleanly) {
+    std::string shot = writeScript("shot.txt", "frames 1\nscreenshot home\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + shot + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("shot.txt:2: screenshot: the null backend draws nothing"), std::string::npos) << r.output;
+
+    std::string longer = writeScript("long.txt", "frames 5\nframes 10\n");
+    r = run("--headless --data-dir '" + dataDir() + "' --frames 8 --script '" + longer + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("long.txt:2: the frame limit of 8"), std::string::npos) << r.output;
+}
+
+TEST_F(ExecutableTest, TheDataDirectoryComesFromTheEnvironmentWhenNotGiven) {
+    ProcessResult r = run("--headless --frames 2", dataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(dataDirExists());
+}

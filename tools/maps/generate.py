@@ -1,0 +1,531 @@
+#!/usr/bin/python3
+"""Generates the 45 battle maps from content/campaign.json.
+
+    tools/maps/generate.py [--out resources/GameLayer/tiledmaps]
+
+Deterministic: the same campaign file always gives byte-identical files. Per map it places the towers (every
+tower stands on a road node of the same id), links them into a connected road network whose straight roads keep
+clear of other towers, picks the sides and main cities that the campaign lists, and paints the field: grass,
+roads along the links, a plaza under every tower and decoration away from the roads.
+
+Geometry (all in design units, y up, map height 720): a tower's road node is at (nx, ny); its art box (the
+tower object) spans x nx-40..nx+40 and y ny-40..ny+60, and every side's hit box holds the node.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tileset  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+HEIGHT = 720
+TILE = tileset.TILE
+TOWER_W, TOWER_H = 80, 100
+NODE_IN_ART = (40, 40)  # the node's place inside the tower art, from the art's lower-left corner
+
+# Per side: the hit box drawn as if the side's art sat in the map's top-left corner (x, y down, w, h).
+SIDE_BOXES = {0: (12, 18, 56, 72), 1: (10, 20, 60, 70), 2: (14, 24, 52, 64), 3: (10, 16, 60, 74)}
+BOX_GROUPS = {0: "me_tower", 1: "ai_tower", 2: "third_tower", 3: "fourth_tower"}
+Y_MIN, Y_MAX = 130, 560  # where road nodes may stand: keeps the art clear of the screen's top and bottom bars
+
+
+def hit_box(node, side):
+    """The tower's hit box on the field (x0, y0, x1, y1), y up."""
+    ox, oy = node[0] - NODE_IN_ART[0], node[1] - NODE_IN_ART[1]
+    bx, by, bw, bh = SIDE_BOXES[side]
+    y0 = oy + TOWER_H - by - bh
+    return ox + bx, y0, ox + bx + bw, y0 + bh
+
+
+def segment_hits_box(a, b, box, margin=8):
+    """Whether the segment a-b passes through the box grown by `margin` (Liang-Barsky clipping)."""
+    x0, y0, x1, y1 = box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    t0, t1 = 0.0, 1.0
+    for p, q in ((-dx, a[0] - x0), (dx, x1 - a[0]), (-dy, a[1] - y0), (dy, y1 - a[1])):
+        if p == 0:
+            if q < 0:
+                return False
+        else:
+            t = q / p
+            if p < 0:
+                t0 = max(t0, t)
+            else:
+                t1 = min(t1, t)
+            if t0 > t1:
+                return False
+    return True
+
+
+def segments_cross(a, b, c, d):
+    """Proper crossing of a-b and c-d (sharing an end point does not count)."""
+    if a in (c, d) or b in (c, d):
+        return False
+
+    def orient(p, q, r):
+        v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+        return (v > 0) - (v < 0)
+
+    return orient(a, b, c) * orient(a, b, d) < 0 and orient(c, d, a) * orient(c, d, b) < 0
+
+
+class Layout:
+    """Towers of one map: positions, sides, links, main cities and stars."""
+
+    def __init__(self, width):
+        self.width = width
+        self.nodes = []  # (x, y) per tower id
+        self.sides = []
+        self.links = set()  # frozenset({a, b})
+        self.main = set()
+        self.stars = {}
+
+    def add(self, x, y, side):
+        self.nodes.append((float(x), float(y)))
+        self.sides.append(side)
+        return len(self.nodes) - 1
+
+    def link(self, a, b):
+        self.links.add(frozenset((a, b)))
+
+    def neighbours(self, a):
+        return sorted(next(iter(e - {a})) for e in self.links if a in e)
+
+    def road_is_clear(self, a, b):
+        for t in range(len(self.nodes)):
+            if t not in (a, b) and segment_hits_box(self.nodes[a], self.nodes[b], hit_box(self.nodes[t],
+                                                                                      self.sides[t])):
+                return False
+        return True
+
+    def crosses_a_road(self, a, b):
+        pa, pb = self.nodes[a], self.nodes[b]
+        return any(segments_cross(pa, pb, self.nodes[min(e)], self.nodes[max(e)]) for e in self.links)
+
+
+# ---- the five guided maps, laid out by hand -----------------------------------------------------------------
+
+
+def guided_layout(map_id, width):
+    L = Layout(width)
+    P, E, N = 0, 1, 2
+    if map_id == 0:  # own tower, an enemy tower linked to it, the enemy's main city behind
+        a = L.add(250, 330, P)
+        b = L.add(660, 420, E)
+        c = L.add(1040, 320, E)
+        L.link(a, b), L.link(b, c)
+        L.main |= {a, c}
+        L.stars = {a: 3}
+    elif map_id == 1:  # own tower - neutral - enemy tower - enemy main city
+        a = L.add(200, 300, P)
+        b = L.add(520, 420, N)
+        c = L.add(820, 300, E)
+        d = L.add(1090, 440, E)
+        L.link(a, b), L.link(b, c), L.link(c, d)
+        L.main |= {a, d}
+        L.stars = {a: 2, b: 1}
+    elif map_id == 2:  # two neutrals beside the own tower, the enemy behind them
+        a = L.add(220, 340, P)
+        b = L.add(560, 500, N)
+        c = L.add(560, 190, N)
+        d = L.add(1040, 350, E)
+        L.link(a, b), L.link(a, c), L.link(b, d), L.link(c, d)
+        L.main |= {a, d}
+        L.stars = {a: 1, b: 1, c: 1, d: 1}
+    elif map_id == 3:  # three neutrals around the own tower (the third one linked to it), one enemy main city
+        a = L.add(200, 350, P)
+        b = L.add(480, 520, N)
+        c = L.add(480, 180, N)
+        d = L.add(640, 350, N)
+        e = L.add(1060, 350, E)
+        L.link(a, b), L.link(a, c), L.link(a, d), L.link(b, e), L.link(c, e), L.link(d, e)
+        L.main |= {a, e}
+        L.stars = {a: 1, b: 1, c: 1, d: 1}
+    elif map_id == 4:  # the hero guide: a road from the own main city to the enemy's beyond the window
+        a = L.add(170, 340, P)
+        b = L.add(470, 480, P)
+        c = L.add(780, 220, E)
+        d = L.add(1010, 460, E)
+        e = L.add(1320, 320, E)
+        L.link(a, b), L.link(a, c), L.link(b, c), L.link(b, d), L.link(c, d), L.link(c, e), L.link(d, e)
+        L.main |= {a, e}
+        L.stars = {a: 1, b: 2}
+    return L
+
+
+# ---- the campaign maps, laid out by rule --------------------------------------------------------------------
+
+
+def side_counts(entry):
+    """Towers per side: neutrals first, the player and the computer sides share the rest, the enemy ahead."""
+    total, sides = entry["towers"], entry["sides"]
+    computers = [s for s in sides if s in (1, 3)]
+    neutrals = max(1, round(total * 0.3)) if 2 in sides else 0
+    rest = total - neutrals
+    player = max(1, rest // (1 + len(computers)))
+    if len(computers) == 2 and player > 2:
+        player = max(2, (rest + 1) // 3)
+    counts = {0: player, 2: neutrals}
+    left = rest - player
+    for i, s in enumerate(computers):
+        counts[s] = left // len(computers) + (1 if i < left % len(computers) else 0)
+    return counts
+
+
+def slots(width, count, rng):
+    """`count` spread places: columns no more than about 420 apart, the fullest columns at the two ends,
+    each column's towers spread over the field's height, all jittered a little."""
+    margin = 130
+    span = width - 2 * margin
+    columns = min(count, max(math.ceil(count / 3), math.ceil(span / 420) + 1))
+    if columns < count and math.ceil(count / 3) < columns + 1 and span / columns >= 260 and rng.random() < 0.4:
+        columns += 1  # now and then a denser field
+    per_column = [1] * columns
+    if rng.random() < 0.5:
+        fill_order = sorted(range(columns), key=lambda c: (min(c, columns - 1 - c), c))  # ends first
+    else:
+        fill_order = list(range(columns))
+        rng.shuffle(fill_order)
+        fill_order.sort(key=lambda c: min(c, columns - 1 - c) > 0)  # the ends still before the middle
+    k = 0
+    while sum(per_column) < count:
+        c = fill_order[k % columns]
+        if per_column[c] < 3:
+            per_column[c] += 1
+        k += 1
+    mirror = rng.random() < 0.5
+    places = []
+    step = span / (columns - 1) if columns > 1 else 0
+    for c, k in enumerate(per_column):
+        x = margin + c * step if columns > 1 else width / 2
+        shift = rng.uniform(-45, 45) if k < 3 else 0
+        if k == 1:  # lone towers alternate above and below the middle
+            ys = [345 + (70 if c % 2 else -70) * (1 if 0 < c < columns - 1 else 0)]
+        else:
+            ys = [Y_MIN + 20 + (Y_MAX - Y_MIN - 40) * r / (k - 1) for r in range(k)]
+            if k == 2:
+                ys = [ys[0] + 50, ys[1] - 50]
+        for y in ys:
+            jx = rng.uniform(-0.18, 0.18) * min(step or 300, 300)
+            jy = rng.uniform(-30, 30) + shift
+            y = min(Y_MAX, max(Y_MIN, y + jy))
+            if mirror:
+                y = Y_MIN + Y_MAX - y
+            places.append((round(min(width - 110, max(110, x + jx))), round(y)))
+    return places
+
+
+def assign_sides(places, counts):
+    """Player on the left, the computer sides on the right (side 1 above side 3), neutrals between."""
+    by_x = sorted(range(len(places)), key=lambda i: (places[i][0], places[i][1]))
+    sides = [None] * len(places)
+    for i in by_x[:counts[0]]:
+        sides[i] = 0
+    computer = [s for s in (1, 3) if counts.get(s)]
+    right = by_x[len(places) - sum(counts[s] for s in computer):]
+    right.sort(key=lambda i: -places[i][1])  # top first
+    at = 0
+    for s in computer:
+        for i in right[at:at + counts[s]]:
+            sides[i] = s
+        at += counts[s]
+    for i in range(len(places)):
+        if sides[i] is None:
+            sides[i] = 2
+    return sides
+
+
+def connect(L, rng, max_degree=4):
+    """Shortest clear roads first: a spanning tree, then loops until about 1.4 roads per tower."""
+    n = len(L.nodes)
+    pairs = []
+    for a in range(n):
+        for b in range(a + 1, n):
+            d = math.dist(L.nodes[a], L.nodes[b])
+            if d <= 620:
+                pairs.append((d + rng.uniform(0, 25), a, b))
+    pairs.sort()
+    parent = list(range(n))
+
+    def find(x):
+        while parent[x] != x:
+            parent[x] = parent[parent[x]]
+            x = parent[x]
+        return x
+
+    def degree(a):
+        return sum(1 for e in L.links if a in e)
+
+    def usable(a, b):
+        return degree(a) < max_degree and degree(b) < max_degree and L.road_is_clear(a, b) and \
+            not L.crosses_a_road(a, b)
+
+    for _, a, b in pairs:
+        if find(a) != find(b) and usable(a, b):
+            L.link(a, b)
+            parent[find(a)] = find(b)
+    if len({find(i) for i in range(n)}) != 1:
+        return False
+    target = round(n * 1.4)
+    for _, a, b in pairs:
+        if len(L.links) >= target:
+            break
+        if frozenset((a, b)) not in L.links and usable(a, b):
+            L.link(a, b)
+    return True
+
+
+def hops(L, start):
+    dist = {start: 0}
+    todo = [start]
+    while todo:
+        a = todo.pop(0)
+        for b in L.neighbours(a):
+            if b not in dist:
+                dist[b] = dist[a] + 1
+                todo.append(b)
+    return dist
+
+
+def choose_main_cities(L, entry):
+    """The player's rearmost tower, side 1's and (when it fields a hero) side 3's tower farthest from it."""
+    player = [i for i, s in enumerate(L.sides) if s == 0]
+    pm = min(player, key=lambda i: (L.nodes[i][0], abs(L.nodes[i][1] - 345)))
+    L.main.add(pm)
+    far = hops(L, pm)
+    for s in (1, 3):
+        own = [i for i, side in enumerate(L.sides) if side == s]
+        if own and (s == 1 or str(s) in entry["heroes"]):
+            L.main.add(max(own, key=lambda i: (far[i], L.nodes[i][0], i)))
+    return pm
+
+
+def place_stars(L, pm):
+    """Three stars on the player's start: keep the main city and the towers near it to earn them all."""
+    player = sorted((i for i, s in enumerate(L.sides) if s == 0), key=lambda i: (i != pm, math.dist(
+        L.nodes[i], L.nodes[pm])))
+    if len(player) == 1:
+        L.stars[pm] = 2
+        # The third star waits on the nearest tower that is no main city.
+        others = [i for i in range(len(L.nodes)) if L.sides[i] != 0 and i not in L.main]
+        if others:
+            L.stars[min(others, key=lambda i: math.dist(L.nodes[i], L.nodes[pm]))] = 1
+        else:
+            L.stars[pm] = 3
+    elif len(player) == 2:
+        L.stars[player[0]], L.stars[player[1]] = 2, 1
+    else:
+        for i in player[:3]:
+            L.stars[i] = 1
+
+
+def campaign_layout(entry):
+    counts = side_counts(entry)
+    for attempt in range(200):
+        rng = random.Random(entry["id"] * 1000 + attempt)
+        places = slots(entry["width"], entry["towers"], rng)
+        L = Layout(entry["width"])
+        for (x, y), side in zip(places, assign_sides(places, counts)):
+            L.add(x, y, side)
+        if not connect(L, rng):
+            continue
+        pm = choose_main_cities(L, entry)
+        enemy_mains = [i for i in L.main if L.sides[i] != 0]
+        far = hops(L, pm)
+        # Fair starts: the enemy's main city is never next door to the player's.
+        if any(far[i] < 2 for i in enemy_mains):
+            continue
+        place_stars(L, pm)
+        return renumber(L)
+    raise SystemExit("map %d: no layout found" % entry["id"])
+
+
+def renumber(L):
+    """Ids by side (player, then 1, 2, 3), then left to right: the file reads in a sensible order."""
+    order = sorted(range(len(L.nodes)), key=lambda i: ({0: 0, 1: 1, 2: 2, 3: 3}[L.sides[i]], L.nodes[i][0]))
+    new = {old: k for k, old in enumerate(order)}
+    R = Layout(L.width)
+    for old in order:
+        R.add(*L.nodes[old], L.sides[old])
+    R.links = {frozenset(new[x] for x in e) for e in L.links}
+    R.main = {new[i] for i in L.main}
+    R.stars = {new[i]: v for i, v in L.stars.items()}
+    return R
+
+
+# ---- painting ---------------------------------------------------------------------------------------------
+
+
+def cell_of(point):
+    return int(point[0] // TILE), int((HEIGHT - point[1]) // TILE)
+
+
+def road_cells(a, b):
+    """Cells from a to b, each the 4-neighbour of the one before (a staircase along the straight line)."""
+    (x0, y0), (x1, y1) = a, b
+    cells = [cell_of(a)]
+    target = cell_of(b)
+    steps = 0
+    while cells[-1] != target and steps < 10000:
+        cx, cy = cells[-1]
+        options = []
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            nx, ny = cx + dx, cy + dy
+            # Distance of the cell centre to the line, and progress toward the target.
+            px, py = (nx + 0.5) * TILE, HEIGHT - (ny + 0.5) * TILE
+            lx, ly = x1 - x0, y1 - y0
+            length = math.hypot(lx, ly) or 1
+            off = abs((px - x0) * ly - (py - y0) * lx) / length
+            remaining = abs(target[0] - nx) + abs(target[1] - ny)
+            options.append((remaining, off, (nx, ny)))
+        here = abs(target[0] - cx) + abs(target[1] - cy)
+        closer = [o for o in options if o[0] < here]
+        cells.append(min(closer, key=lambda o: o[1])[2])
+        steps += 1
+    return cells
+
+
+def paint(L, module, rng):
+    cols, rows = L.width // TILE, HEIGHT // TILE
+    ground = [[0] * cols for _ in range(rows)]
+    roads = [[0] * cols for _ in range(rows)]
+    decor = [[0] * cols for _ in range(rows)]
+    for r in range(rows):
+        for c in range(cols):
+            v = rng.random()
+            variant = 0 if v < 0.45 else 1 if v < 0.75 else 2 if v < 0.93 else 3
+            ground[r][c] = tileset.GRASS[module][variant] + 1
+    masks = {}
+    bits = {(0, -1): 1, (1, 0): 2, (0, 1): 4, (-1, 0): 8}
+    for e in sorted(L.links, key=sorted):
+        a, b = sorted(e)
+        path = road_cells(L.nodes[a], L.nodes[b])
+        for (c0, r0), (c1, r1) in zip(path, path[1:]):
+            masks[(c0, r0)] = masks.get((c0, r0), 0) | bits[(c1 - c0, r1 - r0)]
+            masks[(c1, r1)] = masks.get((c1, r1), 0) | bits[(c0 - c1, r0 - r1)]
+    for (c, r), mask in masks.items():
+        if 0 <= c < cols and 0 <= r < rows:
+            roads[r][c] = tileset.ROAD_BASE + mask + 1
+    # Cells kept free of decoration: roads and their neighbours, and the towers' art with a border.
+    busy = set()
+    for (c, r) in masks:
+        for dc in (-1, 0, 1):
+            for dr in (-1, 0, 1):
+                busy.add((c + dc, r + dr))
+    for node in L.nodes:
+        c, r = cell_of(node)
+        decor[r][c] = tileset.PLAZA + 1
+        for dc in range(-2, 3):
+            for dr in range(-3, 2):
+                busy.add((c + dc, r + dr))
+    for r in range(rows):
+        edge = min(r, rows - 1 - r)  # trees gather at the top and bottom edges
+        for c in range(cols):
+            if (c, r) in busy or decor[r][c]:
+                continue
+            v = rng.random()
+            if v < (0.55 if edge == 0 else 0.28 if edge == 1 else 0.07):
+                decor[r][c] = rng.choice([tileset.TREE[module], tileset.TREE[module], tileset.TREE2[module],
+                                          tileset.BUSH[module]]) + 1
+            elif v < (0.62 if edge == 0 else 0.36 if edge == 1 else 0.13):
+                decor[r][c] = rng.choice([tileset.FLOWERS[module], tileset.FLOWERS[module], tileset.ROCK,
+                                          tileset.STUMP, tileset.MUSHROOMS]) + 1
+    return ground, roads, decor
+
+
+# ---- the file ---------------------------------------------------------------------------------------------
+
+
+def csv(layer):
+    return ",\n".join(",".join(str(v) for v in row) for row in layer)
+
+
+def fmt(v):
+    return ("%.2f" % v).rstrip("0").rstrip(".")
+
+
+def write_tmx(path, L, map_id, module, tileset_size):
+    rng = random.Random(7919 * map_id + 1)
+    ground, roads, decor = paint(L, module, rng)
+    cols, rows = L.width // TILE, HEIGHT // TILE
+    # Drawing order: higher on screen first, so lower towers are drawn over them.
+    rank = sorted(range(len(L.nodes)), key=lambda i: (-L.nodes[i][1], L.nodes[i][0]))
+    order = {i: 10 * (k + 1) for k, i in enumerate(rank)}
+    out = []
+    w = out.append
+    w('<?xml version="1.0" encoding="UTF-8"?>')
+    w('<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="%d" '
+      'height="%d" tilewidth="%d" tileheight="%d" infinite="0" nextlayerid="10" nextobjectid="%d">'
+      % (cols, rows, TILE, TILE, 2 * len(L.nodes) + 5))
+    w(' <tileset firstgid="1" name="battlefield" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">'
+      % (TILE, TILE, tileset.COLUMNS * tileset.ROWS, tileset.COLUMNS))
+    w('  <image source="battlefield.png" width="%d" height="%d"/>' % tileset_size)
+    w(' </tileset>')
+    for layer_id, (name, layer) in enumerate((("ground", ground), ("roads", roads), ("decoration", decor)), 1):
+        w(' <layer id="%d" name="%s" width="%d" height="%d">' % (layer_id, name, cols, rows))
+        w('  <data encoding="csv">')
+        w(csv(layer))
+        w('</data>')
+        w(' </layer>')
+    object_id = 1
+    w(' <objectgroup id="4" name="nodeLayer">')
+    for i, (x, y) in enumerate(L.nodes):
+        links = "|".join(str(n) for n in L.neighbours(i))
+        w('  <object id="%d" name="node_%d" x="%s" y="%s">' % (object_id, i, fmt(x), fmt(HEIGHT - y)))
+        w('   <properties>')
+        w('    <property name="strConnId" value="%s"/>' % links)
+        w('    <property name="strId" value="%d"/>' % i)
+        w('    <property name="strOrderId" value="%d"/>' % order[i])
+        w('   </properties>')
+        w('   <point/>')
+        w('  </object>')
+        object_id += 1
+    w(' </objectgroup>')
+    w(' <objectgroup id="5" name="towerLayer">')
+    for i, (x, y) in enumerate(L.nodes):
+        ox, oy = x - NODE_IN_ART[0], y - NODE_IN_ART[1]
+        w('  <object id="%d" name="tower_%d" x="%s" y="%s" width="%d" height="%d">'
+          % (object_id, i, fmt(ox), fmt(HEIGHT - oy), TOWER_W, TOWER_H))
+        w('   <properties>')
+        w('    <property name="isMainCity" value="%d"/>' % (1 if i in L.main else 0))
+        w('    <property name="nStarNum" value="%d"/>' % L.stars.get(i, 0))
+        w('    <property name="strId" value="%d"/>' % i)
+        w('    <property name="strUserId" value="%d"/>' % L.sides[i])
+        w('   </properties>')
+        w('  </object>')
+        object_id += 1
+    w(' </objectgroup>')
+    for group_id, side in enumerate(sorted(BOX_GROUPS), 6):
+        bx, by, bw, bh = SIDE_BOXES[side]
+        w(' <objectgroup id="%d" name="%s">' % (group_id, BOX_GROUPS[side]))
+        w('  <object id="%d" name="box" x="%d" y="%d" width="%d" height="%d"/>' % (object_id, bx, by, bw, bh))
+        w(' </objectgroup>')
+        object_id += 1
+    w('</map>')
+    text = "\n".join(out) + "\n"
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--campaign", default=os.path.join(ROOT, "content", "campaign.json"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "resources", "GameLayer", "tiledmaps"))
+    args = parser.parse_args()
+    with open(args.campaign, encoding="utf-8") as f:
+        campaign = json.load(f)
+    os.makedirs(args.out, exist_ok=True)
+    size = tileset.draw_tileset(os.path.join(args.out, "battlefield.png"))
+    for entry in campaign["maps"]:
+        map_id = entry["id"]
+        L = guided_layout(map_id, entry["width"]) if map_id <= 4 else campaign_layout(entry)
+        write_tmx(os.path.join(args.out, "tiledmap_%03d.tmx" % map_id), L, map_id, entry["module"], size)
+    print("wrote %d maps to %s" % (len(campaign["maps"]), args.out))
+
+
+if __name__ == "__main__":
+    main()
