@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cctype>
@@ -354,6 +355,14 @@ bool GameUtils::calculatePointOnLine(engine::Vec2 a, engine::Vec2 b, engine::Vec
 
 bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
     return onSegment(a.x, a.y, b.x, b.y, p.x, p.y);
+}
+
+void GameUtils::AddColorGray(engine::Sprite* sprite) {
+    if (sprite) sprite->setGrey(true);
+}
+
+void GameUtils::removeColorGray(engine::Sprite* sprite) {
+    if (sprite) sprite->setGrey(false);
 }
 
 std::string GameUtils::getFontName() {

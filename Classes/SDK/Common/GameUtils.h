@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
+
 // Small stateless helpers the whole game shares: decimal text of numbers, random rolls, list columns stored as
 // text, files in the writable directory, the point-on-road tests, the grey look of a sprite, the font of the
 // current language and the debug hook. Main thread only.
@@ -99,6 +103,11 @@ public:
     // Whether P lies on the segment AB: on the line within a hair (cross product within 0.1, or within 0.01
     // units of the line) and inside the box spanned by A and B, edges included (1e-3 units of slack).
     static bool calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p);
+
+    // The grey look of a sprite (a picture that cannot be used right now) on and off; null does nothing. Grey
+    // is a state of the sprite drawn with the engine's one shared grey effect, so nothing is built per call.
+    static void AddColorGray(engine::Sprite* sprite);
+    static void removeColorGray(engine::Sprite* sprite);
 
     // "fonts/Chinese.ttf" when the current language is Chinese, else "fonts/English.ttf".
     static std::string getFontName();
