@@ -59,7 +59,7 @@ public class AppActivity {
                                  "ostrovel_coins_14000", "ostrovel_coins_30000"};
             for (int id = 0; id < products.length; ++id) DEFAULTS.put("product." + products[id], Integer.toString(id));
         }
-        deliverSignIn(boolSetting("signIn"), true);
+        deliverSignIn(boolSetting("signIn"), false);
     }
 
     public static void setSetting(String key, String value) {
