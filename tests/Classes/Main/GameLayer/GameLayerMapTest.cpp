@@ -96,6 +96,9 @@ TEST(GameLayerMap, RoadNodesTakeIdsOrderAndPositionAndTheirLinkListsAsWritten) {
     EXPECT_EQ(nodes[0].position, Vec2(100, 520)); // a point object: y = 720 - 200
     EXPECT_EQ(nodes[1].position, Vec2(10, 20));
     EXPECT_EQ(layer.getMapLayerSize(), Size(1280, 720));
+    ASSERT_NE(layer.getTiledMap(), nullptr);
+    EXPECT_EQ(layer.getTiledMap()->getParent(), layer.getMapLayer()) << "the map is drawn on the map node";
+    EXPECT_EQ(layer.getTiledMap()->getLocalZOrder(), 0);
 }
 
 TEST(GameLayerMap, TowersTakeTheirFieldsTheFirstMatchingNodeAndTheirSidesBox) {
@@ -178,6 +181,7 @@ TEST(GameLayerMap, AbsentGroupsAndAMissingFileLeaveTheListsEmpty) {
     GameLayer missing = loaded(dir.file("nothing.tmx"));
     engine::setLogSink(previous);
     EXPECT_EQ(missing.getTiledMap(), nullptr);
+    EXPECT_TRUE(missing.getMapLayer()->getChildren().empty());
     EXPECT_EQ(missing.getMapLayerSize(), Size());
     EXPECT_TRUE(missing.getNodeConfigInfos().empty());
     EXPECT_TRUE(missing.getTowerConfigInfos().empty());
