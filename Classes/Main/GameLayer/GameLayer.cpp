@@ -137,8 +137,7 @@ void GameLayer::readTowerConfigInfo() {
 
 void GameLayer::readTowerConfigInfo(TowerConfigInfo& info) {
     const char* groupName = boxGroupOfSide(info.userId);
-    const engine::TiledObjectGroup* group =
-        groupName && m_pTiledMap ? m_pTiledMap->getObjectGroup(groupName) : nullptr;
+    const engine::TiledObjectGroup* group = groupName && m_pTiledMap ? m_pTiledMap->getObjectGroup(groupName) : nullptr;
     if (!group) return;
     for (const engine::Value& value : group->objects) { // each box in turn: the last one decides
         const engine::ValueMap& box = value.asValueMap();

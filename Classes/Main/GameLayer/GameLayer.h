@@ -52,7 +52,7 @@ public:
 private:
     engine::RefPtr<engine::Node> m_pMapLayer;
     engine::RefPtr<engine::TiledMap> m_pTiledMap;
-    int m_nInitTowerCount = 0;   // the player's towers in the map file
+    int m_nInitTowerCount = 0;    // the player's towers in the map file
     std::vector<int> m_vecUserID; // starting sides present, in the order of each side's first tower
     std::vector<NodeConfigInfo> m_vecNodeConfigInfo;
     std::vector<TowerConfigInfo> m_vecTowerConfigInfo;

@@ -136,9 +136,8 @@ TEST(GameLayerMap, TowersTakeTheirFieldsTheFirstMatchingNodeAndTheirSidesBox) {
 }
 
 TEST(GameLayerMap, MainCityTextsFollowTheBoolRule) {
-    const std::vector<std::pair<const char*, bool>> cases = {{"1", true},   {"true", true},   {"", true},
-                                                             {"yes", true}, {"0", false},     {"false", false},
-                                                             {nullptr, false}};
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"1", true}, {"true", true}, {"", true}, {"yes", true}, {"0", false}, {"false", false}, {nullptr, false}};
     std::vector<Object> towers;
     for (size_t i = 0; i < cases.size(); ++i)
         towers.push_back(cases[i].first ? tower(std::to_string(i), "0", {{"isMainCity", cases[i].first}})
@@ -156,8 +155,8 @@ TEST(GameLayerMap, SidesAreListedInTheOrderOfTheirFirstTowerAndThePlayersTowersC
     Object unnamed = tower("9", "2");
     unnamed.name = "";
     GameLayer layer = loaded(writeMap(
-        dir, {{"towerLayer", {tower("1", "3"), tower("2", "0"), unnamed, tower("3", "1"), tower("4", "0"),
-                              tower("5", "3")}}}));
+        dir, {{"towerLayer",
+               {tower("1", "3"), tower("2", "0"), unnamed, tower("3", "1"), tower("4", "0"), tower("5", "3")}}}));
     EXPECT_EQ(layer.getUserIDs(), (std::vector<int>{3, 0, 1}));
     EXPECT_EQ(layer.getInitTowerCount(), 2);
     EXPECT_EQ(layer.getTowerConfigInfo(3).id, 1);
