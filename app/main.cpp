@@ -5,6 +5,7 @@
 // malformed script (nothing was written).
 
 #include "GameApplication.h"
+#include "SDK/Bridge/DesktopHost.h"
 
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
     files.setResourceRoot(options.resourcesDir);
     if (!files.setWritablePath(options.dataDir, &error)) {
         std::fprintf(stderr, "ostrovel: --data-dir: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
+    if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {
+        std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
         return kExitFailed;
     }
 
