@@ -211,17 +211,17 @@ TEST_F(DrawablesTest, ClippingStencilRunsWithItsNode) {
     EXPECT_TRUE(clip->isInverted());
 }
 
-TEST(Language, EnvironmentAndOverride) {
+TEST(SystemLanguage, EnvironmentUnlessTheFlagSaysOtherwise) {
     const char* saved = std::getenv("LC_ALL");
     std::string keep = saved ? saved : "";
     setenv("LC_ALL", "zh_CN.UTF-8", 1);
-    EXPECT_EQ(Language::current(), LanguageType::CHINESE);
+    EXPECT_EQ(SystemLanguage::query(), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve(""), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve("en"), Language::ENGLISH);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    EXPECT_EQ(Language::current(), LanguageType::ENGLISH) << "anything but Chinese is English";
-    Language::setOverride(Language::parse("zh"));
-    EXPECT_EQ(Language::current(), LanguageType::CHINESE);
-    Language::setOverride(std::nullopt);
-    EXPECT_FALSE(Language::parse("fr"));
+    EXPECT_EQ(SystemLanguage::query(), Language::ENGLISH) << "anything but Chinese is English";
+    EXPECT_EQ(SystemLanguage::resolve("zh"), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve("fr"), Language::ENGLISH) << "an unknown flag value falls back";
     if (saved) setenv("LC_ALL", keep.c_str(), 1);
     else unsetenv("LC_ALL");
 }
