@@ -5,6 +5,7 @@
 // malformed script (nothing was written).
 
 #include "GameApplication.h"
+#include "SDK/Bridge/DesktopHost.h"
 
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
@@ -50,6 +51,13 @@ void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigne
     }
 }
 
+bool takesScreenshots(const engine::Script& script) {
+    for (const engine::ScriptCommand& command : script.commands) {
+        if (command.kind == engine::ScriptCommand::Kind::SCREENSHOT) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +88,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrovel: --data-dir: %s\n", error.c_str());
         return kExitFailed;
     }
+    // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
+    if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {
+        std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+        return kExitFailed;
+    }
 
     std::unique_ptr<engine::Backend> backend;
     if (!options.headless) {
@@ -87,7 +100,12 @@ int main(int argc, char** argv) {
         if (!backend) std::fprintf(stderr, "ostrovel: no window (%s); running headless\n", error.c_str());
     }
     bool headless = !backend;
-    if (headless) backend = engine::createBackend("null", error);
+    if (headless && takesScreenshots(script)) {
+        // Headless, but the script wants pictures: draw into memory.
+        backend = engine::createBackend("offscreen", error);
+        if (!backend) std::fprintf(stderr, "ostrovel: no offscreen drawing (%s); nothing is drawn\n", error.c_str());
+    }
+    if (!backend) backend = engine::createBackend("null", error);
 
     engine::Director& director = engine::Director::getInstance();
     director.setBackend(backend.get());

@@ -62,6 +62,8 @@ const Flag kFlags[] = {
      }},
     {"screenshot-dir", "DIR", "write script screenshots into DIR (default: ./screenshots)",
      [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.screenshotDir = v, true); }},
+    {"host-classpath", "DIR|JAR", "start a Java VM with the host in DIR or JAR (build/java/ostrovel-host.jar) and talk to it",
+     [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.hostClassPath = v, true); }},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -186,6 +188,10 @@ bool validateLaunchOptions(const LaunchOptions& options, std::string& error) {
     }
     if (exists(options.screenshotDir) && !isDirectory(options.screenshotDir)) {
         error = "--screenshot-dir: '" + options.screenshotDir + "' exists and is not a directory";
+        return false;
+    }
+    if (!options.hostClassPath.empty() && !exists(options.hostClassPath)) {
+        error = "--host-classpath: no such file or directory '" + options.hostClassPath + "'";
         return false;
     }
     return true;

@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::string resourcesDir;
     std::string language;  // "en" or "zh"; empty: the system's
     std::string screenshotDir;
+    // A directory or jar holding the Java host to start and talk to; empty: no Java VM at all.
+    std::string hostClassPath;
 };
 
 // Parses argv. Flags are "--name value" or "--name=value". Answers false with a message naming the flag for an

@@ -233,6 +233,7 @@ bool Reader::readWidgetParts(const Value& json, NodeDescription& out) {
         if (iw < 0 || ih < 0) return fail(where, "\"innerSize\" must not be negative");
         out.innerSize = Size(iw, ih);
     }
+    if (out.kind == NodeKind::SCROLL_VIEW && !json.HasMember("clipping")) out.clipping = true;
     if (out.kind == NodeKind::TEXT_ATLAS && (out.atlasFile.empty() || out.itemWidth <= 0 || out.itemHeight <= 0))
         return fail(where, "a TextAtlas needs \"atlasFile\", \"itemWidth\" and \"itemHeight\"");
     if (out.kind == NodeKind::NODE_TREE && out.file.empty()) return fail(where, "a NodeTree needs \"file\"");

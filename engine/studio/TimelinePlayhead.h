@@ -31,6 +31,8 @@ public:
     int getEndFrame() const { return m_end; }
     // The frame entered last (the start frame before the first step).
     int getCurrentFrame() const { return m_current; }
+    // Changes with every play and stop.
+    unsigned getGeneration() const { return m_generation; }
 
 private:
     FrameListener m_listener;

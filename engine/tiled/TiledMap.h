@@ -1,36 +1,49 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Texture.h"
 #include "engine/tiled/TiledMapInfo.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
-// A loaded tiled map: its size, tile size, tile layers and object groups, as the battle reads them.
-class TiledMap : public Ref {
+// A loaded tiled map as a node: its content size is the map in points (origin at the map's lower-left corner)
+// and it draws its visible tile layers in file order, each cell's tile bottom-left aligned in its cell, with the
+// tile's flips, the layer's opacity and offset, and the node's colour and displayed opacity. The battle reads
+// its size, tile size and object groups.
+class TiledMap : public Node {
 public:
-    // Loads `tmxFile` (a resource name or an absolute path). Answers null, and logs the reader's message
-    // naming the file, when it cannot be read.
+    // Loads `tmxFile` (a resource name or an absolute path) and its tileset pictures. Answers null, and logs
+    // a message naming the file, when the map or a picture cannot be read.
     static TiledMap* create(const std::string& tmxFile);
 
     // Map size in tiles.
     Size getMapSize() const { return {static_cast<float>(m_info.width), static_cast<float>(m_info.height)}; }
     // Size of one tile in points.
-    Size getTileSize() const {
-        return {static_cast<float>(m_info.tileWidth), static_cast<float>(m_info.tileHeight)};
-    }
+    Size getTileSize() const { return {static_cast<float>(m_info.tileWidth), static_cast<float>(m_info.tileHeight)}; }
     // The object group of that name, or null when the map has none.
     const TiledObjectGroup* getObjectGroup(const std::string& groupName) const {
         return m_info.findObjectGroup(groupName);
     }
     const ValueMap& getProperties() const { return m_info.properties; }
     const TiledMapInfo& getMapInfo() const { return m_info; }
+    // Shows or hides a tile layer by name; answers false when the map has no such layer.
+    bool setLayerVisible(const std::string& layerName, bool visible);
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     bool init(const std::string& tmxFile);
+    // Public for createObject(); made with create().
+    TiledMap() = default;
 
 private:
     TiledMapInfo m_info;
+    std::vector<RefPtr<Texture>> m_textures; // one per tileset, same order
+
+    void drawTile(Renderer& renderer, const AffineTransform& nodeToWorld, const TiledTileLayer& layer, int column,
+                  int row, const Color4B& tint);
 };
 
 } // namespace engine

@@ -16,7 +16,7 @@ import java.util.Map;
 //   <query> and <query>.<first int>   "true"/"false" answer of isExistVideo, isExistOffer, ... (default false)
 //   versionCode, versionName          what AppActivityUtils answers (153051, "1.0")
 //   purchase.complete                 "true": buyItem completes the purchase after purchase.delayMs
-//   product.<name>                    the goods id of a product name (default: the digits the name ends with)
+//   product.<name>                    the goods id of a product name (launch() knows the game's five coin packs)
 //   offer.coins                       coins that showOffer grants after purchase.delayMs (none when unset)
 //   signIn                            "true"/"false": the sign-in result launch() reports
 //   throw.<method>                    "true": that method throws an IllegalStateException
@@ -55,8 +55,11 @@ public class AppActivity {
             DEFAULTS.put("isExistOffer", "true");
             DEFAULTS.put("signIn", "true");
             DEFAULTS.put("echo", "true");
+            String[] products = {"ostrovel_coins_1000", "ostrovel_coins_3000", "ostrovel_coins_6500",
+                                 "ostrovel_coins_14000", "ostrovel_coins_30000"};
+            for (int id = 0; id < products.length; ++id) DEFAULTS.put("product." + products[id], Integer.toString(id));
         }
-        deliverSignIn(boolSetting("signIn"), true);
+        deliverSignIn(boolSetting("signIn"), false);
     }
 
     public static void setSetting(String key, String value) {
@@ -248,12 +251,7 @@ public class AppActivity {
     }
 
     private static int productGoodsId(String product) {
-        String mapped = setting("product." + product, null);
-        if (mapped != null) return Integer.parseInt(mapped.trim());
-        int end = product.length();
-        int start = end;
-        while (start > 0 && Character.isDigit(product.charAt(start - 1))) --start;
-        return start < end ? Integer.parseInt(product.substring(start, end)) : -1;
+        return intSetting("product." + product, -1);
     }
 
     private static void deliver(String what, Runnable callback, boolean onOwnThread, int delayMs) {

@@ -1,0 +1,133 @@
+#include "HostCallbacks.h"
+
+#include "Data/GameDataBaseManager.h"
+#include "SDK/Bridge/AdsManager.h"
+#include "SDK/Bridge/AnalyticsEvents.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/platform/MainThreadQueue.h"
+
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Main thread only: the loaded flag and the work that waits for it.
+bool s_gameDataLoaded = false;
+std::vector<std::function<void()>> s_waiting;
+
+// The coin pack with that id among the loaded goods rows, or null.
+const GoodsBaseInfo* findCoinPack(const GoodsInfo& goods, int goodsId) {
+    if (goodsId < 0 || goodsId >= GoodsInfo::kCapacity) return nullptr;
+    for (int k = 0; k < goods.count && k < GoodsInfo::kCapacity; ++k) {
+        if (goods.items[k].goodsID == goodsId) return &goods.items[k];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool HostCallbacks::registerNatives() {
+    static const JNINativeMethod kEntryPoints[] = {
+        {const_cast<char*>("onGameBuySuccessed"), const_cast<char*>("(I)V"),
+         reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed)},
+        {const_cast<char*>("onGameTaskFinishReward"), const_cast<char*>("(I)V"),
+         reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameTaskFinishReward)},
+        {const_cast<char*>("onGameSignInSuccessed"), const_cast<char*>("(Z)V"),
+         reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameSignInSuccessed)},
+        {const_cast<char*>("onGameIconClicked"), const_cast<char*>("()V"),
+         reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameIconClicked)},
+        {const_cast<char*>("onGameVideoWatched"), const_cast<char*>("()V"),
+         reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameVideoWatched)},
+    };
+    return engine::JniHelper::registerNatives(AdsManager::kActivityClass, kEntryPoints,
+                                              static_cast<int>(std::size(kEntryPoints)));
+}
+
+void HostCallbacks::onGameDataLoaded() {
+    s_gameDataLoaded = true;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(s_waiting);
+    for (auto& work : waiting) work();
+}
+
+bool HostCallbacks::isGameDataLoaded() { return s_gameDataLoaded; }
+
+void HostCallbacks::reset() {
+    s_gameDataLoaded = false;
+    s_waiting.clear();
+}
+
+void HostCallbacks::post(std::function<void()> work) {
+    engine::Director::getInstance().getMainThreadQueue().post([work = std::move(work)]() {
+        if (s_gameDataLoaded) {
+            work();
+        } else {
+            s_waiting.push_back(work);
+        }
+    });
+}
+
+int HostCallbacks::addCoins(int currCoins, int amount) {
+    if (amount <= 0) return currCoins;
+    int64_t sum = static_cast<int64_t>(currCoins) + amount;
+    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
+void HostCallbacks::creditCoinPack(int goodsId) {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    const GoodsInfo goods = data->getGoodsInfo();
+    const GoodsBaseInfo* pack = findCoinPack(goods, goodsId);
+    if (!pack) return;
+    data->setGoodsBaseInfo(goodsId, "buyTimes", addCoins(pack->buyTimes, 1));
+    data->setUserInfo(0, "currCoins", addCoins(data->getUserInfo().currCoins, pack->coinCount));
+
+    AdsManager* ads = AdsManager::getInstance();
+    ads->uploadCoinBought(pack->goodsPrice, 1, static_cast<float>(pack->coinCount));
+    ads->uploadUMengEvent(AnalyticsEvents::kGoodsEvent, AnalyticsEvents::goodsValue(pack->goodsID, AnalyticsEvents::kBuy));
+    ads->uploadAdjustEvent(AnalyticsEvents::kCoinPurchaseToken);
+    engine::NotificationCenter::getInstance().postNotification(kBuySuccessed);
+}
+
+void HostCallbacks::creditOfferWall(int coins) {
+    int granted = coins > 0 ? coins : 0;
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    data->setUserInfo(0, "currCoins", addCoins(data->getUserInfo().currCoins, granted));
+    engine::NotificationCenter::getInstance().postNotification(kTaskFinishReward);
+
+    AdsManager* ads = AdsManager::getInstance();
+    ads->uploadUMengEvent(AnalyticsEvents::kIntegralWallEvent);
+    ads->uploadRewardInfo(static_cast<float>(granted), AnalyticsEvents::REWARD_OFFER_WALL);
+}
+
+void HostCallbacks::reportSignIn(bool signedIn) {
+    if (!signedIn) return;
+    AdsManager::getInstance()->submitScore(GameDataBaseManager::getInstance()->getUserInfo().currCoins);
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed(JNIEnv*, jobject, jint goodsId) {
+    int id = goodsId;
+    HostCallbacks::post([id] { HostCallbacks::creditCoinPack(id); });
+}
+
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameTaskFinishReward(JNIEnv*, jobject, jint coins) {
+    int amount = coins;
+    HostCallbacks::post([amount] { HostCallbacks::creditOfferWall(amount); });
+}
+
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameSignInSuccessed(JNIEnv*, jobject, jboolean signedIn) {
+    bool value = signedIn == JNI_TRUE;
+    HostCallbacks::post([value] { HostCallbacks::reportSignIn(value); });
+}
+
+// A clicked icon and a watched video change nothing: the screens grant a video's reward when they request it.
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameIconClicked(JNIEnv*, jobject) {}
+
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameVideoWatched(JNIEnv*, jobject) {}
+
+} // extern "C"

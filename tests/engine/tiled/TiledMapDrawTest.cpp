@@ -1,0 +1,93 @@
+#include "engine/backend/SoftwareCanvas.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/tiled/TiledMap.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+const std::string kFixtures = std::string(OSTROVEL_FIXTURES_DIR) + "/maps/tmx/";
+
+// Draws the map node at the origin onto a canvas of the map's size and answers the picture (rows from the top,
+// as a picture file holds them).
+Image drawnByUs(TiledMap& map) {
+    Size size = map.getContentSize();
+    std::unique_ptr<SoftwareCanvas> canvas = SoftwareCanvas::create(int(size.width), int(size.height), nullptr);
+    EXPECT_TRUE(canvas);
+    canvas->beginFrame(Color4B(0, 0, 0, 255));
+    map.visit(*canvas, AffineTransform::identity());
+    canvas->endFrame();
+    return canvas->readPixels();
+}
+
+// The same map drawn by the tiled-map editor's renderer (no object groups).
+Image drawnByTheEditor(const std::string& tmx, const testing_support::TempDir& dir) {
+    const std::string png = dir.file("editor.png");
+    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.path() +
+                                " tmxrasterizer --no-smoothing --hide-layer things '" + tmx + "' '" + png +
+                                "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    Image image;
+    std::string error;
+    EXPECT_TRUE(loadImageFile(png, image, &error)) << error;
+    return image;
+}
+
+std::string colourAt(const Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// Compares the two pictures at the centre of every quarter of every tile.
+void expectSamePicture(const std::string& tmx) {
+    testing_support::TempDir dir;
+    RefPtr<TiledMap> map(TiledMap::create(tmx));
+    ASSERT_TRUE(map);
+    Image ours = drawnByUs(*map), theirs = drawnByTheEditor(tmx, dir);
+    ASSERT_GE(theirs.width, ours.width);
+    ASSERT_GE(theirs.height, ours.height);
+    const int tw = int(map->getTileSize().width), th = int(map->getTileSize().height);
+    for (int y = th / 4; y < ours.height; y += th / 2)
+        for (int x = tw / 4; x < ours.width; x += tw / 2)
+            EXPECT_EQ(colourAt(ours, x, y), colourAt(theirs, x, y)) << tmx << " at pixel " << x << "," << y;
+}
+
+} // namespace
+
+TEST(TiledMapDraw, LayersAndTilesetsLandWhereTheEditorDrawsThem) {
+    expectSamePicture(kFixtures + "small.tmx");
+}
+
+TEST(TiledMapDraw, FlippedTilesTurnAsTheEditorTurnsThem) {
+    expectSamePicture(kFixtures + "flips.tmx");
+}
+
+TEST(TiledMapDraw, HiddenLayersOpacityAndTheNodesPlaceApply) {
+    RefPtr<TiledMap> map(TiledMap::create(kFixtures + "small.tmx"));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->getContentSize(), Size(32, 24));
+    EXPECT_FALSE(map->setLayerVisible("nothing", false));
+    ASSERT_TRUE(map->setLayerVisible("top", false));
+    Image image = drawnByUs(*map);
+    EXPECT_EQ(colourAt(image, 4, 4), "255,0,0") << "the ground's tile 1 shows where 'top' had tile 10";
+
+    map->setOpacity(0);
+    image = drawnByUs(*map);
+    EXPECT_EQ(colourAt(image, 4, 4), "0,0,0");
+
+    map->setOpacity(255);
+    map->setPosition(Vec2(8, 0)); // one tile to the right
+    std::unique_ptr<SoftwareCanvas> canvas = SoftwareCanvas::create(32, 24, nullptr);
+    canvas->beginFrame(Color4B(0, 0, 0, 255));
+    map->visit(*canvas, AffineTransform::identity());
+    canvas->endFrame();
+    image = canvas->readPixels();
+    EXPECT_EQ(colourAt(image, 4, 4), "0,0,0");
+    EXPECT_EQ(colourAt(image, 12, 4), "255,0,0");
+}
