@@ -62,6 +62,7 @@ void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all = m_listeners;
     for (EventListener* listener : all) removeEventListener(listener);
     m_touches.clear();
+    m_pointerDown = false;
 }
 
 // --- Priority ---------------------------------------------------------------------------------------------
@@ -96,8 +97,16 @@ bool canHear(const EventListener* listener) {
 // --- Touches ----------------------------------------------------------------------------------------------
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, int touchId) {
-    if (phase == TouchPhase::BEGAN) touchBegan(touchId, location);
-    else touchFollowUp(phase, touchId, location);
+    if (m_pointerDown && touchId != m_pointer) return;  // another finger: ignored while one is down
+    if (phase == TouchPhase::BEGAN) {
+        m_pointerDown = true;
+        m_pointer = touchId;
+        touchBegan(touchId, location);
+        return;
+    }
+    if (!m_pointerDown) return;
+    if (phase != TouchPhase::MOVED) m_pointerDown = false;
+    touchFollowUp(phase, touchId, location);
 }
 
 void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
@@ -165,6 +174,7 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
 }
 
 void EventDispatcher::cancelAllTouches() {
+    m_pointerDown = false;
     std::vector<int> ids;
     for (auto& [id, active] : m_touches) ids.push_back(id);
     for (int id : ids) {
@@ -212,6 +222,7 @@ void EventDispatcher::deliverQueuedEvents() {
 void EventDispatcher::resetInput() {
     m_queue.clear();
     m_touches.clear();
+    m_pointerDown = false;
 }
 
 } // namespace engine
