@@ -51,10 +51,13 @@ void HostCallbacks::onGameDataLoaded() {
     s_gameDataLoaded = true;
     std::vector<std::function<void()>> waiting;
     waiting.swap(s_waiting);
-    for (auto& work : waiting) work();
+    for (auto& work : waiting)
+        work();
 }
 
-bool HostCallbacks::isGameDataLoaded() { return s_gameDataLoaded; }
+bool HostCallbacks::isGameDataLoaded() {
+    return s_gameDataLoaded;
+}
 
 void HostCallbacks::reset() {
     s_gameDataLoaded = false;
@@ -87,7 +90,8 @@ void HostCallbacks::creditCoinPack(int goodsId) {
 
     AdsManager* ads = AdsManager::getInstance();
     ads->uploadCoinBought(pack->goodsPrice, 1, static_cast<float>(pack->coinCount));
-    ads->uploadUMengEvent(AnalyticsEvents::kGoodsEvent, AnalyticsEvents::goodsValue(pack->goodsID, AnalyticsEvents::kBuy));
+    ads->uploadUMengEvent(AnalyticsEvents::kGoodsEvent,
+                          AnalyticsEvents::goodsValue(pack->goodsID, AnalyticsEvents::kBuy));
     ads->uploadAdjustEvent(AnalyticsEvents::kCoinPurchaseToken);
     engine::NotificationCenter::getInstance().postNotification(kBuySuccessed);
 }

@@ -43,12 +43,11 @@ public:
 
 // The entry points under their JNI names (instance methods of the host activity).
 extern "C" {
-JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed(JNIEnv* env, jobject activity,
-                                                                            jint goodsId);
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed(JNIEnv* env, jobject activity, jint goodsId);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameTaskFinishReward(JNIEnv* env, jobject activity,
-                                                                                jint coins);
+                                                                               jint coins);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameSignInSuccessed(JNIEnv* env, jobject activity,
-                                                                               jboolean signedIn);
+                                                                              jboolean signedIn);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameIconClicked(JNIEnv* env, jobject activity);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameVideoWatched(JNIEnv* env, jobject activity);
 }

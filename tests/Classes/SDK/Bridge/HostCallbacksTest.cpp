@@ -1,8 +1,8 @@
+#include "SDK/Bridge/HostCallbacks.h"
 #include "Classes/SDK/Bridge/HostForTest.h"
 #include "Data/GameDataBaseManager.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
-#include "SDK/Bridge/HostCallbacks.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -181,8 +181,8 @@ TEST_F(HostCallbacksTest, OfferWallCoinsAreAddedPostedAndReported) {
         const char* reported;
     } cases[] = {
         {250, 250, "250.0"},
-        {0, 0, "0.0"},    // still posts and reports
-        {-40, 0, "0.0"},  // a negative amount adds nothing
+        {0, 0, "0.0"},   // still posts and reports
+        {-40, 0, "0.0"}, // a negative amount adds nothing
     };
     int expected = 100;
     for (const Case& c : cases) {
@@ -240,7 +240,8 @@ TEST_F(HostCallbacksTest, CallbacksBeforeTheLoadWaitForIt) {
     PostWatch rewarded(HostCallbacks::kTaskFinishReward);
     deliverPurchase(3);
     deliverOfferCoins(50);
-    for (int frame = 0; frame < 3; ++frame) runFrame();
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame();
     EXPECT_EQ(coinsInFile(), 700) << "an unloaded record must not overwrite the stored coins";
     EXPECT_EQ(bought.posts + rewarded.posts, 0);
 
