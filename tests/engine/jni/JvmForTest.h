@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/JniHelper.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -47,7 +48,8 @@ inline JvmStart startTestJvm(const std::string& classPath, std::vector<std::stri
 // there).
 template <typename Work> std::string captureStdout(Work work) {
     std::fflush(stdout);
-    std::string path = std::string(OSTROVEL_BUILD_DIR) + "/test-tmp-jni-stdout-" + std::to_string(getpid());
+    TempDir dir;
+    std::string path = dir.file("stdout.txt");
     FILE* file = std::fopen(path.c_str(), "w+");
     if (!file) return "cannot capture standard output in " + path;
     int saved = dup(1);
@@ -60,7 +62,6 @@ template <typename Work> std::string captureStdout(Work work) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    std::remove(path.c_str());
     return text.str();
 }
 
