@@ -1,19 +1,56 @@
 #include "GameApplication.h"
 
+#include "Data/GameDataBaseManager.h"
+#include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameAnimManager.h"
+#include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
+#include "SDK/Common/GameUtils.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
 
 namespace {
+
 // The size every screen's layout fractions refer to.
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
+constexpr const char* kWindowTitle = "Ostrovel";
 constexpr int kStartUpSceneTag = 1;
+
+// The start hook of the platform layer; it has nothing to do on the desktop.
+int startHook() { return 0; }
+
+void releaseAnimations() {
+    GameAnimManager::getInstance();
+    GameAnimManager::releaseInstance();
+}
+
+struct TeardownStep {
+    const char* name;
+    void (*run)();
+};
+
+const TeardownStep kTeardown[] = {
+    {"NotificationCenter", [] { engine::NotificationCenter::destroyInstance(); }},
+    {"AdsManager", [] { AdsManager::releaseInstance(); }},
+    {"GameDataManager", [] { GameDataManager::releaseInstance(); }},
+    {"GameConfigManager", [] { GameConfigManager::releaseInstance(); }},
+    {"GameDataBaseManager", [] { GameDataBaseManager::releaseInstance(); }},
+    {"GameAnimManager", releaseAnimations},
+    {"GameSoundManager", [] { GameSoundManager::releaseInstance(); }},
+};
+
 } // namespace
 
 GameApplication::~GameApplication() {
-    engine::NotificationCenter::destroyInstance();
+    for (const TeardownStep& step : kTeardown) {
+        GameUtils::showDebugInfo("teardown: %s", step.name);
+        step.run();
+    }
 }
 
 void GameApplication::initSurfaceAttributes() {
@@ -22,15 +59,22 @@ void GameApplication::initSurfaceAttributes() {
 
 bool GameApplication::onLaunched() {
     engine::Director& director = engine::Director::getInstance();
-    if (!director.getView()) director.setView(engine::View::create("Ostrovel"));
+    if (!director.getView()) director.setView(engine::View::create(kWindowTitle));
     director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
-    // Until the start-up screen exists the game opens on an empty scene with the start-up screen's tag.
+    startHook();
+    // The start-up screen's scene; until that screen exists the game opens on an empty scene with its tag.
     engine::Scene* first = engine::Scene::create();
     first->setTag(kStartUpSceneTag);
     director.runWithScene(first);
     return true;
 }
 
-void GameApplication::onEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+void GameApplication::onEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+    if (engine::AudioEngine::hasInstance()) engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+}
 
-void GameApplication::onEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void GameApplication::onEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    if (engine::AudioEngine::hasInstance()) engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+}

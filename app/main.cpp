@@ -51,6 +51,13 @@ void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigne
     }
 }
 
+bool takesScreenshots(const engine::Script& script) {
+    for (const engine::ScriptCommand& command : script.commands) {
+        if (command.kind == engine::ScriptCommand::Kind::SCREENSHOT) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +100,12 @@ int main(int argc, char** argv) {
         if (!backend) std::fprintf(stderr, "ostrovel: no window (%s); running headless\n", error.c_str());
     }
     bool headless = !backend;
-    if (headless) backend = engine::createBackend("null", error);
+    if (headless && takesScreenshots(script)) {
+        // Headless, but the script wants pictures: draw into memory.
+        backend = engine::createBackend("offscreen", error);
+        if (!backend) std::fprintf(stderr, "ostrovel: no offscreen drawing (%s); nothing is drawn\n", error.c_str());
+    }
+    if (!backend) backend = engine::createBackend("null", error);
 
     engine::Director& director = engine::Director::getInstance();
     director.setBackend(backend.get());

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (const engine::TiledObjectGroup& group : map.objectGroups)
-        for (const engine::Value& object : group.objects) require(object.asValueMap().count("y") == 1);
+        for (const engine::Value& object : group.objects)
+            require(object.asValueMap().count("y") == 1);
     return 0;
 }

@@ -6,6 +6,21 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// Keeps the non-null actions and answers their durations folded with `combine` (sum or longest).
+template <class Combine>
+float adopt(const std::vector<FiniteTimeAction*>& actions, std::vector<RefPtr<FiniteTimeAction>>& out, Combine combine) {
+    float duration = 0.0f;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        out.emplace_back(action);
+        duration = combine(duration, action->getDuration());
+    }
+    return duration;
+}
+
+} // namespace
 
 // --- Sequence -------------------------------------------------------------------------------------------
 
@@ -16,25 +31,19 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Sequence>(actions); }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    float duration = 0.0f;
-    for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
-        m_actions.emplace_back(action);
-        duration += action->getDuration();
-    }
-    return initWithDuration(duration);
+    return initWithDuration(adopt(actions, m_actions, [](float sum, float d) { return sum + d; }));
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_current = 0;
+    m_currentStart = 0.0;
     m_currentStarted = false;
 }
 
 void Sequence::update(float t) {
     double time = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
-    double start = 0.0;
-    for (size_t i = 0; i < m_current; ++i) start += m_actions[i]->getDuration();
+    double& start = m_currentStart;
     while (m_current < m_actions.size() && !m_stopped) {
         FiniteTimeAction* action = m_actions[m_current].get();
         double end = start + action->getDuration();
@@ -71,13 +80,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Spawn>(actions); }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    float duration = 0.0f;
-    for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
-        m_actions.emplace_back(action);
-        duration = std::max(duration, action->getDuration());
-    }
-    return initWithDuration(duration);
+    return initWithDuration(adopt(actions, m_actions, [](float longest, float d) { return std::max(longest, d); }));
 }
 
 void Spawn::startWithTarget(Node* target) {

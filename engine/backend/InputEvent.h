@@ -23,4 +23,24 @@ inline Vec2 windowToDesign(float windowX, float windowY, int windowWidth, int wi
                 (float(windowHeight) - windowY) * design.height / float(windowHeight));
 }
 
+// Turns the window's mouse and keys into player input: the left button is touch 0 (moves count only while it
+// is held), losing focus while it is held cancels the touch, Escape is Back, key repeats are dropped.
+// Window coordinates are pixels from the top-left corner of a window of the given size.
+class PointerTranslator {
+public:
+    explicit PointerTranslator(const Size& design) : m_design(design) {}
+
+    bool mouseDown(int x, int y, int windowWidth, int windowHeight, InputEvent& out);
+    bool mouseMoved(int x, int y, int windowWidth, int windowHeight, InputEvent& out);
+    bool mouseUp(int x, int y, int windowWidth, int windowHeight, InputEvent& out);
+    bool focusLost(InputEvent& out);
+    // `keyCode`: KEY_BACK for Escape, a negative code for other keys.
+    bool key(int keyCode, bool pressed, bool repeat, InputEvent& out);
+
+private:
+    Size m_design;
+    bool m_down = false;
+    Vec2 m_last;
+};
+
 } // namespace engine

@@ -14,8 +14,7 @@ std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, c
         error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
-    std::unique_ptr<WindowBackend> backend(new WindowBackend());
-    backend->m_design = designSize;
+    std::unique_ptr<WindowBackend> backend(new WindowBackend(designSize));
     backend->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          int(designSize.width), int(designSize.height), SDL_WINDOW_RESIZABLE);
     if (!backend->m_window) {
@@ -37,47 +36,27 @@ void WindowBackend::getWindowSize(int& width, int& height) const {
     SDL_GetWindowSize(m_window, &width, &height);
 }
 
-Vec2 WindowBackend::toDesign(int x, int y) const {
+bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
     int w = 0, h = 0;
     getWindowSize(w, h);
-    return windowToDesign(float(x), float(y), w, h, m_design);
-}
-
-bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
-    out = InputEvent();
     switch (event.type) {
     case SDL_QUIT:
-        out.type = InputEvent::Type::QUIT;
+        out = InputEvent{InputEvent::Type::QUIT, 0, Vec2(), 0};
         return true;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return false;
-        m_mouseDown = true;
-        out.type = InputEvent::Type::TOUCH_BEGAN;
-        out.location = toDesign(event.button.x, event.button.y);
-        return true;
+        return event.button.button == SDL_BUTTON_LEFT && m_pointer.mouseDown(event.button.x, event.button.y, w, h, out);
     case SDL_MOUSEMOTION:
-        if (!m_mouseDown || event.motion.which == SDL_TOUCH_MOUSEID) return false;
-        out.type = InputEvent::Type::TOUCH_MOVED;
-        out.location = toDesign(event.motion.x, event.motion.y);
-        return true;
+        return m_pointer.mouseMoved(event.motion.x, event.motion.y, w, h, out);
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) return false;
-        m_mouseDown = false;
-        out.type = InputEvent::Type::TOUCH_ENDED;
-        out.location = toDesign(event.button.x, event.button.y);
-        return true;
+        return event.button.button == SDL_BUTTON_LEFT && m_pointer.mouseUp(event.button.x, event.button.y, w, h, out);
     case SDL_WINDOWEVENT:
         // The platform takes a held touch away when the window loses focus.
-        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !m_mouseDown) return false;
-        m_mouseDown = false;
-        out.type = InputEvent::Type::TOUCH_CANCELLED;
-        return true;
+        return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_pointer.focusLost(out);
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (event.key.repeat) return false;
-        out.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KEY_PRESSED : InputEvent::Type::KEY_RELEASED;
-        out.keyCode = event.key.keysym.sym == SDLK_ESCAPE ? InputEvent::KEY_BACK : -int(event.key.keysym.scancode) - 1;
-        return true;
+    case SDL_KEYUP: {
+        int code = event.key.keysym.sym == SDLK_ESCAPE ? InputEvent::KEY_BACK : -int(event.key.keysym.scancode) - 1;
+        return m_pointer.key(code, event.type == SDL_KEYDOWN, event.key.repeat != 0, out);
+    }
     default:
         return false;
     }
@@ -102,14 +81,13 @@ bool WindowBackend::pollEvents(Director& director) {
         case InputEvent::Type::TOUCH_BEGAN: dispatcher.queueTouch(TouchPhase::BEGAN, input.location); break;
         case InputEvent::Type::TOUCH_MOVED: dispatcher.queueTouch(TouchPhase::MOVED, input.location); break;
         case InputEvent::Type::TOUCH_ENDED: dispatcher.queueTouch(TouchPhase::ENDED, input.location); break;
-        case InputEvent::Type::TOUCH_CANCELLED: dispatcher.queueTouch(TouchPhase::CANCELLED, m_lastTouch); break;
+        case InputEvent::Type::TOUCH_CANCELLED: dispatcher.queueTouch(TouchPhase::CANCELLED, input.location); break;
         case InputEvent::Type::KEY_PRESSED:
         case InputEvent::Type::KEY_RELEASED:
             if (input.keyCode == InputEvent::KEY_BACK)
                 dispatcher.queueKey(KeyCode::BACK, input.type == InputEvent::Type::KEY_PRESSED);
             break;
         }
-        if (input.type != InputEvent::Type::TOUCH_CANCELLED) m_lastTouch = input.location;
     }
     return open;
 }
@@ -129,6 +107,23 @@ void WindowBackend::present() {
     SDL_SetSurfaceBlendMode(m_canvas->surface(), SDL_BLENDMODE_NONE);
     SDL_BlitScaled(m_canvas->surface(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(m_window);
+}
+
+} // namespace engine
+
+namespace engine {
+
+Image WindowBackend::readWindowPixels() const {
+    SDL_Surface* shown = SDL_GetWindowSurface(m_window);
+    SDL_Surface* rgba = shown ? SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!rgba) return Image();
+    Image image(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + static_cast<size_t>(rgba->w) * 4, image.at(0, y));
+    }
+    SDL_FreeSurface(rgba);
+    return image;
 }
 
 } // namespace engine

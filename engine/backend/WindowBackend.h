@@ -14,8 +14,7 @@ union SDL_Event;
 namespace engine {
 
 // A resizable desktop window showing the design-sized software canvas stretched to the window (exact fit).
-// Real SDL input is turned into InputEvents: the left mouse button is touch 0, Escape is Back, closing the
-// window is QUIT.
+// Real SDL input is turned into InputEvents (see PointerTranslator); closing the window is QUIT.
 class WindowBackend : public Backend {
 public:
     // Null, with a message, when no window can be opened.
@@ -35,22 +34,22 @@ public:
     SoftwareCanvas& canvas() { return *m_canvas; }
     // Takes every pending SDL event and answers the input among them, in order.
     std::vector<InputEvent> takeInput();
-    // Translates one SDL event (exposed for tests that push synthetic events); false when it carries no input.
-    bool translate(const SDL_Event& event, InputEvent& out);
     // Shows the canvas in the window.
     void present();
+    // What the window shows now (its own pixels, rows from the top).
+    Image readWindowPixels() const;
     // Window size in screen pixels.
     void getWindowSize(int& width, int& height) const;
 
 private:
-    WindowBackend() = default;
-    Vec2 toDesign(int x, int y) const;
+    // Translates one SDL event; false when it carries no input.
+    bool translate(const SDL_Event& event, InputEvent& out);
+    explicit WindowBackend(const Size& design) : m_design(design), m_pointer(design) {}
 
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SoftwareCanvas> m_canvas;
     Size m_design;
-    bool m_mouseDown = false;
-    Vec2 m_lastTouch;
+    PointerTranslator m_pointer;
 };
 
 } // namespace engine

@@ -37,7 +37,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->m_registered) return;
+    // Looked up by address before it is touched: a listener already dropped by a node's clean-up may be gone.
+    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) return;
     listener->m_registered = false;
     auto byNode = m_byNode.find(listener->m_node);
     if (byNode != m_byNode.end()) {
@@ -62,6 +63,7 @@ void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all = m_listeners;
     for (EventListener* listener : all) removeEventListener(listener);
     m_touches.clear();
+    m_pointerDown = false;
 }
 
 // --- Priority ---------------------------------------------------------------------------------------------
@@ -96,8 +98,16 @@ bool canHear(const EventListener* listener) {
 // --- Touches ----------------------------------------------------------------------------------------------
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, int touchId) {
-    if (phase == TouchPhase::BEGAN) touchBegan(touchId, location);
-    else touchFollowUp(phase, touchId, location);
+    if (m_pointerDown && touchId != m_pointer) return;  // another finger: ignored while one is down
+    if (phase == TouchPhase::BEGAN) {
+        m_pointerDown = true;
+        m_pointer = touchId;
+        touchBegan(touchId, location);
+        return;
+    }
+    if (!m_pointerDown) return;
+    if (phase != TouchPhase::MOVED) m_pointerDown = false;
+    touchFollowUp(phase, touchId, location);
 }
 
 void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
@@ -165,6 +175,7 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
 }
 
 void EventDispatcher::cancelAllTouches() {
+    m_pointerDown = false;
     std::vector<int> ids;
     for (auto& [id, active] : m_touches) ids.push_back(id);
     for (int id : ids) {
@@ -212,6 +223,7 @@ void EventDispatcher::deliverQueuedEvents() {
 void EventDispatcher::resetInput() {
     m_queue.clear();
     m_touches.clear();
+    m_pointerDown = false;
 }
 
 } // namespace engine

@@ -25,6 +25,9 @@ enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 // round. Moves, the end and a cancel go only to the claimers that are still registered. Listeners may be added
 // or removed from inside handlers; the nodes and listeners involved stay alive until their handler returns.
 //
+// One finger at a time: while a touch is down, touches with other ids are ignored until it ends or is cancelled
+// (so a second finger cannot press a button while the first carries a gesture).
+//
 // Input from the platform (the window, a script) is queued and delivered at the start of the next frame.
 // Locations are design units (origin lower left, y up). Main thread only.
 class EventDispatcher {
@@ -36,6 +39,9 @@ public:
 
     // Retains the listener until it is removed. A listener can be registered once.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // A listener that is not registered (never, or no more) is left alone. A node's clean-up removes its
+    // listeners and so releases them: whoever keeps a listener pointer to remove it later should hold a
+    // reference of its own.
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(const Node* node);
     void removeAllEventListeners();
@@ -74,7 +80,9 @@ private:
 
     std::vector<EventListener*> m_listeners;  // registration order; each retained
     std::unordered_map<const Node*, std::vector<EventListener*>> m_byNode;
-    std::map<int, ActiveTouch> m_touches;
+    std::map<int, ActiveTouch> m_touches;  // claimed touches in progress
+    int m_pointer = -1;                    // the id of the touch that is down, -1 when none
+    bool m_pointerDown = false;
     std::vector<QueuedEvent> m_queue;
     Node* m_root = nullptr;
 };

@@ -120,6 +120,7 @@ void Director::step(float dt) {
         dt = 0.0f;
         m_nextDeltaZero = false;
     }
+    m_deltaTime = dt;
     m_mainThreadQueue->drain();
     m_eventDispatcher->deliverQueuedEvents();
     if (!m_paused) {
@@ -172,6 +173,7 @@ void Director::reset() {
     m_nextDeltaZero = false;
     m_endRequested = false;
     m_totalFrames = 0;
+    m_deltaTime = 0.0f;
 }
 
 // --- Window -----------------------------------------------------------------------------------------------

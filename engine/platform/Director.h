@@ -62,6 +62,8 @@ public:
     // Asks the main loop to end after this frame.
     void end() { m_endRequested = true; }
     bool isEndRequested() const { return m_endRequested; }
+    // The dt of the frame being stepped (or the last one), seconds.
+    float getDeltaTime() const { return m_deltaTime; }
     // Frames stepped since start (or the last reset).
     unsigned long getTotalFrames() const { return m_totalFrames; }
 
@@ -115,6 +117,7 @@ private:
     bool m_nextDeltaZero = false;
     bool m_endRequested = false;
     unsigned long m_totalFrames = 0;
+    float m_deltaTime = 0.0f;
 };
 
 } // namespace engine

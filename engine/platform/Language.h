@@ -1,23 +1,22 @@
 #pragma once
 
+#include "engine/platform/Application.h"
+
 #include <optional>
 #include <string>
 
 namespace engine {
 
-// The player's language as the game distinguishes it: Chinese, or English for every other language.
-enum class LanguageType { ENGLISH = 0, CHINESE = 1 };
-
-class Language {
+// The system language query behind Application::setCurrentLanguage: Chinese, or English for any other language.
+class SystemLanguage {
 public:
-    // The override when one is set (the --lang flag), else the system's: the first of LC_ALL, LC_MESSAGES,
-    // LANG and LANGUAGE that is set decides; a value starting with "zh" means Chinese.
-    static LanguageType current();
-    static void setOverride(std::optional<LanguageType> language);
+    // The language of the desktop session: the first of LC_ALL, LC_MESSAGES, LANG and LANGUAGE that is set
+    // decides; a value starting with "zh" means Chinese.
+    static Language query();
     // "en" or "zh" (the --lang values); nothing for any other text.
-    static std::optional<LanguageType> parse(const std::string& code);
-    // The system's language from the environment, ignoring the override.
-    static LanguageType fromEnvironment();
+    static std::optional<Language> parseFlag(const std::string& code);
+    // The --lang value when it is one of those, else the system's language.
+    static Language resolve(const std::string& flagValue);
 };
 
 } // namespace engine

@@ -210,7 +210,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
         std::string name = c.text;
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
         std::string why;
-        if (!FileUtils::getInstance().createDirectories(dir, &why)) {
+        // A backend that draws nothing says so itself; no directory is made for it.
+        if (backend->renderer() && !FileUtils::getInstance().createDirectories(dir, &why)) {
             message = "screenshot: " + why;
             return false;
         }

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/AffineTransform.h"
+#include "engine/time/Scheduler.h"  // REPEAT_FOREVER
 
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@ namespace engine {
 
 class Action;
 class Renderer;
+class Touch;
 
 // A node of the scene graph. Positions are design units in the parent's space (origin lower left, y up);
 // rotation is degrees clockwise; opacity is 0-255.
@@ -116,6 +118,8 @@ public:
     // The same, with node points measured from the anchor point.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    // A touch's location in this node's space.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect getBoundingBox() const;
 

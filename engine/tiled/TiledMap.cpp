@@ -21,8 +21,8 @@ bool TiledMap::init(const std::string& tmxFile) {
     for (const TiledTileset& tileset : m_info.tilesets) {
         Texture* texture = TextureCache::getInstance().addImage(tileset.imagePath);
         if (!texture) {
-            logLine("TiledMap: " + tmxFile + ": the picture of tileset \"" + tileset.name + "\" (" +
-                    tileset.imagePath + ") cannot be loaded");
+            logLine("TiledMap: " + tmxFile + ": the picture of tileset \"" + tileset.name + "\" (" + tileset.imagePath +
+                    ") cannot be loaded");
             return false;
         }
         m_textures.emplace_back(texture);
@@ -50,13 +50,14 @@ void TiledMap::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     }
 }
 
-void TiledMap::drawTile(Renderer& renderer, const AffineTransform& nodeToWorld, const TiledTileLayer& layer,
-                        int column, int row, const Color4B& tint) {
+void TiledMap::drawTile(Renderer& renderer, const AffineTransform& nodeToWorld, const TiledTileLayer& layer, int column,
+                        int row, const Color4B& tint) {
     const uint32_t cell = layer.cells[static_cast<size_t>(row) * layer.width + column];
     const uint32_t gid = cell & ~TiledTileLayer::FLAG_MASK;
     if (gid == 0) return;
     size_t index = 0;
-    while (index < m_info.tilesets.size() && !m_info.tilesets[index].containsGid(gid)) ++index;
+    while (index < m_info.tilesets.size() && !m_info.tilesets[index].containsGid(gid))
+        ++index;
     if (index == m_info.tilesets.size()) return;
     const TiledTileset& tileset = m_info.tilesets[index];
     // The tile's lower-left corner sits on its cell's lower-left corner; the file's rows run top-down and its
@@ -74,7 +75,8 @@ void TiledMap::drawTile(Renderer& renderer, const AffineTransform& nodeToWorld, 
         if (cell & TiledTileLayer::FLIPPED_VERTICALLY) u.y = 1 - u.y;
     }
     Renderer::Quad quad;
-    for (int i = 0; i < 4; ++i) quad.corners[i] = nodeToWorld.apply(origin + Vec2(units[i].x * w, units[i].y * h));
+    for (int i = 0; i < 4; ++i)
+        quad.corners[i] = nodeToWorld.apply(origin + Vec2(units[i].x * w, units[i].y * h));
     renderer.drawTexture(*m_textures[index], tileset.tileRectInImage(gid), quad, tint, false);
 }
 

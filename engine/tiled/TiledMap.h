@@ -22,9 +22,7 @@ public:
     // Map size in tiles.
     Size getMapSize() const { return {static_cast<float>(m_info.width), static_cast<float>(m_info.height)}; }
     // Size of one tile in points.
-    Size getTileSize() const {
-        return {static_cast<float>(m_info.tileWidth), static_cast<float>(m_info.tileHeight)};
-    }
+    Size getTileSize() const { return {static_cast<float>(m_info.tileWidth), static_cast<float>(m_info.tileHeight)}; }
     // The object group of that name, or null when the map has none.
     const TiledObjectGroup* getObjectGroup(const std::string& groupName) const {
         return m_info.findObjectGroup(groupName);

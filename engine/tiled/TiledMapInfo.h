@@ -77,8 +77,8 @@ struct TiledMapInfo {
     int tileWidth = 0;       // points
     int tileHeight = 0;      // points
     ValueMap properties;
-    std::vector<TiledTileset> tilesets; // ascending firstGid, ranges do not overlap
-    std::vector<TiledTileLayer> layers; // in drawing order, groups flattened
+    std::vector<TiledTileset> tilesets;         // ascending firstGid, ranges do not overlap
+    std::vector<TiledTileLayer> layers;         // in drawing order, groups flattened
     std::vector<TiledObjectGroup> objectGroups; // in file order, groups flattened
 
     // The first object group with this name, or null.

@@ -60,13 +60,15 @@ namespace {
 
 bool parseInteger(const char* text, long long min, long long max, long long& out) {
     if (!text) return false;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
     if (*text == '\0') return false;
     errno = 0;
     char* end = nullptr;
     long long value = std::strtoll(text, &end, 10);
     if (end == text || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
     if (*end != '\0' || value < min || value > max) return false;
     out = value;
     return true;
@@ -143,12 +145,11 @@ bool inflateExactly(const std::vector<uint8_t>& in, size_t expected, std::vector
     inflateEnd(&stream);
     if (result != Z_STREAM_END) {
         why = result == Z_BUF_ERROR && produced > expected ? "compressed data longer than the layer"
-                                                            : "compressed data that does not inflate";
+                                                           : "compressed data that does not inflate";
         return false;
     }
     if (produced != expected) {
-        why = "compressed data of " + std::to_string(produced) + " bytes, the layer needs " +
-              std::to_string(expected);
+        why = "compressed data of " + std::to_string(produced) + " bytes, the layer needs " + std::to_string(expected);
         return false;
     }
     out.resize(expected);
@@ -213,8 +214,8 @@ private:
             return true;
         }
         if (!parseReal(text, out))
-            return fail(e, std::string("<") + e->Name() + "> attribute '" + name + "' = \"" + text +
-                               "\" is not a number");
+            return fail(e,
+                        std::string("<") + e->Name() + "> attribute '" + name + "' = \"" + text + "\" is not a number");
         return true;
     }
 
@@ -332,7 +333,8 @@ bool Parser::readTilesetBody(const XMLElement* e, TiledTileset& tileset, const s
         !readInt(e, "margin", tileset.margin, 0, false, 0, maxTile))
         return false;
     const XMLElement* image = e->FirstChildElement("image");
-    if (!image) return fail(e, "tileset \"" + tileset.name + "\" has no <image> (tiles with own pictures are not supported)");
+    if (!image)
+        return fail(e, "tileset \"" + tileset.name + "\" has no <image> (tiles with own pictures are not supported)");
     const char* source = image->Attribute("source");
     if (!source || *source == '\0') return fail(image, "<image> without a source");
     if (!readInt(image, "width", tileset.imageWidth, 0, true, 1, 1 << 16) ||
@@ -347,8 +349,8 @@ bool Parser::readTilesetBody(const XMLElement* e, TiledTileset& tileset, const s
     int down = (tileset.imageHeight - 2 * tileset.margin + tileset.spacing) / (tileset.tileHeight + tileset.spacing);
     if (across < 1 || down < 1) return fail(image, "tileset picture smaller than one tile");
     if (!readInt(e, "columns", tileset.columns, across, false, 1, across)) return false;
-    long long fits = std::min<long long>(static_cast<long long>(tileset.columns) * down,
-                                         TiledMapReader::MAX_TILES_PER_TILESET);
+    long long fits =
+        std::min<long long>(static_cast<long long>(tileset.columns) * down, TiledMapReader::MAX_TILES_PER_TILESET);
     if (!readInt(e, "tilecount", tileset.tileCount, static_cast<int>(fits), false, 0, fits)) return false;
     return true;
 }
@@ -365,8 +367,8 @@ bool Parser::readChildren(const XMLElement* parent, int depth, Vec2 offset, floa
                 return fail(e, "group layers nested deeper than " + std::to_string(TiledMapReader::MAX_GROUP_DEPTH));
             double dx = 0, dy = 0, alpha = 1;
             int shown = 1;
-            if (!readReal(e, "offsetx", dx, 0) || !readReal(e, "offsety", dy, 0) ||
-                !readReal(e, "opacity", alpha, 1) || !readInt(e, "visible", shown, 1, false, 0, 1))
+            if (!readReal(e, "offsetx", dx, 0) || !readReal(e, "offsety", dy, 0) || !readReal(e, "opacity", alpha, 1) ||
+                !readInt(e, "visible", shown, 1, false, 0, 1))
                 return false;
             Vec2 inner = offset + Vec2(static_cast<float>(dx), static_cast<float>(dy));
             float innerOpacity = opacity * static_cast<float>(std::clamp(alpha, 0.0, 1.0));
@@ -395,7 +397,8 @@ bool Parser::readTileLayer(const XMLElement* e, Vec2 offset, float opacity, bool
                            std::to_string(layer.height) + " tiles, the map " + std::to_string(m_map.width) + " x " +
                            std::to_string(m_map.height));
     m_cellsInAll += static_cast<long long>(layer.width) * layer.height;
-    if (m_cellsInAll > TiledMapReader::MAX_CELLS_IN_ALL) return fail(e, "more tile cells in all than the reader allows");
+    if (m_cellsInAll > TiledMapReader::MAX_CELLS_IN_ALL)
+        return fail(e, "more tile cells in all than the reader allows");
     layer.visible = visible && shown;
     layer.opacity = opacity * static_cast<float>(std::clamp(alpha, 0.0, 1.0));
     layer.offset = offset + Vec2(static_cast<float>(dx), static_cast<float>(dy));
@@ -462,12 +465,15 @@ bool Parser::readCsv(const XMLElement* data, TiledTileLayer& layer) {
     layer.cells.reserve(count);
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (true) {
-        while (isBlank(*p)) ++p;
+        while (isBlank(*p))
+            ++p;
         if (*p == '\0') break;
         const char* start = p;
-        while (*p && *p != ',' && !isBlank(*p)) ++p;
+        while (*p && *p != ',' && !isBlank(*p))
+            ++p;
         std::string token(start, p);
-        while (isBlank(*p)) ++p;
+        while (isBlank(*p))
+            ++p;
         long long gid = 0;
         if (!parseInteger(token.c_str(), 0, 0xFFFFFFFFll, gid)) {
             size_t index = layer.cells.size();
@@ -481,7 +487,8 @@ bool Parser::readCsv(const XMLElement* data, TiledTileLayer& layer) {
             ++p;
             continue;
         }
-        while (isBlank(*p)) ++p;
+        while (isBlank(*p))
+            ++p;
         if (*p != '\0') return fail(data, where + "CSV cells must be separated by commas");
     }
     if (layer.cells.size() != count)

@@ -113,14 +113,20 @@ TEST_F(ExecutableTest, AMalformedScriptIsRejectedBeforeAnythingRuns) {
     EXPECT_FALSE(dataDirExists());
 }
 
-TEST_F(ExecutableTest, HeadlessScreenshotsAndTheFrameLimitFailCleanly) {
+TEST_F(ExecutableTest, AHeadlessScriptTakesScreenshotsAsPngFiles) {
     std::string shot = writeScript("shot.txt", "frames 1\nscreenshot home\n");
-    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + shot + "'");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("shot.txt:2: screenshot: the null backend draws nothing"), std::string::npos) << r.output;
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --screenshot-dir '" + tmp.file("shots") +
+                          "' --script '" + shot + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream png(tmp.file("shots/home.png"), std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
 
+TEST_F(ExecutableTest, AScriptLongerThanTheFrameLimitFails) {
     std::string longer = writeScript("long.txt", "frames 5\nframes 10\n");
-    r = run("--headless --data-dir '" + dataDir() + "' --frames 8 --script '" + longer + "'");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --frames 8 --script '" + longer + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("long.txt:2: the frame limit of 8"), std::string::npos) << r.output;
 }

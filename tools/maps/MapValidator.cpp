@@ -74,8 +74,10 @@ bool segmentMeetsRect(Vec2 a, Vec2 b, const Rect& r) {
             continue;
         }
         float t = q[i] / p[i];
-        if (p[i] < 0.0f) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0.0f)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     return true;
@@ -243,8 +245,10 @@ void Check::checkNodes() {
         }
         for (int id : n.info->connIds) {
             const NodeEntry* other = nodeById(id);
-            if (id == n.info->id) problem(name(n) + ": links to itself");
-            else if (!other) problem(name(n) + ": links to node " + std::to_string(id) + ", which does not exist");
+            if (id == n.info->id)
+                problem(name(n) + ": links to itself");
+            else if (!other)
+                problem(name(n) + ": links to node " + std::to_string(id) + ", which does not exist");
             else if (std::find(other->info->connIds.begin(), other->info->connIds.end(), n.info->id) ==
                      other->info->connIds.end())
                 problem(name(n) + ": links to " + name(*other) + ", which does not link back (soldiers could " +
@@ -261,10 +265,10 @@ void Check::checkTowers() {
         if (!seen.insert(info.id).second) problem(name(t) + ": another tower before it has the same id");
         if (!nodeById(info.id))
             problem(name(t) + ": stands on no road node (there is no node of id " + std::to_string(info.id) + ")");
-        if (info.userId < 0 || info.userId > 3) problem(name(t) + ": side " + std::to_string(info.userId) +
-                                                        " is not one of 0..3");
-        if (info.starNum < 0 || info.starNum > 3) problem(name(t) + ": " + std::to_string(info.starNum) +
-                                                          " stars; a tower is worth 0..3");
+        if (info.userId < 0 || info.userId > 3)
+            problem(name(t) + ": side " + std::to_string(info.userId) + " is not one of 0..3");
+        if (info.starNum < 0 || info.starNum > 3)
+            problem(name(t) + ": " + std::to_string(info.starNum) + " stars; a tower is worth 0..3");
         if (!t.hasMainCity || (t.mainCity != "0" && t.mainCity != "1"))
             problem(name(t) + ": isMainCity must be written \"1\" or \"0\" (\"" + t.mainCity +
                     "\"; an empty text counts as a main city, an absent one as none)");
@@ -347,8 +351,8 @@ void Check::checkRoads() {
                 if (&third == &m_towers[i] || &third == other) continue;
                 if (segmentMeetsRect(m_towers[i].info->position, other->info->position,
                                      hitBox(third, third.info->userId)))
-                    problem("the road from " + name(m_towers[i]) + " to " + name(*other) +
-                            " crosses the hit box of " + name(third) + " (soldiers would strike it on the way)");
+                    problem("the road from " + name(m_towers[i]) + " to " + name(*other) + " crosses the hit box of " +
+                            name(third) + " (soldiers would strike it on the way)");
             }
         }
 }
@@ -358,9 +362,12 @@ void Check::checkSides() {
         return std::any_of(m_towers.begin(), m_towers.end(),
                            [&](const TowerEntry& t) { return t.info->userId == side && t.info->isMainCity; });
     };
-    if (!m_sides.count(0)) problem("the player (side 0) has no tower");
-    else if (!hasMainCity(0)) problem("the player (side 0) has no main city, so the battle could never be lost");
-    if (!m_sides.count(1) && !m_sides.count(3)) problem("no computer side (1 or 3) has a tower");
+    if (!m_sides.count(0))
+        problem("the player (side 0) has no tower");
+    else if (!hasMainCity(0))
+        problem("the player (side 0) has no main city, so the battle could never be lost");
+    if (!m_sides.count(1) && !m_sides.count(3))
+        problem("no computer side (1 or 3) has a tower");
     else if (!hasMainCity(1) && !hasMainCity(3))
         problem("no computer side has a main city, so the player could never win");
     for (const TowerEntry& t : m_towers)
@@ -376,8 +383,8 @@ void Check::checkCampaign() {
                     std::to_string(m_campaign->id));
     for (int side : listed)
         if (!m_sides.count(side))
-            problem("the campaign lists side " + std::to_string(side) + " for map " +
-                    std::to_string(m_campaign->id) + ", but it has no tower");
+            problem("the campaign lists side " + std::to_string(side) + " for map " + std::to_string(m_campaign->id) +
+                    ", but it has no tower");
     if (static_cast<int>(m_towers.size()) != m_campaign->towers)
         problem(engine::formatString("%zu towers; the campaign gives map %d %d", m_towers.size(), m_campaign->id,
                                      m_campaign->towers));
@@ -406,8 +413,9 @@ void Check::checkGuide() {
     };
     auto notMain = [&](const TowerEntry* t) {
         if (t->info->isMainCity)
-            problem(guide + " sends the player against " + name(*t) + ", a main city: the battle would end "
-                                                                      "before the tutorial");
+            problem(guide + " sends the player against " + name(*t) +
+                    ", a main city: the battle would end "
+                    "before the tutorial");
     };
     if (!need(own, 1, "tower of the player")) return;
     switch (m_mapId) {
@@ -423,7 +431,8 @@ void Check::checkGuide() {
         break;
     case 2:
         if (need(neutral, 2, "neutral towers"))
-            for (size_t i = 0; i < 2; ++i) needLink(own[0], neutral[i]), notMain(neutral[i]);
+            for (size_t i = 0; i < 2; ++i)
+                needLink(own[0], neutral[i]), notMain(neutral[i]);
         for (const TowerEntry& t : m_towers)
             if (t.info->userId != 0 && t.info->starNum < 1)
                 problem(guide + " shows the star badges of the other sides' towers; " + name(t) + " has no star");
@@ -432,7 +441,8 @@ void Check::checkGuide() {
         need(enemy, 1, "tower of side 1");
         if (need(neutral, 3, "neutral towers")) {
             needLink(own[0], neutral[2]);
-            for (size_t i = 0; i < 3; ++i) notMain(neutral[i]);
+            for (size_t i = 0; i < 3; ++i)
+                notMain(neutral[i]);
         }
         break;
     case 4: {
@@ -442,7 +452,8 @@ void Check::checkGuide() {
         const TowerEntry* home = nullptr;
         for (const TowerEntry* t : own)
             if (t->info->isMainCity && !home) home = t;
-        if (!city) problem(guide + " needs a main city of side 1 for the hero to walk to");
+        if (!city)
+            problem(guide + " needs a main city of side 1 for the hero to walk to");
         else if (home && !reachableFrom(home->info->id).count(city->info->id))
             problem(guide + " needs a road from the player's main city to " + name(*city));
         break;

@@ -13,10 +13,10 @@ namespace map_validator {
 // One map of content/campaign.json.
 struct CampaignMap {
     int id = -1;
-    int width = 0;              // design units
-    int towers = 0;             // towers in all
-    std::vector<int> sides;     // non-player sides present (1, 2, 3)
-    std::map<int, int> heroes;  // computer side -> hero id
+    int width = 0;             // design units
+    int towers = 0;            // towers in all
+    std::vector<int> sides;    // non-player sides present (1, 2, 3)
+    std::map<int, int> heroes; // computer side -> hero id
 };
 
 // Reads the campaign file; answers false with `error` naming the file and the fault.

@@ -108,11 +108,11 @@ def main():
                                                  ",".join(map(str, sides)))
             pictures.append((label, image))
     gap, label_h = 10, 20
-    rows, row, width = [], [], 0
+    rows, row, width = [], [], gap
     for label, image in pictures:
         if row and width + image.width + gap > args.sheet_width:
             rows.append(row)
-            row, width = [], 0
+            row, width = [], gap
         row.append((label, image))
         width += image.width + gap
     rows.append(row)

@@ -166,9 +166,12 @@ def side_counts(entry):
     computers = [s for s in sides if s in (1, 3)]
     neutrals = max(1, round(total * 0.3)) if 2 in sides else 0
     rest = total - neutrals
-    player = max(1, rest // (1 + len(computers)))
-    if len(computers) == 2 and player > 2:
-        player = max(2, (rest + 1) // 3)
+    if len(computers) == 2:
+        player = max(2, round(rest / 3))
+    elif entry["module"] == 0:
+        player = (rest + 1) // 2  # the first module is gentle: the player starts with as many towers or more
+    else:
+        player = rest // 2
     counts = {0: player, 2: neutrals}
     left = rest - player
     for i, s in enumerate(computers):

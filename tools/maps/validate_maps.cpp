@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         if (!campaign.empty() && id >= 0 && !entry)
             std::printf("%s: map %d is not in the campaign\n", file.c_str(), id), ++bad;
         auto problems = map_validator::validateMap(file, id, entry);
-        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        for (const std::string& p : problems)
+            std::printf("%s\n", p.c_str());
         bad += problems.empty() ? 0 : 1;
     }
     std::printf("%zu maps checked, %d with problems\n", files.size(), bad);

@@ -102,7 +102,7 @@ FIXED = {
     "STR_UPGRADETOWER_SUCCESS": ("Your towers grow stronger!", "塔楼升级成功！"),
     "STR_WARNBOXLAYER_BUTTONCANCLE": ("Cancel", "取消"),
     "STR_WARNBOXLAYER_BUTTONYES": ("Get coins", "获取金币"),
-    "STR_WARNBOXLAYER_MESSAGE": ("You do not have enough coins. Visit the coin shop?", "金币不足，是否前往金币商店？"),
+    "STR_WARNBOXLAYER_MESSAGE": ("You do not have enough coins.\nVisit the coin shop?", "金币不足，是否前往金币商店？"),
     "STR_WARNBOXLAYER_TITLE": ("Not enough coins", "金币不足"),
 }
 

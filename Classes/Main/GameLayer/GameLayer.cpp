@@ -69,18 +69,22 @@ const char* boxGroupOfSide(int userId) {
 
 } // namespace
 
+GameLayer::GameLayer() : m_pMapLayer(engine::Node::create()) {}
+
 std::string GameLayer::getTiledMapFileName(int nMapID) {
     return engine::formatString("GameLayer/tiledmaps/tiledmap_%03d.tmx", nMapID);
 }
 
 void GameLayer::loadTiledMap(const std::string& strFileName) {
+    if (m_pTiledMap) m_pTiledMap->removeFromParent();
     m_pTiledMap = engine::TiledMap::create(strFileName);
+    if (m_pTiledMap) m_pMapLayer->addChild(m_pTiledMap.get(), 0);
 }
 
 void GameLayer::initTiledMap() {
     if (m_pTiledMap) {
         engine::Size mapSize = m_pTiledMap->getMapSize(), tileSize = m_pTiledMap->getTileSize();
-        m_mapLayerSize = engine::Size(mapSize.width * tileSize.width, mapSize.height * tileSize.height);
+        m_pMapLayer->setContentSize(engine::Size(mapSize.width * tileSize.width, mapSize.height * tileSize.height));
     }
     readNodeConfigInfo();
     readTowerConfigInfo();
@@ -133,8 +137,7 @@ void GameLayer::readTowerConfigInfo() {
 
 void GameLayer::readTowerConfigInfo(TowerConfigInfo& info) {
     const char* groupName = boxGroupOfSide(info.userId);
-    const engine::TiledObjectGroup* group =
-        groupName && m_pTiledMap ? m_pTiledMap->getObjectGroup(groupName) : nullptr;
+    const engine::TiledObjectGroup* group = groupName && m_pTiledMap ? m_pTiledMap->getObjectGroup(groupName) : nullptr;
     if (!group) return;
     for (const engine::Value& value : group->objects) { // each box in turn: the last one decides
         const engine::ValueMap& box = value.asValueMap();

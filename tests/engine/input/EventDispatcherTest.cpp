@@ -193,3 +193,44 @@ TEST_F(InputTest, EveryKeyboardListenerGetsPressAndRelease) {
     EXPECT_EQ(journal.lines.back(), "layer released 6");
     EXPECT_EQ(journal.lines.size(), 4u);
 }
+
+TEST_F(InputTest, OnlyOneFingerAtATime) {
+    Node* battle = child(scene, "battle", 0);
+    auto* l = listen(battle, "battle", true, true);
+    std::vector<int> ids;
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        ids.push_back(t->getId());
+        return true;
+    };
+    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(1, 1), 0);
+    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(2, 2), 1);  // second finger: ignored
+    dispatcher().queueTouch(TouchPhase::ENDED, Vec2(2, 2), 1);
+    dispatcher().queueTouch(TouchPhase::MOVED, Vec2(3, 3), 0);
+    dispatcher().queueTouch(TouchPhase::ENDED, Vec2(3, 3), 0);
+    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(4, 4), 1);  // after the first is up: heard
+    dispatcher().queueTouch(TouchPhase::CANCELLED, Vec2(4, 4), 1);
+    step();
+    EXPECT_EQ(ids, (std::vector<int>{0, 1}));
+    EXPECT_EQ(journal.lines, (Lines{"battle moved", "battle ended", "battle cancelled"}));
+}
+
+TEST_F(InputTest, AKeyHandlerMayRemoveItsOwnNode) {
+    Node* layer = child(scene, "layer", 0);
+    Node* popup = child(scene, "popup", 1);
+    WeakRef<Node> weak(popup);
+    auto* closer = EventListenerKeyboard::create();
+    closer->onKeyReleased = [&](KeyCode, Event* event) {
+        EXPECT_EQ(event->getCurrentTarget(), popup);
+        popup->removeFromParent();
+        journal.add("popup closed");
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(closer, popup);
+    auto* below = EventListenerKeyboard::create();
+    below->onKeyReleased = [&](KeyCode, Event*) { journal.add("layer released"); };
+    dispatcher().addEventListenerWithSceneGraphPriority(below, layer);
+    dispatcher().queueKey(KeyCode::BACK, false);
+    dispatcher().queueKey(KeyCode::BACK, false);
+    step();
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(journal.lines, (Lines{"popup closed", "layer released", "layer released"}));
+}

@@ -1,5 +1,6 @@
 #include "support/EngineTest.h"
 
+#include "engine/backend/NullBackend.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -92,4 +93,14 @@ TEST_F(ScriptTest, QuitEndsTheRunAndTheFrameLimitStopsALongOne) {
     limit = 3;
     EXPECT_FALSE(runText("frames 2\nback\nback\n", error));
     EXPECT_EQ(error, "t.txt:3: the frame limit of 3 frames (--frames) is reached");
+}
+
+TEST_F(ScriptTest, AScreenshotOnABackendThatDrawsNothingFailsTheRun) {
+    runEmptyScene(1);
+    NullBackend backend;
+    director().setBackend(&backend);
+    std::string error;
+    EXPECT_FALSE(runText("frames 1\nscreenshot home", error));
+    director().setBackend(nullptr);
+    EXPECT_EQ(error.rfind("t.txt:2: screenshot: the null backend draws nothing", 0), 0u) << error;
 }

@@ -291,6 +291,33 @@ TEST_F(EngineTest, LayersCoverTheWindowAndPlaceTheirCorner) {
     EXPECT_EQ(dim->getColor(), Color3B::BLACK);
 }
 
+TEST_F(EngineTest, ColourLayerFillsItsTransformedRectWithTheDisplayedColourAndOpacity) {
+    struct Fill {
+        Renderer::Quad quad;
+        Color4B color;
+    };
+    class FillRecorder : public NameRecorder {
+    public:
+        std::vector<Fill> fills;
+        void fillQuad(const Quad& quad, const Color4B& color) override { fills.push_back({quad, color}); }
+    };
+    RefPtr<Node> popup = Node::create();
+    popup->setPosition(100, 50);
+    popup->setOpacity(128);
+    popup->setColor(Color3B(255, 0, 255));
+    popup->setCascadeOpacityEnabled(true);
+    popup->setCascadeColorEnabled(true);
+    popup->addChild(LayerColor::create(Color4B(255, 255, 0, 150), 20, 10));
+
+    FillRecorder renderer;
+    popup->visit(renderer, AffineTransform::identity());
+    ASSERT_EQ(renderer.fills.size(), 1u);
+    const Fill& fill = renderer.fills[0];
+    EXPECT_EQ(fill.color, Color4B(255, 0, 0, 75));  // colour multiplied, 150 * 128 / 255
+    const Vec2 expected[4] = {{100, 50}, {120, 50}, {120, 60}, {100, 60}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fill.quad.corners[i], expected[i]) << i;
+}
+
 TEST_F(EngineTest, AddingANodeThatHasAParentIsRefused) {
     RefPtr<Node> a = Node::create();
     RefPtr<Node> b = Node::create();

@@ -1,6 +1,6 @@
+#include "engine/tiled/TiledMapReader.h"
 #include "engine/base/Log.h"
 #include "engine/tiled/TiledMap.h"
-#include "engine/tiled/TiledMapReader.h"
 
 #include "support/TempDir.h"
 
@@ -57,7 +57,8 @@ std::string base64(const std::string& bytes) {
 std::string littleEndian(const std::vector<uint32_t>& cells) {
     std::string out;
     for (uint32_t c : cells)
-        for (int b = 0; b < 4; ++b) out += static_cast<char>((c >> (8 * b)) & 0xFF);
+        for (int b = 0; b < 4; ++b)
+            out += static_cast<char>((c >> (8 * b)) & 0xFF);
     return out;
 }
 
@@ -133,9 +134,11 @@ TEST(TiledMapReader, EveryCellEncodingGivesTheSameCellsWithFlagsKept) {
         std::string content;
     };
     std::string xmlCells;
-    for (uint32_t c : kCells) xmlCells += "<tile gid=\"" + std::to_string(c) + "\"/>";
+    for (uint32_t c : kCells)
+        xmlCells += "<tile gid=\"" + std::to_string(c) + "\"/>";
     std::string csv;
-    for (size_t i = 0; i < kCells.size(); ++i) csv += std::to_string(kCells[i]) + (i % 4 == 3 ? ",\n" : ",");
+    for (size_t i = 0; i < kCells.size(); ++i)
+        csv += std::to_string(kCells[i]) + (i % 4 == 3 ? ",\n" : ",");
     const Case cases[] = {
         {"csv with a comma after every row", "encoding=\"csv\"", "\n" + csv},
         {"base64", "encoding=\"base64\"", "\n  " + base64(raw) + "\n"},
@@ -166,21 +169,23 @@ TEST(TiledMapReader, GroupLayersAreFlattenedWithOffsetsOpacityAndVisibility) {
     EXPECT_FLOAT_EQ(map.layers[0].opacity, 0.5f);
     EXPECT_FALSE(map.layers[0].visible);
     const ValueMap b = map.findObjectGroup("boxes")->getObject("b");
-    EXPECT_FLOAT_EQ(b.at("x").asFloat(), 3.0f);         // 1 + 2
+    EXPECT_FLOAT_EQ(b.at("x").asFloat(), 3.0f);           // 1 + 2
     EXPECT_FLOAT_EQ(b.at("y").asFloat(), 24 - 2 - 6 - 4); // offsets 3 + 1
 }
 
 TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
     auto nested = [](int depth) {
         std::string open, close;
-        for (int i = 0; i < depth; ++i) open += "<group>", close += "</group>";
+        for (int i = 0; i < depth; ++i)
+            open += "<group>", close += "</group>";
         return open + close;
     };
     auto swapped = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
     std::string thirteenTiles;
-    for (int i = 0; i < 13; ++i) thirteenTiles += "<tile gid=\"1\"/>";
+    for (int i = 0; i < 13; ++i)
+        thirteenTiles += "<tile gid=\"1\"/>";
     const std::string goodLayer = layerWith("encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,1");
     struct Case {
         const char* what;
@@ -194,15 +199,16 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
         {"isometric", swapped(mapWith(""), "orthogonal", "isometric"), "orientation"},
         {"infinite map", mapWith("", "infinite=\"1\""), "infinite maps"},
         {"unknown render order", mapWith("", "renderorder=\"spiral\""), "render order"},
-        {"tile width 0", swapped(mapWith(""), "tilewidth=\"8\"", "tilewidth=\"0\""),
-         "'tilewidth'"},
+        {"tile width 0", swapped(mapWith(""), "tilewidth=\"8\"", "tilewidth=\"0\""), "'tilewidth'"},
         {"map width missing", "<map orientation=\"orthogonal\" height=\"3\" tilewidth=\"8\" tileheight=\"8\"/>",
          "lacks the attribute 'width'"},
-        {"map width not a number", "<map orientation=\"orthogonal\" width=\"4x\" height=\"3\" tilewidth=\"8\" "
-                                   "tileheight=\"8\"/>",
+        {"map width not a number",
+         "<map orientation=\"orthogonal\" width=\"4x\" height=\"3\" tilewidth=\"8\" "
+         "tileheight=\"8\"/>",
          "'width' = \"4x\""},
-        {"map too large", "<map orientation=\"orthogonal\" width=\"4000\" height=\"4000\" tilewidth=\"8\" "
-                          "tileheight=\"8\"/>",
+        {"map too large",
+         "<map orientation=\"orthogonal\" width=\"4000\" height=\"4000\" tilewidth=\"8\" "
+         "tileheight=\"8\"/>",
          "larger than the reader allows"},
         {"gid beyond every tileset", mapWith(layerWith("encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,99")),
          "tile id 99 at column 3, row 2 is in no tileset"},
@@ -214,8 +220,7 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
         {"compression without base64", mapWith(layerWith("encoding=\"csv\" compression=\"zlib\"", "1")),
          "compression needs base64"},
         {"too few CSV cells", mapWith(layerWith("encoding=\"csv\"", "1,1,1")), "3 CSV cells, the layer needs 12"},
-        {"too many CSV cells", mapWith(layerWith("encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,1,1")),
-         "more CSV cells"},
+        {"too many CSV cells", mapWith(layerWith("encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,1,1")), "more CSV cells"},
         {"bad CSV cell", mapWith(layerWith("encoding=\"csv\"", "1,1,1,1,1,x,1,1,1,1,1,1")),
          "cell 5 (column 1, row 1) \"x\""},
         {"negative CSV cell", mapWith(layerWith("encoding=\"csv\"", "1,1,1,1,1,-1,1,1,1,1,1,1")), "\"-1\""},
@@ -230,13 +235,12 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
          mapWith(layerWith("encoding=\"base64\" compression=\"zlib\"", base64(deflateBytes(littleEndian({1}), 15)))),
          "the layer needs 48"},
         {"zlib data longer than the layer",
-         mapWith(layerWith("encoding=\"base64\" compression=\"zlib\"",
-                           base64(deflateBytes(std::string(4000, '\0'), 15)))),
+         mapWith(
+             layerWith("encoding=\"base64\" compression=\"zlib\"", base64(deflateBytes(std::string(4000, '\0'), 15)))),
          "longer than the layer"},
         {"zlib garbage", mapWith(layerWith("encoding=\"base64\" compression=\"zlib\"", base64("not zlib at all"))),
          "does not inflate"},
-        {"chunked data", mapWith(layerWith("encoding=\"csv\"", "<chunk x=\"0\" y=\"0\">1</chunk>")),
-         "chunked data"},
+        {"chunked data", mapWith(layerWith("encoding=\"csv\"", "<chunk x=\"0\" y=\"0\">1</chunk>")), "chunked data"},
         {"layer of another size",
          mapWith("<layer name=\"odd\" width=\"2\" height=\"3\"><data encoding=\"csv\">1,1,1,1,1,1</data></layer>"),
          "layer \"odd\" is 2 x 3 tiles, the map 4 x 3"},
@@ -269,8 +273,7 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
         {"XML nested beyond the parser's depth", mapWith(nested(200)), "not well-formed XML"},
         {"object x not a number", mapWith("<objectgroup><object name=\"a\" x=\"1,5\"/></objectgroup>"),
          "'x' = \"1,5\" is not a number"},
-        {"object y not finite", mapWith("<objectgroup><object name=\"a\" y=\"nan\"/></objectgroup>"),
-         "'y' = \"nan\""},
+        {"object y not finite", mapWith("<objectgroup><object name=\"a\" y=\"nan\"/></objectgroup>"), "'y' = \"nan\""},
         {"object of negative size", mapWith("<objectgroup><object name=\"a\" width=\"-2\"/></objectgroup>"),
          "negative size"},
         {"property without a name", mapWith("<properties><property value=\"1\"/></properties>"),
@@ -327,23 +330,23 @@ TEST(TiledMapReader, TheEditorsRendererDrawsTheFixtureAsWeReadIt) {
     ASSERT_TRUE(TiledMapReader::readFile(kFixtures + "small.tmx", map, error)) << error;
 
     // The colour of each tile id, as the two fixture pictures hold them.
-    const char* colours[] = {"",          "255,0,0",     "0,255,0",     "0,0,255", "255,255,0", "0,255,255",
-                             "255,0,255", "255,255,255", "0,0,0",       "255,128,0", "128,128,128"};
+    const char* colours[] = {"",          "255,0,0",     "0,255,0", "0,0,255",   "255,255,0",  "0,255,255",
+                             "255,0,255", "255,255,255", "0,0,0",   "255,128,0", "128,128,128"};
     std::string expected, probe;
     for (int y = 0; y < map.height; ++y)
         for (int x = 0; x < map.width; ++x) {
             uint32_t gid = map.layers[1].gidAt(x, y) ? map.layers[1].gidAt(x, y) : map.layers[0].gidAt(x, y);
             expected += std::string(colours[gid]) + ";";
             const std::string at = "p{" + std::to_string(x * 8 + 4) + "," + std::to_string(y * 8 + 4) + "}";
-            probe += "%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at + ".g+0.5)],%[fx:int(255*" + at +
-                     ".b+0.5)];";
+            probe += "%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at + ".g+0.5)],%[fx:int(255*" + at + ".b+0.5)];";
         }
     const std::string query = "/usr/bin/convert '" + png + "' -format '" + probe + "' info:";
     FILE* pipe = popen(query.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string pixels;
     char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) pixels += buffer;
+    while (fgets(buffer, sizeof buffer, pipe))
+        pixels += buffer;
     pclose(pipe);
     EXPECT_EQ(pixels, expected);
 }

@@ -27,7 +27,8 @@ TEST(MapConfigAgreement, EveryMapsSidesMatchItsConfigurationRowsBothWays) {
         for (int side : layer.getUserIDs())
             if (side != 0) onMap.insert(side);
         std::set<int> inDatabase;
-        for (const auto& [side, hero] : rows[mapId]) inDatabase.insert(side);
+        for (const auto& [side, hero] : rows[mapId])
+            inDatabase.insert(side);
         EXPECT_EQ(onMap, inDatabase) << "map " << mapId << ": sides with towers vs. MapConfig rows";
 
         for (const auto& [side, hero] : rows[mapId]) {

@@ -18,12 +18,14 @@ const std::string kFixtures = std::string(OSTROVEL_FIXTURES_DIR) + "/maps/valida
 const std::string kSource = OSTROVEL_SOURCE_DIR;
 
 std::string shippedMap(int id) {
-    return std::string(OSTROVEL_RESOURCES_DIR) + "/" + engine::formatString("GameLayer/tiledmaps/tiledmap_%03d.tmx", id);
+    return std::string(OSTROVEL_RESOURCES_DIR) + "/" +
+           engine::formatString("GameLayer/tiledmaps/tiledmap_%03d.tmx", id);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines) out += line + "\n";
+    for (const std::string& line : lines)
+        out += line + "\n";
     return out;
 }
 
@@ -38,7 +40,8 @@ std::string run(const std::string& command, int& status) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
     status = pipe ? pclose(pipe) : -1;
     return out;
 }
@@ -66,7 +69,8 @@ TEST(MapValidator, EveryShippedMapIsPlayableAndAgreesWithTheCampaign) {
 TEST(MapValidator, TheGoodFixturePassesAsAPlainMapAndAsTheFirstTutorials) {
     for (int mapId : {-1, 0, 1, 4})
         EXPECT_TRUE(validateMap(kFixtures + "good.tmx", mapId, nullptr).empty())
-            << "as map " << mapId << "\n" << joined(validateMap(kFixtures + "good.tmx", mapId, nullptr));
+            << "as map " << mapId << "\n"
+            << joined(validateMap(kFixtures + "good.tmx", mapId, nullptr));
 }
 
 TEST(MapValidator, EachFaultIsReportedWithTheMapAndTheObject) {
@@ -134,18 +138,18 @@ TEST(MapValidator, AMapThatDisagreesWithItsCampaignEntryIsReported) {
 }
 
 TEST(MapValidator, MapIdsComeFromTheFileName) {
-    const std::pair<const char*, int> cases[] = {{"a/tiledmap_000.tmx", 0},  {"tiledmap_044.tmx", 44},
-                                                 {"tiledmap_44.tmx", -1},     {"tiledmap_0x1.tmx", -1},
+    const std::pair<const char*, int> cases[] = {{"a/tiledmap_000.tmx", 0},    {"tiledmap_044.tmx", 44},
+                                                 {"tiledmap_44.tmx", -1},      {"tiledmap_0x1.tmx", -1},
                                                  {"tiledmap_001.tmx.bak", -1}, {"good.tmx", -1}};
-    for (const auto& [name, id] : cases) EXPECT_EQ(map_validator::mapIdFromFileName(name), id) << name;
+    for (const auto& [name, id] : cases)
+        EXPECT_EQ(map_validator::mapIdFromFileName(name), id) << name;
 }
 
 TEST(MapValidator, TheCommandExitsWithTheVerdict) {
     const std::string tool = std::string(OSTROVEL_BUILD_DIR) + "/tools/maps/validate_maps";
     int status = 0;
-    std::string out = run(tool + " --campaign " + kSource + "/content/campaign.json " + shippedMap(0) + " " +
-                              shippedMap(44),
-                          status);
+    std::string out =
+        run(tool + " --campaign " + kSource + "/content/campaign.json " + shippedMap(0) + " " + shippedMap(44), status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("2 maps checked, 0 with problems"), std::string::npos) << out;
     out = run(tool + " " + kFixtures + "good.tmx " + kFixtures + "link_one_way.tmx", status);

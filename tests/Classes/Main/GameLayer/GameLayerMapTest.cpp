@@ -96,6 +96,9 @@ TEST(GameLayerMap, RoadNodesTakeIdsOrderAndPositionAndTheirLinkListsAsWritten) {
     EXPECT_EQ(nodes[0].position, Vec2(100, 520)); // a point object: y = 720 - 200
     EXPECT_EQ(nodes[1].position, Vec2(10, 20));
     EXPECT_EQ(layer.getMapLayerSize(), Size(1280, 720));
+    ASSERT_NE(layer.getTiledMap(), nullptr);
+    EXPECT_EQ(layer.getTiledMap()->getParent(), layer.getMapLayer()) << "the map is drawn on the map node";
+    EXPECT_EQ(layer.getTiledMap()->getLocalZOrder(), 0);
 }
 
 TEST(GameLayerMap, TowersTakeTheirFieldsTheFirstMatchingNodeAndTheirSidesBox) {
@@ -133,9 +136,8 @@ TEST(GameLayerMap, TowersTakeTheirFieldsTheFirstMatchingNodeAndTheirSidesBox) {
 }
 
 TEST(GameLayerMap, MainCityTextsFollowTheBoolRule) {
-    const std::vector<std::pair<const char*, bool>> cases = {{"1", true},   {"true", true},   {"", true},
-                                                             {"yes", true}, {"0", false},     {"false", false},
-                                                             {nullptr, false}};
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"1", true}, {"true", true}, {"", true}, {"yes", true}, {"0", false}, {"false", false}, {nullptr, false}};
     std::vector<Object> towers;
     for (size_t i = 0; i < cases.size(); ++i)
         towers.push_back(cases[i].first ? tower(std::to_string(i), "0", {{"isMainCity", cases[i].first}})
@@ -153,8 +155,8 @@ TEST(GameLayerMap, SidesAreListedInTheOrderOfTheirFirstTowerAndThePlayersTowersC
     Object unnamed = tower("9", "2");
     unnamed.name = "";
     GameLayer layer = loaded(writeMap(
-        dir, {{"towerLayer", {tower("1", "3"), tower("2", "0"), unnamed, tower("3", "1"), tower("4", "0"),
-                              tower("5", "3")}}}));
+        dir, {{"towerLayer",
+               {tower("1", "3"), tower("2", "0"), unnamed, tower("3", "1"), tower("4", "0"), tower("5", "3")}}}));
     EXPECT_EQ(layer.getUserIDs(), (std::vector<int>{3, 0, 1}));
     EXPECT_EQ(layer.getInitTowerCount(), 2);
     EXPECT_EQ(layer.getTowerConfigInfo(3).id, 1);
@@ -178,6 +180,7 @@ TEST(GameLayerMap, AbsentGroupsAndAMissingFileLeaveTheListsEmpty) {
     GameLayer missing = loaded(dir.file("nothing.tmx"));
     engine::setLogSink(previous);
     EXPECT_EQ(missing.getTiledMap(), nullptr);
+    EXPECT_TRUE(missing.getMapLayer()->getChildren().empty());
     EXPECT_EQ(missing.getMapLayerSize(), Size());
     EXPECT_TRUE(missing.getNodeConfigInfos().empty());
     EXPECT_TRUE(missing.getTowerConfigInfos().empty());

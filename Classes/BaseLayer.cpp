@@ -1,0 +1,100 @@
+#include "BaseLayer.h"
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+
+BaseLayer::~BaseLayer() {
+    removeTouchEventListener();
+    removeKeyboardEventListener();
+}
+
+bool BaseLayer::init() { return engine::Layer::init(); }
+
+void BaseLayer::onEnter() {
+    engine::Layer::onEnter();
+    cleanupCached();
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kEffectSheet, kEffectTexture);
+}
+
+void BaseLayer::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
+
+void BaseLayer::onExit() { engine::Layer::onExit(); }
+
+void BaseLayer::onExitTransitionDidStart() { engine::Layer::onExitTransitionDidStart(); }
+
+bool BaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+
+void BaseLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
+
+void BaseLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
+
+void BaseLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+void BaseLayer::onKeyPressed(engine::KeyCode, engine::Event*) {}
+
+void BaseLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key == engine::KeyCode::BACK) keyback();
+}
+
+void BaseLayer::cleanupCached() {
+    engine::AnimationCache::destroyInstance();
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
+}
+
+void BaseLayer::addTouchEventListener() {
+    if (m_pTouchListener) return;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    listener->setSwallowTouches(true);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    m_pTouchListener = listener;
+}
+
+void BaseLayer::removeTouchEventListener() {
+    if (!m_pTouchListener) return;
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
+    m_pTouchListener = nullptr;
+}
+
+void BaseLayer::addKeyboardEventListener() {
+    if (m_pKeyboardListener) return;
+    auto* listener = engine::EventListenerKeyboard::create();
+    listener->onKeyPressed = [this](engine::KeyCode key, engine::Event* e) { onKeyPressed(key, e); };
+    listener->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    m_pKeyboardListener = listener;
+}
+
+void BaseLayer::removeKeyboardEventListener() {
+    if (!m_pKeyboardListener) return;
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pKeyboardListener);
+    m_pKeyboardListener = nullptr;
+}
+
+engine::Node* seekNodeByName(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = seekNodeByName(child, name)) return found;
+    return nullptr;
+}
+
+engine::Node* seekNodeByTag(engine::Node* root, int tag) {
+    if (!root) return nullptr;
+    if (root->getTag() == tag) return root;
+    for (engine::Node* child : root->getChildren())
+        if (engine::Node* found = seekNodeByTag(child, tag)) return found;
+    return nullptr;
+}
+
+const char* enterTest(const char* name) { return name; }
+
+const char* exitTest(const char* name) { return name; }

@@ -1,0 +1,227 @@
+#include "engine/action/Animate.h"
+#include "engine/backend/SoftwareCanvas.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "support/EngineTest.h"
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+RefPtr<Texture> solid(int w, int h) {
+    Image image(w, h);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return RefPtr<Texture>(Texture::createWithImage(image));
+}
+
+class DrawablesTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        m_root = FileUtils::getInstance().getResourceRoot();
+        FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        m_sink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
+        texture = solid(40, 10);
+        for (int i = 0; i < 4; ++i) {
+            frames.emplace_back(SpriteFrame::create(texture.get(), Rect(float(i) * 10, 0, 10, 10)));
+            SpriteFrameCache::getInstance().addSpriteFrame(frames.back().get(), "f" + std::to_string(i));
+        }
+    }
+    void TearDown() override {
+        SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        setLogSink(m_sink);
+        FileUtils::getInstance().setResourceRoot(m_root);
+        EngineTest::TearDown();
+    }
+    std::vector<SpriteFrame*> raw(std::initializer_list<int> indices) {
+        std::vector<SpriteFrame*> out;
+        for (int i : indices) out.push_back(frames[size_t(i)].get());
+        return out;
+    }
+    int shownIndex(const Sprite* sprite) const {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (sprite->getSpriteFrame() == frames[i].get()) return int(i);
+        return -1;
+    }
+
+    RefPtr<Texture> texture;
+    std::vector<RefPtr<SpriteFrame>> frames;
+    std::string m_log;
+    std::string m_root;
+    LogSink m_sink;
+};
+
+} // namespace
+
+TEST_F(DrawablesTest, MissingFramesAreLoggedAndNeverCrash) {
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("nowhere.png"), nullptr);
+    EXPECT_EQ(Sprite::create("no/such/picture.png"), nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrameName("f1");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(10, 10));
+    EXPECT_FALSE(sprite->setSpriteFrame("nowhere.png"));
+    EXPECT_EQ(sprite->getSpriteFrameName(), "f1") << "the old frame stays";
+    EXPECT_NE(m_log.find("nowhere.png"), std::string::npos);
+    sprite->setGrey(true);
+    sprite->setGrey(true);
+    sprite->setGrey(false);
+    EXPECT_FALSE(sprite->isGrey()) << "a state, not a counter";
+}
+
+TEST_F(DrawablesTest, AnimateShowsFramesOnTimeAndRestoresOrKeeps) {
+    Scene* scene = runEmptyScene();
+    struct Case {
+        bool restore;
+        int afterEnd;
+    };
+    for (Case c : {Case{true, 0}, Case{false, 3}}) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
+        scene->addChild(sprite);
+        Animation* animation = Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f);
+        animation->setRestoreOriginalFrame(c.restore);
+        sprite->runAction(Animate::create(animation));
+        std::vector<int> shown;
+        for (int i = 0; i < 20; ++i) {
+            step();
+            shown.push_back(shownIndex(sprite));
+        }
+        // 0.1 s per frame = 6 steps of 1/60 s; shown[k] is the frame after k + 1 steps, at (k + 1) / 60 s.
+        EXPECT_EQ(shown[0], 1);
+        EXPECT_EQ(shown[4], 1);
+        EXPECT_EQ(shown[5], 2);
+        EXPECT_EQ(shown[11], 3);
+        EXPECT_EQ(shown[19], c.afterEnd) << "restore " << c.restore;
+    }
+}
+
+TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndReverseRunsBackwards) {
+    Scene* scene = runEmptyScene();
+    Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
+    scene->addChild(sprite);
+    Animation* animation = Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f, 2);
+    animation->setRestoreOriginalFrame(true);
+    Animate* animate = Animate::create(animation);
+    EXPECT_FLOAT_EQ(animate->getDuration(), 0.6f);
+    sprite->runAction(animate);
+    step(9);
+    EXPECT_EQ(shownIndex(sprite), 2);
+    sprite->stopAllActions();
+    EXPECT_EQ(shownIndex(sprite), 0);
+
+    sprite->runAction(Animate::create(Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f))->reverse());
+    step(2);
+    EXPECT_EQ(shownIndex(sprite), 3);
+    step(12);
+    EXPECT_EQ(shownIndex(sprite), 1);
+    step(10);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+
+    // An empty animation takes no time and changes nothing.
+    sprite->runAction(Animate::create(Animation::create()));
+    step(2);
+    EXPECT_EQ(shownIndex(sprite), 1);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+
+    AnimationCache::getInstance().addAnimation(animation, "walk");
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("walk"), animation);
+    AnimationCache::destroyInstance();
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("walk"), nullptr);
+}
+
+TEST_F(DrawablesTest, LabelSizeFollowsTextOutlineAndFont) {
+    Label* label = Label::createWithTTF("Go", "fonts/English.ttf", 30);
+    Size two = label->getContentSize();
+    EXPECT_GT(two.width, 0);
+    EXPECT_GT(two.height, 25);
+    label->setString("Go on");
+    EXPECT_GT(label->getContentSize().width, two.width);
+    label->setString("Go");
+    label->enableOutline(Color4B::BLACK, 3);
+    EXPECT_EQ(label->getContentSize(), Size(two.width + 6, two.height + 6));
+    label->disableEffect();
+    EXPECT_EQ(label->getContentSize(), two);
+
+    Label* chinese = Label::createWithTTF("守住", "fonts/Chinese.ttf", 30);
+    EXPECT_GT(chinese->getContentSize().width, 40) << "both glyphs drawn";
+    Label* system = Label::createWithSystemFont("System", "", 20);
+    EXPECT_GT(system->getContentSize().width, 0);
+
+    Label* broken = Label::createWithTTF("text", "fonts/Missing.ttf", 20);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->getContentSize(), Size::ZERO);
+    EXPECT_NE(m_log.find("fonts/Missing.ttf"), std::string::npos);
+    broken->setDimensions(Size(100, 40));
+    EXPECT_EQ(broken->getContentSize(), Size(100, 40));
+}
+
+TEST_F(DrawablesTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
+    // A 30 x 30 picture: corners red, edges green, middle blue (10-pixel bands).
+    Image image(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            int band = (x >= 10 && x < 20) + (y >= 10 && y < 20);
+            uint8_t* p = image.at(x, y);
+            p[band == 0 ? 0 : band == 1 ? 1 : 2] = 255;
+            p[3] = 255;
+        }
+    RefPtr<Texture> picture(Texture::createWithImage(image));
+    NineSliceSprite* panel = NineSliceSprite::createWithSpriteFrame(SpriteFrame::createWithTexture(picture.get()));
+    EXPECT_EQ(panel->getCapInsets(), Rect(10, 10, 10, 10)) << "the middle third by default";
+    panel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    panel->setContentSize(Size(90, 60));
+    auto canvas = SoftwareCanvas::create(100, 100, nullptr);
+    canvas->beginFrame(Color4B::BLACK);
+    panel->visit(*canvas, AffineTransform::identity());
+    canvas->endFrame();
+    Image shown = canvas->readPixels();
+    auto colour = [&](int x, int yUp) {
+        const uint8_t* p = shown.at(x, 99 - yUp);
+        return Color4B(p[0], p[1], p[2], 255);
+    };
+    EXPECT_EQ(colour(9, 50), Color4B(255, 0, 0, 255)) << "top-left corner keeps 10 pixels";
+    EXPECT_EQ(colour(11, 55), Color4B(0, 255, 0, 255)) << "top edge";
+    EXPECT_EQ(colour(45, 30), Color4B(0, 0, 255, 255)) << "stretched middle";
+    EXPECT_EQ(colour(85, 5), Color4B(255, 0, 0, 255)) << "bottom-right corner";
+    EXPECT_EQ(colour(95, 5), Color4B(0, 0, 0, 255)) << "nothing outside";
+}
+
+TEST_F(DrawablesTest, ClippingStencilRunsWithItsNode) {
+    Scene* scene = runEmptyScene();
+    Sprite* stencil = Sprite::createWithSpriteFrame(frames[0].get());
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.05f);
+    scene->addChild(clip);
+    EXPECT_TRUE(stencil->isRunning());
+    stencil->runAction(Animate::create(Animation::createWithSpriteFrames(raw({2}), 0.1f)));
+    step(2);
+    EXPECT_EQ(shownIndex(stencil), 2) << "the stencil's own actions run";
+    clip->removeFromParent();
+    EXPECT_FALSE(stencil->isRunning());
+    EXPECT_EQ(clip->getStencil(), stencil);
+    EXPECT_TRUE(clip->isInverted());
+}
+
+TEST(SystemLanguage, EnvironmentUnlessTheFlagSaysOtherwise) {
+    const char* saved = std::getenv("LC_ALL");
+    std::string keep = saved ? saved : "";
+    setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    EXPECT_EQ(SystemLanguage::query(), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve(""), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve("en"), Language::ENGLISH);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(SystemLanguage::query(), Language::ENGLISH) << "anything but Chinese is English";
+    EXPECT_EQ(SystemLanguage::resolve("zh"), Language::CHINESE);
+    EXPECT_EQ(SystemLanguage::resolve("fr"), Language::ENGLISH) << "an unknown flag value falls back";
+    if (saved) setenv("LC_ALL", keep.c_str(), 1);
+    else unsetenv("LC_ALL");
+}
