@@ -7,9 +7,10 @@
 // The host's calls into the game: a completed coin-pack purchase, offer-wall coins, a sign-in, an icon click and a
 // watched video. The five native entry points of the host activity "org/vexmora/cpp/AppActivity" only hand their
 // work to the engine's main thread (the queue drained at the start of the next frame), whatever thread the host
-// calls them on. Work that arrives before the start-up load has put the game data in memory waits until
-// onGameDataLoaded(), then runs in arrival order; so a reward never adds to an empty record and a paid purchase is
-// never dropped.
+// calls them on. Work that arrives before the start-up load has put the game data in memory waits, then runs in
+// arrival order; so a reward never adds to an empty record and a paid purchase is never dropped. The wait ends
+// with onGameDataLoaded() (the start-up screen calls it right after its load) or, at the latest, at the first
+// frame in which a scene other than the start-up scene (tag 1) runs, since the game leaves it only once loaded.
 class HostCallbacks {
 public:
     // Binds the entry points to the host activity's native methods (a JVM does not look for them in the program);

@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -282,4 +283,30 @@ TEST_F(HostCallbacksTest, TheJavaHostCompletesAPurchaseTheShopStarted) {
     ASSERT_EQ(engine::JniHelper::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
     runFrame();
     EXPECT_EQ(coins(), 10 + pack.coinCount);
+}
+
+TEST_F(HostCallbacksTest, LeavingTheStartUpSceneAlsoEndsTheWait) {
+    startHost();
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    engine::Director& director = engine::Director::getInstance();
+    engine::Scene* startUp = engine::Scene::create();
+    startUp->setTag(1);
+    director.runWithScene(startUp);
+    director.step(engine::Director::FIXED_DT);
+    deliverOfferCoins(30);
+    for (int frame = 0; frame < 3; ++frame)
+        director.step(engine::Director::FIXED_DT);
+    EXPECT_FALSE(HostCallbacks::isGameDataLoaded());
+
+    data->initUserInfo();
+    data->initGoodsInfo();
+    int stored = coins();
+    engine::Scene* home = engine::Scene::create();
+    home->setTag(2);
+    director.replaceScene(home);
+    director.step(engine::Director::FIXED_DT); // the change happens at the end of this frame
+    director.step(engine::Director::FIXED_DT); // the waiting work runs in this one
+    EXPECT_TRUE(HostCallbacks::isGameDataLoaded());
+    EXPECT_EQ(coins(), stored + 30);
+    director.reset();
 }
