@@ -85,6 +85,8 @@ private:
     Node* makeButton(const NodeDescription& d);
     Node* makeText(const NodeDescription& d);
     Node* makeAtlas(const NodeDescription& d);
+    template <class W>
+    W* makePictureWidget(const NodeDescription& d);
     Node* makeImage(const NodeDescription& d);
     Node* makeBar(const NodeDescription& d);
     Node* makeScroll(const NodeDescription& d);
@@ -176,11 +178,19 @@ Node* Builder::makeAtlas(const NodeDescription& d) {
     return ui::TextAtlas::create(d.text.text, d.atlasFile, d.itemWidth, d.itemHeight, d.startChar);
 }
 
-Node* Builder::makeImage(const NodeDescription& d) {
+// Makes a picture widget and gives it the node's frame (preferred) or picture file; null when either is missing.
+template <class W>
+W* Builder::makePictureWidget(const NodeDescription& d) {
     if (!frameExists(d, d.frame) || !fileExists(d, d.file)) return nullptr;
-    ui::ImageView* image = ui::ImageView::create();
-    if (!d.frame.empty()) image->loadTexture(d.frame, ui::TextureResType::PLIST);
-    else if (!d.file.empty()) image->loadTexture(d.file, ui::TextureResType::LOCAL);
+    W* widget = W::create();
+    if (!d.frame.empty()) widget->loadTexture(d.frame, ui::TextureResType::PLIST);
+    else if (!d.file.empty()) widget->loadTexture(d.file, ui::TextureResType::LOCAL);
+    return widget;
+}
+
+Node* Builder::makeImage(const NodeDescription& d) {
+    ui::ImageView* image = makePictureWidget<ui::ImageView>(d);
+    if (!image) return nullptr;
     image->setScale9Enabled(d.scale9);
     image->setCapInsets(d.capInsets);
     if (d.touchEnabled) image->setTouchEnabled(*d.touchEnabled);
@@ -188,10 +198,8 @@ Node* Builder::makeImage(const NodeDescription& d) {
 }
 
 Node* Builder::makeBar(const NodeDescription& d) {
-    if (!frameExists(d, d.frame) || !fileExists(d, d.file)) return nullptr;
-    ui::LoadingBar* bar = ui::LoadingBar::create();
-    if (!d.frame.empty()) bar->loadTexture(d.frame, ui::TextureResType::PLIST);
-    else if (!d.file.empty()) bar->loadTexture(d.file, ui::TextureResType::LOCAL);
+    ui::LoadingBar* bar = makePictureWidget<ui::LoadingBar>(d);
+    if (!bar) return nullptr;
     bar->setPercent(d.percent);
     bar->setDirection(d.barFromRight ? ui::LoadingBar::Direction::RIGHT : ui::LoadingBar::Direction::LEFT);
     return bar;
