@@ -19,7 +19,8 @@ namespace {
 
 RefPtr<Texture> solid(int w, int h) {
     Image image(w, h);
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
     return RefPtr<Texture>(Texture::createWithImage(image));
 }
 
@@ -44,7 +45,8 @@ protected:
     }
     std::vector<SpriteFrame*> raw(std::initializer_list<int> indices) {
         std::vector<SpriteFrame*> out;
-        for (int i : indices) out.push_back(frames[size_t(i)].get());
+        for (int i : indices)
+            out.push_back(frames[size_t(i)].get());
         return out;
     }
     int shownIndex(const Sprite* sprite) const {
@@ -222,6 +224,8 @@ TEST(SystemLanguage, EnvironmentUnlessTheFlagSaysOtherwise) {
     EXPECT_EQ(SystemLanguage::query(), Language::ENGLISH) << "anything but Chinese is English";
     EXPECT_EQ(SystemLanguage::resolve("zh"), Language::CHINESE);
     EXPECT_EQ(SystemLanguage::resolve("fr"), Language::ENGLISH) << "an unknown flag value falls back";
-    if (saved) setenv("LC_ALL", keep.c_str(), 1);
-    else unsetenv("LC_ALL");
+    if (saved)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
