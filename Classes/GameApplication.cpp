@@ -22,7 +22,9 @@ constexpr const char* kWindowTitle = "Ostrovel";
 constexpr int kStartUpSceneTag = 1;
 
 // The start hook of the platform layer; it has nothing to do on the desktop.
-int startHook() { return 0; }
+int startHook() {
+    return 0;
+}
 
 void releaseAnimations() {
     GameAnimManager::getInstance();
