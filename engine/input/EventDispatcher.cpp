@@ -37,7 +37,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->m_registered) return;
+    // Looked up by address before it is touched: a listener already dropped by a node's clean-up may be gone.
+    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) return;
     listener->m_registered = false;
     auto byNode = m_byNode.find(listener->m_node);
     if (byNode != m_byNode.end()) {

@@ -39,6 +39,9 @@ public:
 
     // Retains the listener until it is removed. A listener can be registered once.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // A listener that is not registered (never, or no more) is left alone. A node's clean-up removes its
+    // listeners and so releases them: whoever keeps a listener pointer to remove it later should hold a
+    // reference of its own.
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(const Node* node);
     void removeAllEventListeners();

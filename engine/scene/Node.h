@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/AffineTransform.h"
+#include "engine/time/Scheduler.h"  // REPEAT_FOREVER
 
 #include <functional>
 #include <string>

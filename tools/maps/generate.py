@@ -19,6 +19,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import roads  # noqa: E402
 import tileset  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -367,77 +368,40 @@ def cell_of(point):
     return int(point[0] // TILE), int((HEIGHT - point[1]) // TILE)
 
 
-def road_cells(a, b):
-    """Cells from a to b, each the 4-neighbour of the one before (a staircase along the straight line)."""
-    (x0, y0), (x1, y1) = a, b
-    cells = [cell_of(a)]
-    target = cell_of(b)
-    steps = 0
-    while cells[-1] != target and steps < 10000:
-        cx, cy = cells[-1]
-        options = []
-        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-            nx, ny = cx + dx, cy + dy
-            # Distance of the cell centre to the line, and progress toward the target.
-            px, py = (nx + 0.5) * TILE, HEIGHT - (ny + 0.5) * TILE
-            lx, ly = x1 - x0, y1 - y0
-            length = math.hypot(lx, ly) or 1
-            off = abs((px - x0) * ly - (py - y0) * lx) / length
-            remaining = abs(target[0] - nx) + abs(target[1] - ny)
-            options.append((remaining, off, (nx, ny)))
-        here = abs(target[0] - cx) + abs(target[1] - cy)
-        closer = [o for o in options if o[0] < here]
-        cells.append(min(closer, key=lambda o: o[1])[2])
-        steps += 1
-    return cells
-
-
 def paint(L, module, rng):
+    """The three tile layers (rows of gids) and the road tiles: grass, the roads and decoration off the roads."""
     cols, rows = L.width // TILE, HEIGHT // TILE
     ground = [[0] * cols for _ in range(rows)]
-    roads = [[0] * cols for _ in range(rows)]
     decor = [[0] * cols for _ in range(rows)]
     for r in range(rows):
         for c in range(cols):
             v = rng.random()
             variant = 0 if v < 0.45 else 1 if v < 0.75 else 2 if v < 0.93 else 3
             ground[r][c] = tileset.GRASS[module][variant] + 1
-    masks = {}
-    bits = {(0, -1): 1, (1, 0): 2, (0, 1): 4, (-1, 0): 8}
-    for e in sorted(L.links, key=sorted):
-        a, b = sorted(e)
-        path = road_cells(L.nodes[a], L.nodes[b])
-        for (c0, r0), (c1, r1) in zip(path, path[1:]):
-            masks[(c0, r0)] = masks.get((c0, r0), 0) | bits[(c1 - c0, r1 - r0)]
-            masks[(c1, r1)] = masks.get((c1, r1), 0) | bits[(c0 - c1, r0 - r1)]
-    for (c, r), mask in masks.items():
-        if 0 <= c < cols and 0 <= r < rows:
-            roads[r][c] = tileset.ROAD_BASE + mask + 1
-    # Cells kept free of decoration: roads and their neighbours, and the towers' art with a border.
+    picture = roads.draw_roads(L.width, HEIGHT, L.nodes, L.links, module, rng)
+    road_tiles, road_cells = roads.cut_tiles(picture)
+    # Cells kept free of decoration: the roads and their neighbours, and the towers' art with a border.
     busy = set()
-    for (c, r) in masks:
-        for dc in (-1, 0, 1):
-            for dr in (-1, 0, 1):
-                busy.add((c + dc, r + dr))
+    for r in range(rows):
+        for c in range(cols):
+            if road_cells[r][c]:
+                busy.update((c + dc, r + dr) for dc in (-1, 0, 1) for dr in (-1, 0, 1))
     for node in L.nodes:
         c, r = cell_of(node)
-        decor[r][c] = tileset.PLAZA + 1
-        for dc in range(-2, 3):
-            for dr in range(-3, 2):
-                busy.add((c + dc, r + dr))
+        busy.update((c + dc, r + dr) for dc in range(-2, 3) for dr in range(-3, 2))
     for r in range(rows):
         edge = min(r, rows - 1 - r)  # trees gather at the top and bottom edges
         for c in range(cols):
-            if (c, r) in busy or decor[r][c]:
+            if (c, r) in busy:
                 continue
             v = rng.random()
-            if v < (0.55 if edge == 0 else 0.28 if edge == 1 else 0.07):
+            if v < (0.55 if edge == 0 else 0.28 if edge == 1 else 0.09):
                 decor[r][c] = rng.choice([tileset.TREE[module], tileset.TREE[module], tileset.TREE2[module],
                                           tileset.BUSH[module]]) + 1
-            elif v < (0.62 if edge == 0 else 0.36 if edge == 1 else 0.13):
+            elif v < (0.62 if edge == 0 else 0.36 if edge == 1 else 0.17):
                 decor[r][c] = rng.choice([tileset.FLOWERS[module], tileset.FLOWERS[module], tileset.ROCK,
                                           tileset.STUMP, tileset.MUSHROOMS]) + 1
-    return ground, roads, decor
+    return ground, road_cells, decor, road_tiles
 
 
 # ---- the file ---------------------------------------------------------------------------------------------
@@ -453,7 +417,12 @@ def fmt(v):
 
 def write_tmx(path, L, map_id, module, tileset_size):
     rng = random.Random(7919 * map_id + 1)
-    ground, roads, decor = paint(L, module, rng)
+    ground, road_cells, decor, road_tiles = paint(L, module, rng)
+    road_gid = tileset.COLUMNS * tileset.ROWS + 1
+    road_cells = [[g and g + road_gid - 1 for g in row] for row in road_cells]
+    road_file = "roads_%03d.png" % map_id
+    road_picture = roads.tiles_picture(road_tiles)
+    road_picture.save(os.path.join(os.path.dirname(path), road_file))
     cols, rows = L.width // TILE, HEIGHT // TILE
     # Drawing order: higher on screen first, so lower towers are drawn over them.
     rank = sorted(range(len(L.nodes)), key=lambda i: (-L.nodes[i][1], L.nodes[i][0]))
@@ -468,7 +437,11 @@ def write_tmx(path, L, map_id, module, tileset_size):
       % (TILE, TILE, tileset.COLUMNS * tileset.ROWS, tileset.COLUMNS))
     w('  <image source="battlefield.png" width="%d" height="%d"/>' % tileset_size)
     w(' </tileset>')
-    for layer_id, (name, layer) in enumerate((("ground", ground), ("roads", roads), ("decoration", decor)), 1):
+    w(' <tileset firstgid="%d" name="roads" tilewidth="%d" tileheight="%d" tilecount="%d" columns="16">'
+      % (road_gid, TILE, TILE, len(road_tiles)))
+    w('  <image source="%s" width="%d" height="%d"/>' % ((road_file,) + road_picture.size))
+    w(' </tileset>')
+    for layer_id, (name, layer) in enumerate((("ground", ground), ("roads", road_cells), ("decoration", decor)), 1):
         w(' <layer id="%d" name="%s" width="%d" height="%d">' % (layer_id, name, cols, rows))
         w('  <data encoding="csv">')
         w(csv(layer))

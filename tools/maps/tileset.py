@@ -1,4 +1,5 @@
-"""The battlefield tileset: 40-point tiles drawn from simple shapes, three looks (one per campaign module).
+"""The battlefield tileset: 40-point tiles of ground and decoration drawn from simple shapes, three looks (one per
+campaign module). Roads are drawn per map (see roads.py).
 
 Local tile index = row * COLUMNS + column; the map's gid is index + 1.
 """
@@ -8,19 +9,17 @@ from PIL import Image, ImageDraw
 
 TILE = 40
 COLUMNS = 8
-ROWS = 6
+ROWS = 4
 
 # Index of each kind of tile; per-module kinds are lists indexed by module 0..2.
 GRASS = [[m * 4 + v for v in range(4)] for m in range(3)]  # 0..11, four variants each
-PLAZA = 12
-FLOWERS = [13, 14, 15]
-ROCK = 16
-BUSH = [17, 18, 19]
-ROAD_BASE = 24  # 24 + mask, mask bits: 1 up, 2 right, 4 down, 8 left
-TREE = [40, 41, 42]
-TREE2 = [43, 44, 45]
-STUMP = 46
-MUSHROOMS = 47
+FLOWERS = [12, 13, 14]
+ROCK = 15
+BUSH = [16, 17, 18]
+TREE = [19, 20, 21]
+TREE2 = [22, 23, 24]
+STUMP = 25
+MUSHROOMS = 26
 
 # Per module: grass, darker grass, road dirt, road edge, canopy, canopy shade, flower colours.
 LOOKS = [
@@ -48,36 +47,6 @@ def _grass(draw, index, look, variant, rng):
         for _ in range(3):
             x, y = x0 + rng.randrange(4, TILE - 4), y0 + rng.randrange(4, TILE - 4)
             draw.point([x, y], fill=look["flowers"][rng.randrange(3)])
-
-
-def _road(draw, index, look, mask, rng):
-    x0, y0 = _origin(index)
-    c = TILE // 2
-    arms = {1: (c, 0), 2: (TILE, c), 4: (c, TILE), 8: (0, c)}
-    for width, radius, colour in ((22, 11, look["edge"]), (16, 8, look["dirt"])):
-        half = width // 2
-        for bit, (ex, ey) in arms.items():
-            if mask & bit:
-                xa, xb = sorted((c, ex))
-                ya, yb = sorted((c, ey))
-                if bit in (1, 4):
-                    draw.rectangle([x0 + c - half, y0 + ya, x0 + c + half - 1, y0 + yb - (1 if yb == TILE else 0)],
-                                   fill=colour)
-                else:
-                    draw.rectangle([x0 + xa, y0 + c - half, x0 + xb - (1 if xb == TILE else 0), y0 + c + half - 1],
-                                   fill=colour)
-        draw.ellipse([x0 + c - radius - 1, y0 + c - radius - 1, x0 + c + radius, y0 + c + radius], fill=colour)
-    for _ in range(3):  # pebbles
-        x, y = x0 + c + rng.randrange(-5, 6), y0 + c + rng.randrange(-5, 6)
-        draw.point([x, y], fill=look["edge"])
-
-
-def _plaza(draw, index):
-    x0, y0 = _origin(index)
-    draw.ellipse([x0 + 1, y0 + 5, x0 + 38, y0 + 36], fill=(120, 118, 112))
-    draw.ellipse([x0 + 4, y0 + 8, x0 + 35, y0 + 33], fill=(170, 166, 156))
-    for dx, dy in ((10, 14), (22, 12), (16, 24), (27, 22)):
-        draw.rectangle([x0 + dx, y0 + dy, x0 + dx + 5, y0 + dy + 3], outline=(140, 136, 128))
 
 
 def _tree(draw, index, look, tall):
@@ -147,11 +116,8 @@ def draw_tileset(path):
         _bush(draw, BUSH[module], look)
         _tree(draw, TREE[module], look, tall=module == 2)
         _tree(draw, TREE2[module], look, tall=module != 2)
-    _plaza(draw, PLAZA)
     _rock(draw, ROCK)
     _stump(draw, STUMP)
     _mushrooms(draw, MUSHROOMS)
-    for mask in range(16):
-        _road(draw, ROAD_BASE + mask, LOOKS[0], mask, rng)
     image.save(path)
     return image.size

@@ -213,3 +213,24 @@ TEST_F(InputTest, OnlyOneFingerAtATime) {
     EXPECT_EQ(ids, (std::vector<int>{0, 1}));
     EXPECT_EQ(journal.lines, (Lines{"battle moved", "battle ended", "battle cancelled"}));
 }
+
+TEST_F(InputTest, AKeyHandlerMayRemoveItsOwnNode) {
+    Node* layer = child(scene, "layer", 0);
+    Node* popup = child(scene, "popup", 1);
+    WeakRef<Node> weak(popup);
+    auto* closer = EventListenerKeyboard::create();
+    closer->onKeyReleased = [&](KeyCode, Event* event) {
+        EXPECT_EQ(event->getCurrentTarget(), popup);
+        popup->removeFromParent();
+        journal.add("popup closed");
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(closer, popup);
+    auto* below = EventListenerKeyboard::create();
+    below->onKeyReleased = [&](KeyCode, Event*) { journal.add("layer released"); };
+    dispatcher().addEventListenerWithSceneGraphPriority(below, layer);
+    dispatcher().queueKey(KeyCode::BACK, false);
+    dispatcher().queueKey(KeyCode::BACK, false);
+    step();
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(journal.lines, (Lines{"popup closed", "layer released", "layer released"}));
+}

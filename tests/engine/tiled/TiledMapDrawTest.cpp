@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace engine;
@@ -26,17 +27,28 @@ Image drawnByUs(TiledMap& map) {
     return canvas->readPixels();
 }
 
-// The same map drawn by the tiled-map editor's renderer (no object groups).
+// The same map drawn by the tiled-map editor's renderer, without its object groups.
 Image drawnByTheEditor(const std::string& tmx, const testing_support::TempDir& dir) {
     const std::string png = dir.file("editor.png");
+    std::string hidden;
+    for (const char* group :
+         {"things", "nodeLayer", "towerLayer", "me_tower", "ai_tower", "third_tower", "fourth_tower"})
+        hidden += std::string(" --hide-layer ") + group;
     const std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.path() +
-                                " tmxrasterizer --no-smoothing --hide-layer things '" + tmx + "' '" + png +
-                                "' 2>/dev/null";
+                                " tmxrasterizer --no-smoothing" + hidden + " '" + tmx + "' '" + png + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     Image image;
     std::string error;
     EXPECT_TRUE(loadImageFile(png, image, &error)) << error;
     return image;
+}
+
+// Largest difference of one channel between the two pictures at a pixel.
+int channelDifference(const Image& a, const Image& b, int x, int y) {
+    int most = 0;
+    for (int c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])));
+    return most;
 }
 
 std::string colourAt(const Image& image, int x, int y) {
@@ -66,6 +78,22 @@ TEST(TiledMapDraw, LayersAndTilesetsLandWhereTheEditorDrawsThem) {
 
 TEST(TiledMapDraw, FlippedTilesTurnAsTheEditorTurnsThem) {
     expectSamePicture(kFixtures + "flips.tmx");
+}
+
+// A real battle map: two tilesets, half-transparent road edges over grass, decoration over roads.
+TEST(TiledMapDraw, ABattleMapDrawsAsTheEditorDrawsIt) {
+    const std::string tmx = std::string(OSTROVEL_RESOURCES_DIR) + "/GameLayer/tiledmaps/tiledmap_000.tmx";
+    testing_support::TempDir dir;
+    RefPtr<TiledMap> map(TiledMap::create(tmx));
+    ASSERT_TRUE(map);
+    Image ours = drawnByUs(*map), theirs = drawnByTheEditor(tmx, dir);
+    ASSERT_EQ(ours.width, 1280);
+    ASSERT_GE(theirs.width, 1280);
+    int compared = 0, differing = 0;
+    for (int y = 1; y < 720; y += 7)
+        for (int x = 1; x < 1280; x += 7, ++compared)
+            if (channelDifference(ours, theirs, x, y) > 4) ++differing;
+    EXPECT_EQ(differing, 0) << differing << " of " << compared << " probes differ";
 }
 
 TEST(TiledMapDraw, HiddenLayersOpacityAndTheNodesPlaceApply) {
