@@ -1,18 +1,17 @@
 #include "GameApplication.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Main/InitLayer/InitLayer.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameAnimManager.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "SDK/Common/GameSoundTable.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -21,27 +20,9 @@ namespace {
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
 constexpr const char* kWindowTitle = "Ostrovel";
-constexpr int kStartUpSceneTag = 1;
 
 // The start hook of the platform layer; it has nothing to do on the desktop.
-int startHook() {
-    return 0;
-}
-
-// Stands in for the start-up screen until that screen exists: when the first scene has arrived it creates the
-// sound manager (the first use of the stored settings), registers the sound table and starts the menu music,
-// as the start-up and home screens do.
-class StartUpStandIn : public engine::Layer {
-public:
-    static StartUpStandIn* create() { return engine::createObject<StartUpStandIn>(); }
-    void onEnterTransitionDidFinish() override {
-        engine::Layer::onEnterTransitionDidFinish();
-        GameSoundManager* sound = GameSoundManager::getInstance();
-        registerGameSoundTable(sound);
-        if (sound->isOpenMusicSwitch() && (!sound->isBgMusicPlaying() || sound->getPlayingBgMusic() != 1))
-            sound->playBgMusic(1, true);
-    }
-};
+int startHook() { return 0; }
 
 void releaseAnimations() {
     GameAnimManager::getInstance();
@@ -81,11 +62,7 @@ bool GameApplication::onLaunched() {
     if (!director.getView()) director.setView(engine::View::create(kWindowTitle));
     director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
     startHook();
-    // The start-up screen's scene; until that screen exists the game opens on a stand-in with its tag.
-    engine::Scene* first = engine::Scene::create();
-    first->setTag(kStartUpSceneTag);
-    first->addChild(StartUpStandIn::create());
-    director.runWithScene(first);
+    director.runWithScene(InitLayer::createScene());
     return true;
 }
 

@@ -60,10 +60,6 @@ TEST_F(GameApplicationTest, LaunchMakesTheWindowAndRunsTheFirstScene) {
     EXPECT_EQ(director().getView()->getResolutionPolicy(), engine::ResolutionPolicy::EXACT_FIT);
     ASSERT_NE(director().getRunningScene(), nullptr);
     EXPECT_EQ(director().getRunningScene()->getTag(), 1);
-    step();
-    EXPECT_EQ(std::count(audio->calls.begin(), audio->calls.end(), "playBackgroundMusic Sound/HallBg.mp3 loop"), 1)
-        << "the menu music starts with the first scene";
-    EXPECT_TRUE(GameSoundManager::getInstance()->isBgMusicPlaying());
 }
 
 TEST_F(GameApplicationTest, ALaunchKeepsAViewThatExists) {

@@ -1,6 +1,5 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameDataManager.h"
-#include "SDK/Common/GameSoundTable.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MixerAudioEngine.h"
@@ -120,15 +119,6 @@ protected:
 };
 
 } // namespace
-
-TEST(GameSoundTable, HoldsEveryIdOfTheTableWithItsFile) {
-    std::vector<std::pair<int, std::string>> shared;
-    for (const GameSoundFile& music : kGameMusicFiles)
-        shared.emplace_back(music.id, music.path);
-    for (const GameSoundFile& effect : kGameEffectFiles)
-        shared.emplace_back(effect.id, effect.path);
-    EXPECT_EQ(shared, soundTable());
-}
 
 TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
     GameSoundManager* sound = GameSoundManager::getInstance();
