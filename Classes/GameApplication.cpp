@@ -1,6 +1,7 @@
 #include "GameApplication.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Main/InitLayer/InitLayer.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameAnimManager.h"
 #include "SDK/Common/GameConfigManager.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
 constexpr const char* kWindowTitle = "Ostrovel";
-constexpr int kStartUpSceneTag = 1;
 
 // The start hook of the platform layer; it has nothing to do on the desktop.
 int startHook() { return 0; }
@@ -62,10 +62,7 @@ bool GameApplication::onLaunched() {
     if (!director.getView()) director.setView(engine::View::create(kWindowTitle));
     director.getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
     startHook();
-    // The start-up screen's scene; until that screen exists the game opens on an empty scene with its tag.
-    engine::Scene* first = engine::Scene::create();
-    first->setTag(kStartUpSceneTag);
-    director.runWithScene(first);
+    director.runWithScene(InitLayer::createScene());
     return true;
 }
 

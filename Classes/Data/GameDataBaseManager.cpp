@@ -55,7 +55,7 @@ GameDataBaseManager::GameDataBaseManager() {
 bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     auto& files = engine::FileUtils::getInstance();
     std::string source = files.fullPathForFilename(kShippedDataBaseFile);
-    long long size = files.getFileSize(source);
+    long long size = files.getFileSize(kShippedDataBaseFile);
     if (size <= 0) {
         m_loadError = "Error: the shipped game database " + source + " is missing or empty";
         emit(m_loadError);
@@ -64,7 +64,7 @@ bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     std::string temporary = path + ".tmp";
     std::string error;
     GameUtils::showDebugInfo("copyFile: from %s to %s", source.c_str(), path.c_str());
-    bool copied = files.copyFile(source, temporary, &error) && files.getFileSize(temporary) == size &&
+    bool copied = files.copyFile(kShippedDataBaseFile, temporary, &error) && files.getFileSize(temporary) == size &&
                   looksLikeDatabase(temporary);
     std::error_code renameError;
     if (copied) std::filesystem::rename(temporary, path, renameError);

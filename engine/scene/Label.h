@@ -27,6 +27,7 @@ public:
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     static Label* create() { return createWithTTF("", "", 20.0f); }
 
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
               TextHAlignment hAlign, TextVAlignment vAlign);
 

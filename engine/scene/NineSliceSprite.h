@@ -18,6 +18,7 @@ public:
     static NineSliceSprite* create(const std::string& file, const Rect& capInsets = Rect::ZERO);
     static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
 
+    using Node::init;
     bool init(SpriteFrame* frame, const Rect& capInsets);
 
     void setSpriteFrame(SpriteFrame* frame);

@@ -105,7 +105,8 @@ void Node::detachChild(size_t index, bool cleanup) {
     Node* child = m_children[index];
     RefPtr<Node> keep(child);
     if (child->m_running) {
-        child->onExitTransitionDidStart();
+        // A child removed while its scene is already leaving has had its exit-started callback.
+        if (!child->m_exitStarted) child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
@@ -237,6 +238,7 @@ Color3B Node::getDisplayedColor() const {
 
 void Node::onEnter() {
     m_running = true;
+    m_exitStarted = false;
     resume();
     std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
     for (auto& child : snapshot) {
@@ -254,6 +256,7 @@ void Node::onEnterTransitionDidFinish() {
 
 void Node::onExitTransitionDidStart() {
     m_transitionFinished = false;
+    m_exitStarted = true;
     std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
     for (auto& child : snapshot) {
         if (child->m_parent == this) child->onExitTransitionDidStart();

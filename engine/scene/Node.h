@@ -221,6 +221,7 @@ private:
 
     bool m_running = false;
     bool m_transitionFinished = false;
+    bool m_exitStarted = false;  // the exit-started callback ran and no entry since
 };
 
 } // namespace engine

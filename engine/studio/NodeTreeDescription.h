@@ -12,7 +12,9 @@ namespace engine::studio {
 // The plain contents of a node-tree file (".csb", our JSON format; docs/csb-format.md), before any node is
 // made. The reader fills it and checks it; the builder turns it into nodes.
 
-enum class NodeKind { NODE, SPRITE, BUTTON, TEXT, TEXT_ATLAS, IMAGE_VIEW, LOADING_BAR, SCROLL_VIEW, LAYOUT, NODE_TREE };
+enum class NodeKind {
+    NODE, SPRITE, BUTTON, TEXT, TEXT_ATLAS, IMAGE_VIEW, LOADING_BAR, SCROLL_VIEW, LAYOUT, NODE_TREE, SKELETON
+};
 
 // Text of a label-like node (a Text node, a button's title).
 struct TextStyle {

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeReader.h"
+#include "engine/studio/SkeletonNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
@@ -245,6 +246,7 @@ Node* Builder::make(const NodeDescription& d) {
     case NodeKind::SCROLL_VIEW: return makeScroll(d);
     case NodeKind::LAYOUT: return makeLayout(d);
     case NodeKind::NODE_TREE: return makeNested(d);
+    case NodeKind::SKELETON: return SkeletonNode::create();
     }
     return nullptr;
 }

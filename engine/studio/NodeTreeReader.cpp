@@ -21,6 +21,7 @@ const std::map<std::string, NodeKind>& kindsByName() {
         {"TextAtlas", NodeKind::TEXT_ATLAS}, {"ImageView", NodeKind::IMAGE_VIEW},
         {"LoadingBar", NodeKind::LOADING_BAR}, {"ScrollView", NodeKind::SCROLL_VIEW},
         {"Layout", NodeKind::LAYOUT},       {"NodeTree", NodeKind::NODE_TREE},
+        {"Skeleton", NodeKind::SKELETON},
     };
     return kinds;
 }

@@ -4,16 +4,7 @@
 using namespace data_test;
 
 namespace {
-class ComposerTest : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        installShipped();
-        manager = loadAll();
-        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
-    }
-    GameDataBaseManager* manager = nullptr;
-};
+class ComposerTest : public LoadedDataTest {};
 
 std::string describe(const CurrSoldierInfo& s) {
     return std::to_string(s.soldierID) + "|" + s.soldierName + "|" + s.soldierDesc + "|" + std::to_string(s.soldierLevel) +

@@ -11,16 +11,7 @@
 using namespace data_test;
 
 namespace {
-class ContentTest : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        installShipped();
-        m = loadAll();
-        ASSERT_FALSE(m->isLoadFailed()) << m->getLoadError();
-    }
-    GameDataBaseManager* m = nullptr;
-};
+class ContentTest : public LoadedDataTest {};
 
 // Column names and declared types, in order.
 std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& table) {
@@ -89,7 +80,7 @@ TEST_F(ContentTest, SchemaIsSoundAndTheCopiedTablesHaveTheUpgradesColumns) {
 
 TEST_F(ContentTest, PlayerStartsAtTheFirstMapWithAnExistingTowerLevel) {
     EXPECT_EQ(queryInt("SELECT count(*) FROM UserInfo;"), 1);
-    UserInfo user = m->getUserInfo();
+    UserInfo user = manager->getUserInfo();
     EXPECT_EQ(user.userID, 0);
     EXPECT_EQ(user.maxMapID, 0);
     EXPECT_EQ(user.achieveLevel, 1);
@@ -97,11 +88,11 @@ TEST_F(ContentTest, PlayerStartsAtTheFirstMapWithAnExistingTowerLevel) {
     EXPECT_EQ(user.heroID, 0);
     EXPECT_EQ(user.heroLevel, 1);
     EXPECT_GT(user.currCoins, 0);
-    EXPECT_EQ(m->getTowerLevelBaseInfo(user.towerLevel).towerID, user.towerID);
+    EXPECT_EQ(manager->getTowerLevelBaseInfo(user.towerLevel).towerID, user.towerID);
 }
 
 TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
-    GoodsInfo goods = m->getGoodsInfo();
+    GoodsInfo goods = manager->getGoodsInfo();
     ASSERT_EQ(goods.count, 5);
     std::set<std::string> products;
     for (int i = 0; i < goods.count; ++i) {
@@ -114,7 +105,7 @@ TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
     }
     EXPECT_EQ(products.size(), 5u) << "each pack has its own product name";
 
-    PropInfo props = m->getPropInfo();
+    PropInfo props = manager->getPropInfo();
     ASSERT_EQ(props.count, 4);
     for (int i = 0; i < props.count; ++i) {
         const auto& p = props.items[i];
@@ -126,7 +117,7 @@ TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
         EXPECT_GT(p.validValue + p.validTime, 0.0f) << "every prop does something";
     }
 
-    TalentInfo talents = m->getTalentInfo();
+    TalentInfo talents = manager->getTalentInfo();
     ASSERT_EQ(talents.count, 16);
     std::map<int, int> perLevel;
     for (int i = 0; i < talents.count; ++i) {
@@ -141,7 +132,7 @@ TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
     }
     for (auto [level, count] : perLevel) EXPECT_LE(count, 3) << "level " << level;
 
-    AchieveInfo levels = m->getAchieveInfo();
+    AchieveInfo levels = manager->getAchieveInfo();
     ASSERT_EQ(levels.count, 15);
     for (int i = 0; i < levels.count; ++i) {
         const auto& a = levels.items[i];
@@ -155,16 +146,16 @@ TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
 }
 
 TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatExist) {
-    TowerLevelInfo towerLevels = m->getTowerLevelInfo();
+    TowerLevelInfo towerLevels = manager->getTowerLevelInfo();
     ASSERT_EQ(towerLevels.count, 30);
     for (int i = 0; i < towerLevels.count; ++i) {
         const auto& l = towerLevels.items[i];
         SCOPED_TRACE("tower level " + std::to_string(l.towerLevel));
         EXPECT_EQ(l.towerLevel, i + 1);
-        EXPECT_EQ(m->getTowerBaseInfo(l.towerID).towerID, l.towerID);
-        EXPECT_FALSE(m->getTowerBaseInfo(l.towerID).towerName.empty());
-        EXPECT_EQ(m->getSoldierBaseInfo(l.soldierID).soldierID, l.soldierID);
-        EXPECT_EQ(m->getSoldierLevelBaseInfo(l.soldierLevel).soldierID, l.soldierID);
+        EXPECT_EQ(manager->getTowerBaseInfo(l.towerID).towerID, l.towerID);
+        EXPECT_FALSE(manager->getTowerBaseInfo(l.towerID).towerName.empty());
+        EXPECT_EQ(manager->getSoldierBaseInfo(l.soldierID).soldierID, l.soldierID);
+        EXPECT_EQ(manager->getSoldierLevelBaseInfo(l.soldierLevel).soldierID, l.soldierID);
         EXPECT_GT(l.soldierRecruitSpeed, 0.0f);
         EXPECT_GT(l.soldierDispatchSpeed, 0.0f);
         EXPECT_GT(l.soldierInitial, 0);
@@ -182,7 +173,7 @@ TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatE
     EXPECT_LT(towerLevels.items[29].soldierRecruitSpeed, 10.0f);
 
     std::set<int> soldierLevels;
-    SoldierLevelInfo soldiers = m->getSoldierLevelInfo();
+    SoldierLevelInfo soldiers = manager->getSoldierLevelInfo();
     for (int i = 0; i < soldiers.count; ++i) {
         EXPECT_TRUE(soldierLevels.insert(soldiers.items[i].soldierLevel).second) << "levels are unique";
         EXPECT_GT(soldiers.items[i].soldierSpeed, 0.0f);
@@ -190,7 +181,7 @@ TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatE
         EXPECT_GT(soldiers.items[i].soldierAttack, 0);
     }
 
-    HeroInfo heroes = m->getHeroInfo();
+    HeroInfo heroes = manager->getHeroInfo();
     ASSERT_GE(heroes.count, 3);
     for (int i = 0; i < heroes.count; ++i) {
         const auto& h = heroes.items[i];
@@ -199,7 +190,7 @@ TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatE
         EXPECT_EQ(h.heroID, i + 1);
         EXPECT_EQ(h.unlockStatus, 0);
         for (int level = 1; level <= 5; ++level) {
-            CurrHeroInfo hero = m->getCurrHeroInfo(h.heroID, level);
+            CurrHeroInfo hero = manager->getCurrHeroInfo(h.heroID, level);
             EXPECT_GT(hero.moveSpeed, 0.0f);
             EXPECT_GT(hero.bloodCount, 0);
             EXPECT_GT(hero.attackValue, 0);
@@ -207,7 +198,7 @@ TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatE
             EXPECT_GT(hero.reliveWaitTime, 0.0f);
             EXPECT_LT(hero.currUpgradeExp, hero.nextUpgradeExp);
             if (level > 1) {
-                EXPECT_EQ(hero.currUpgradeExp, m->getCurrHeroInfo(h.heroID, level - 1).nextUpgradeExp);
+                EXPECT_EQ(hero.currUpgradeExp, manager->getCurrHeroInfo(h.heroID, level - 1).nextUpgradeExp);
             }
             for (const auto& skill : hero.skills) {
                 EXPECT_FALSE(skill.skillName.empty()) << "skill " << skill.skillID;
@@ -216,11 +207,11 @@ TEST_F(ContentTest, TowerSoldierHeroAndSkillLevelsAreCompleteAndReferToRowsThatE
             }
         }
     }
-    EXPECT_EQ(m->getHeroBaseInfo(1).unlockCondition, 0) << "hero 1 is given, not sold";
+    EXPECT_EQ(manager->getHeroBaseInfo(1).unlockCondition, 0) << "hero 1 is given, not sold";
 }
 
 TEST_F(ContentTest, MapsHaveFairRewardsAndEnemyPropSchedules) {
-    MapInfo maps = m->getMapInfo();
+    MapInfo maps = manager->getMapInfo();
     ASSERT_EQ(maps.count, 45);
     for (int i = 0; i < maps.count; ++i) {
         const auto& map = maps.items[i];
@@ -262,7 +253,7 @@ TEST_F(ContentTest, MapConfigFollowsTheCampaignSkeleton) {
         for (const auto& hero : map["heroes"].GetObject()) heroes[{id, std::atoi(hero.name.GetString())}] = hero.value.GetInt();
     }
 
-    MapConfigInfo configs = m->getMapConfigInfo();
+    MapConfigInfo configs = manager->getMapConfigInfo();
     EXPECT_EQ(configs.count, campaign["mapConfigRows"].GetInt());
     std::set<std::pair<int, int>> present;
     for (int i = 0; i < configs.count; ++i) {
@@ -270,7 +261,7 @@ TEST_F(ContentTest, MapConfigFollowsTheCampaignSkeleton) {
         SCOPED_TRACE("map " + std::to_string(c.mapID) + " side " + std::to_string(c.userID));
         EXPECT_TRUE(present.insert({c.mapID, c.userID}).second) << "one row per map and side";
         EXPECT_EQ(c.mapModule, c.mapID / 15);
-        EXPECT_EQ(m->getTowerBaseInfo(c.tower.towerID).towerID, c.tower.towerID) << "the tower type has art";
+        EXPECT_EQ(manager->getTowerBaseInfo(c.tower.towerID).towerID, c.tower.towerID) << "the tower type has art";
         EXPECT_GT(c.tower.soldierInitial, 0);
         EXPECT_GT(c.tower.soldierTotal, 0);
         EXPECT_GT(c.tower.soldierRecruitSpeed, 0.0f);
@@ -294,11 +285,11 @@ TEST_F(ContentTest, MapConfigFollowsTheCampaignSkeleton) {
     }
     EXPECT_EQ(present, expected);
     // The upgrade chain copies from these rows.
-    for (int mapID : {9, 14, 19, 21}) EXPECT_EQ(m->getMapConfigBaseInfo(mapID, 1).mapID, mapID);
+    for (int mapID : {9, 14, 19, 21}) EXPECT_EQ(manager->getMapConfigBaseInfo(mapID, 1).mapID, mapID);
 }
 
 TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
-    TaskInfo tasks = m->getTaskInfo();
+    TaskInfo tasks = manager->getTaskInfo();
     ASSERT_EQ(tasks.size(), 9u);
     int points = 0;
     for (const auto& [type, list] : tasks) {
@@ -325,14 +316,14 @@ TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
     EXPECT_GE(tasks.at(3).size(), 7u);
     ASSERT_EQ(tasks.at(8).size(), 3u);
     for (const auto& [position, task] : tasks.at(8)) EXPECT_EQ(task.targetCondition, position) << "one task per module";
-    EXPECT_GE(points, m->getAchieveBaseInfo(15).currAchievePoint) << "the tasks alone can reach the top level";
+    EXPECT_GE(points, manager->getAchieveBaseInfo(15).currAchievePoint) << "the tasks alone can reach the top level";
 
-    LoginGiftInfo gifts = m->getLoginGiftInfo();
+    LoginGiftInfo gifts = manager->getLoginGiftInfo();
     ASSERT_EQ(gifts.size(), 7u);
     for (const auto& [position, gift] : gifts) {
         EXPECT_EQ(gift.giftID, position);
         EXPECT_EQ(gift.rewardFinish, 0);
-        LoginGiftRewardBaseInfo r = m->getLoginGiftRewardBaseInfo(gift.rewardID);
+        LoginGiftRewardBaseInfo r = manager->getLoginGiftRewardBaseInfo(gift.rewardID);
         ASSERT_EQ(r.rewardID, gift.rewardID);
         bool coinsOnly = r.rewardCoin > 0 && r.rewardExp + r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
         bool coinsAndPoints = r.rewardCoin > 0 && r.rewardExp > 0 && r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
@@ -345,13 +336,13 @@ TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
 
 TEST_F(ContentTest, CampaignRewardsPayForTheTowerLevels) {
     long long coins = 0;
-    MapInfo maps = m->getMapInfo();
+    MapInfo maps = manager->getMapInfo();
     for (int i = 0; i < maps.count; ++i) coins += maps.items[i].rewardCoin3;
-    for (const auto& [type, list] : m->getTaskInfo()) {
+    for (const auto& [type, list] : manager->getTaskInfo()) {
         for (const auto& [position, task] : list) coins += task.rewardType != 1 ? task.rewardCoins : 0;
     }
     long long upgrades = 0;
-    TowerLevelInfo levels = m->getTowerLevelInfo();
+    TowerLevelInfo levels = manager->getTowerLevelInfo();
     for (int i = 0; i < levels.count; ++i) upgrades += levels.items[i].nextUpgradeCoin;
     EXPECT_GE(coins, upgrades);
 }

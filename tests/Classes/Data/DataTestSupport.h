@@ -191,4 +191,16 @@ protected:
     testing_support::TempDir dir;
 };
 
+// A player database copied from the shipped one on first run and loaded in full.
+class LoadedDataTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        installShipped();
+        manager = loadAll();
+        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    }
+    GameDataBaseManager* manager = nullptr;
+};
+
 } // namespace data_test

@@ -32,6 +32,15 @@ TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHo
     }
 }
 
+TEST_F(GameDataBaseLifeTest, RelativeResourceRootIsFoundFromTheWorkingDirectory) {
+    installShipped();
+    engine::FileUtils::getInstance().setResourceRoot(
+        std::filesystem::relative(dir.file("resources"), std::filesystem::current_path()).string());
+    auto* manager = loadAll();
+    EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    EXPECT_EQ(fileSize(playerDatabase()), fileSize(shippedDatabase()));
+}
+
 TEST_F(GameDataBaseLifeTest, ExistingPlayerFileIsKeptAndNoVersionIsStored) {
     installShipped();
     buildFromContent(playerDatabase(), {});

@@ -6,16 +6,7 @@
 using namespace data_test;
 
 namespace {
-class TableAccessTest : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        installShipped();
-        manager = loadAll();
-        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
-    }
-    GameDataBaseManager* manager = nullptr;
-};
+class TableAccessTest : public LoadedDataTest {};
 
 using Call = std::function<void(GameDataBaseManager&)>;
 } // namespace

@@ -16,8 +16,9 @@ namespace {
 // Logs its life-cycle callbacks as "<name> <event>", with "<name> enter-body" after the base onEnter.
 class LoggingNode : public Node {
 public:
-    static LoggingNode* create(Journal* journal, const std::string& name) {
-        auto* node = createObject<LoggingNode>();
+    template <class T = LoggingNode>
+    static T* create(Journal* journal, const std::string& name) {
+        auto* node = createObject<T>();
         node->m_journal = journal;
         node->setName(name);
         return node;
@@ -328,4 +329,41 @@ TEST_F(EngineTest, AddingANodeThatHasAParentIsRefused) {
     EXPECT_EQ(b->getChildrenCount(), 0u);
     a->addChild(nullptr);
     EXPECT_EQ(a->getChildrenCount(), 1u);
+}
+
+TEST_F(EngineTest, RemovingNodesFromInsideExitCallbacksIsSafe) {
+    // A child that takes its sibling down when it leaves, under a parent that empties itself after its exit.
+    class Clearing : public LoggingNode {
+    public:
+        void onExit() override {
+            LoggingNode::onExit();
+            removeAllChildren();
+        }
+    };
+    class TakesSibling : public LoggingNode {
+    public:
+        Node* sibling = nullptr;
+        void onExit() override {
+            LoggingNode::onExit();
+            if (getParent() && sibling->getParent()) getParent()->removeChild(sibling);
+        }
+    };
+    Scene* scene = Scene::create();
+    auto* parent = LoggingNode::create<Clearing>(&journal, "parent");
+    auto* first = LoggingNode::create<TakesSibling>(&journal, "first");
+    Node* second = LoggingNode::create(&journal, "second");
+    first->sibling = second;
+    WeakRef<Node> weakSecond(second);
+    parent->addChild(first);
+    parent->addChild(second);
+    scene->addChild(parent);
+    director().runWithScene(scene);
+    step();
+    journal.clear();
+    director().replaceScene(Scene::create());
+    step();
+    // Each callback once, the sibling's exit when it was taken down.
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"first exit-start", "second exit-start", "parent exit-start",
+                                                      "first exit", "second exit", "parent exit"}));
+    EXPECT_FALSE(weakSecond);
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
+#include "engine/studio/SkeletonNode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextAtlas.h"
@@ -152,7 +153,8 @@ TEST_F(TimelineTest, LoaderMakesTypedNodesWithTheirParts) {
         {"type": "ScrollView", "name": "List", "size": [300, 200], "innerSize": [300, 900], "children": [
           {"type": "TextAtlas", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
            "itemWidth": 24, "itemHeight": 32, "startChar": "+"}]},
-        {"type": "NodeTree", "name": "Card", "file": ")" + inner + R"(", "position": [5, 6], "z": 3}]}})");
+        {"type": "NodeTree", "name": "Card", "file": ")" + inner + R"(", "position": [5, 6], "z": 3},
+        {"type": "Skeleton", "name": "Hero"}]}})");
     Node* root = NodeTreeLoader::createNode(file);
     ASSERT_NE(root, nullptr) << NodeTreeLoader::getLastError();
     auto* go = dynamic_cast<ui::Button*>(root->getChildByName("Go"));
@@ -169,6 +171,7 @@ TEST_F(TimelineTest, LoaderMakesTypedNodesWithTheirParts) {
     ASSERT_NE(card, nullptr) << "a nested tree takes its place, renamed";
     EXPECT_EQ(card->getPosition(), Vec2(5, 6));
     EXPECT_EQ(card->getLocalZOrder(), 3);
+    EXPECT_NE(dynamic_cast<SkeletonNode*>(root->getChildByName("Hero")), nullptr);
 }
 
 TEST_F(TimelineTest, LoaderErrorsNameFileAndNodeAndAnswerNull) {

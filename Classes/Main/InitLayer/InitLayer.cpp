@@ -1,0 +1,203 @@
+#include "Main/InitLayer/InitLayer.h"
+
+#include "Data/GameDataBaseManager.h"
+#include "Main/HomeLayer/HomeLayer.h"
+#include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/NodeTreeLoader.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+
+namespace {
+constexpr const char* kSheet = "InitLayer/initlayer.plist";
+constexpr const char* kSheetTexture = "InitLayer/initlayer.png";
+constexpr const char* kLayout = "InitScene.csb";
+constexpr float kLoadingDelay = 0.1f;  // seconds after entering
+constexpr float kHandOverDelay = 0.1f;  // seconds after the bar is full
+constexpr float kFullProgress = 100.0f;
+
+// The sound table: music 1 (menus) and 2 to 4 (battle), then the effects. Effect 143 has no file.
+struct SoundEntry {
+    int id;
+    const char* name;
+};
+constexpr SoundEntry kMusic[] = {{1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
+constexpr SoundEntry kEffects[] = {
+    {100, "ClickCustomButton"},     {101, "ClickBattleButton"},       {102, "ClickAchieveLevelButton"},
+    {103, "UpgradeTowerSuccess"},   {104, "UpgradeTowerFailure"},     {105, "ClickSelectHero"},
+    {106, "ClickDeselectHero"},     {107, "BuyHeroSuccess"},          {108, "ClickTalentItem"},
+    {109, "ClickLearnTalent"},      {110, "ClickCompleteTask"},       {111, "TaskRewardHint"},
+    {112, "BuyCoinSuccess"},        {113, "ClickHeroIcon"},           {114, "ClickDestAddr"},
+    {115, "DestAddrError"},         {116, "FireAttack"},              {117, "FreezeAttack"},
+    {118, "FreezeAttackEnd"},       {119, "ThunderAttack"},           {120, "ThunderAttackEnd"},
+    {121, "ClarionAttack"},         {122, "TowerDestoried"},          {123, "GameStart"},
+    {124, "HeroRebackBlood"},       {125, "HeroUpgradeLevel"},        {126, "KnightAttack1"},
+    {127, "KnightAttack2"},         {128, "KnightSkillAttack1"},      {129, "KnightSkillAttack2"},
+    {130, "KnightIdle"},            {131, "BerserkerAttack1"},        {132, "BerserkerAttack1"},
+    {133, "BerserkerSkillAttack1"}, {134, "BerserkerSkillAttack2"},   {135, "AssassinatorAttack1"},
+    {136, "AssassinatorAttack2"},   {137, "AssassinatorSkillAttack1"}, {138, "AssassinatorSkillAttack2"},
+    {139, "SoldierDead"},           {140, "WinStar1"},                {141, "WinStar2"},
+    {142, "WinStar3"},              {144, "WinCoin"},                 {145, "SelectCardTimer"},
+    {146, "SelectCard"},            {147, "RewardCard"},              {148, "GameWin"},
+    {149, "GameLost"},              {150, "HeroDead"},                {151, "HeroRelive"},
+    {152, "BuyPropSuccess"},        {153, "GameStartHint"},           {154, "ResultGuideButtonClicked"},
+    {155, "ResultGuideMessage"},    {156, "PropRoll"},                {157, "ClickDailyReward"},
+    {158, "OpenLuckBox"},
+};
+
+std::string soundFile(const char* name) { return std::string("Sound/") + name + ".mp3"; }
+
+template <class T>
+T* bind(engine::Node* root, const char* name) {
+    return dynamic_cast<T*>(seekNodeByName(root, name));
+}
+} // namespace
+
+engine::Scene* InitLayer::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (InitLayer* layer = create()) scene->addChild(layer);
+    scene->setTag(kSceneTag);
+    return scene;
+}
+
+InitLayer* InitLayer::create() { return engine::createObject<InitLayer>(); }
+
+InitLayer::~InitLayer() = default;
+
+bool InitLayer::init() {
+    if (!BaseLayer::init()) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    initLayer();
+    return true;
+}
+
+void InitLayer::initLayer() {
+    engine::Node* root = engine::studio::NodeTreeLoader::createNode(kLayout);
+    if (!root) return;  // the loader has logged the file and node at fault
+    addChild(root);
+    m_pBgSprite = bind<engine::Sprite>(root, "Bg");
+    m_pLogoSprite = bind<engine::Sprite>(root, "Logo");
+    m_pLoadingBarBg = bind<engine::Sprite>(root, "LoadingBarBg");
+    m_pLoadingBar = bind<engine::ui::LoadingBar>(root, "LoadingBar");
+    m_pLoadingText = bind<engine::ui::Text>(root, "LoadingText");
+    for (engine::Node* shown : {static_cast<engine::Node*>(m_pBgSprite), static_cast<engine::Node*>(m_pLogoSprite),
+                                static_cast<engine::Node*>(m_pLoadingBarBg)}) {
+        if (shown) shown->setVisible(true);
+    }
+    if (m_pLoadingBar) {
+        m_pLoadingBar->setPercent(0.0f);
+        m_pLoadingBar->setVisible(true);
+    }
+    showCaption(GameConfigManager::getInstance()->getStr("STR_INITSCENE_LOADINGTEXT1"));
+}
+
+void InitLayer::showCaption(const std::string& text) {
+    if (!m_pLoadingText) return;
+    m_pLoadingText->setFontName(GameUtils::getFontName());
+    m_pLoadingText->setString(text);
+    m_pLoadingText->setVisible(true);
+}
+
+void InitLayer::onEnter() {
+    BaseLayer::onEnter();
+    addTouchEventListener();
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    AdsManager::getInstance()->setLevel(-1);
+    // The purchase and reward notifications may come before any screen that handles them.
+    auto& notifications = engine::NotificationCenter::getInstance();
+    notifications.addObserver(this, [] {}, "GameBuySuccessed");
+    notifications.addObserver(this, [] {}, "GameTaskFinishReward");
+    scheduleOnce([this](float dt) { startLoading(dt); }, kLoadingDelay, "startLoading");
+    scheduleUpdate();
+}
+
+void InitLayer::onEnterTransitionDidFinish() {
+    BaseLayer::onEnterTransitionDidFinish();
+    // The first use of the sound manager, and through it of the stored settings (the daily bookkeeping).
+    GameSoundManager::getInstance();
+}
+
+void InitLayer::onExit() {
+    BaseLayer::onExit();
+    removeTouchEventListener();
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    unscheduleUpdate();
+}
+
+void InitLayer::onExitTransitionDidStart() { BaseLayer::onExitTransitionDidStart(); }
+
+void InitLayer::startLoading(float) {
+    GameConfigManager::getInstance();
+    AdsManager::getInstance();
+    loadDataBase();
+    loadSound();
+}
+
+void InitLayer::loadDataBase() {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    data->updateDB();
+    data->initUserInfo();
+    data->initGoodsInfo();
+    data->initPropInfo();
+    data->initTaskInfo();
+    data->initAchieveInfo();
+    data->initTalentInfo();
+    data->initSkillInfo();
+    data->initSoldierInfo();
+    data->initHeroInfo();
+    data->initTowerInfo();
+    data->initMapConfigInfo();
+    data->initMapInfo();
+    data->initLoginGiftRewardInfo();
+    data->initLoginGiftInfo();
+    if (data->isLoadFailed()) {
+        // Nothing can be played without the game data: say why and stay; the player's file is left alone.
+        m_isLoadFailed = true;
+        unscheduleUpdate();
+        showCaption("The game data could not be loaded. " + data->getLoadError());
+        GameUtils::showDebugInfo("%s", data->getLoadError().c_str());
+    }
+}
+
+void InitLayer::loadSound() {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    for (const auto& music : kMusic) sound->setBgMusic(music.id, soundFile(music.name));
+    for (const auto& effect : kEffects) sound->setSoundEff(effect.id, soundFile(effect.name));
+    // The menu music can start now that its file is known.
+    if (sound->isOpenMusicSwitch() && sound->getPlayingBgMusic() != 1) sound->playBgMusic(1, true);
+}
+
+void InitLayer::update(float) {
+    m_fProgress += 1.0f;
+    if (m_pLoadingBar) {
+        m_pLoadingBar->setPercent(m_fProgress);
+        m_pLoadingBar->setVisible(true);
+    }
+    const char* key = m_fProgress <= 24.0f   ? "STR_INITSCENE_LOADINGTEXT1"
+                      : m_fProgress <= 40.0f ? "STR_INITSCENE_LOADINGTEXT2"
+                                             : "STR_INITSCENE_LOADINGTEXT3";
+    showCaption(GameConfigManager::getInstance()->getStr(key));
+    if (m_fProgress < kFullProgress) return;
+    unscheduleUpdate();
+    runAction(engine::Sequence::create({engine::DelayTime::create(kHandOverDelay), engine::CallFunc::create([] {
+                                            engine::Director::getInstance().replaceScene(HomeLayer::createScene());
+                                        })}));
+}
+
+bool InitLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+void InitLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
+void InitLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
+void InitLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
+void InitLayer::onKeyPressed(engine::KeyCode, engine::Event*) {}
+void InitLayer::onKeyReleased(engine::KeyCode, engine::Event*) {}
+void InitLayer::keyback() {}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BaseLayer.h"
+
+namespace engine {
+class Scene;
+class Sprite;
+namespace ui {
+class LoadingBar;
+class Text;
+} // namespace ui
+} // namespace engine
+
+// The start-up scene, the first the game runs. It shows a progress bar that counts one per frame; 0.1 s after
+// entering it loads the game data (creating, upgrading and loading the game database) and registers every
+// sound, all in one frame; at 100 it waits 0.1 s and replaces itself with the home scene. When the game data
+// cannot be loaded it stays, with the reason in its caption, and never moves on. Touches and the Back key do
+// nothing.
+class InitLayer : public BaseLayer {
+public:
+    static constexpr int kSceneTag = 1;
+
+    static engine::Scene* createScene();
+    static InitLayer* create();
+    ~InitLayer() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void onExitTransitionDidStart() override;
+    // One frame: the progress goes up by one (the frame's time is not used).
+    void update(float dt) override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    void keyback() override;
+
+    void initLayer();
+    // The loading step: the game data, then the sounds.
+    void startLoading(float dt);
+    void loadDataBase();
+    void loadSound();
+
+    // Frames counted so far, 0 to 100.
+    float getProgress() const { return m_fProgress; }
+    // Whether the game data failed to load (the scene then stays).
+    bool isLoadFailed() const { return m_isLoadFailed; }
+
+private:
+    void showCaption(const std::string& text);
+
+    float m_fProgress = 0.0f;
+    engine::Sprite* m_pBgSprite = nullptr;
+    engine::Sprite* m_pLogoSprite = nullptr;
+    engine::Sprite* m_pLoadingBarBg = nullptr;
+    engine::ui::LoadingBar* m_pLoadingBar = nullptr;
+    engine::ui::Text* m_pLoadingText = nullptr;
+    bool m_isLoadFailed = false;
+};

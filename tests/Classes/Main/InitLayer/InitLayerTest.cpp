@@ -1,0 +1,170 @@
+// The start-up scene on the real resources and a fresh data directory, stepped frame by frame without a display.
+#include "Main/InitLayer/InitLayer.h"
+
+#include "Data/GameDataBaseManager.h"
+#include "Main/HomeLayer/HomeLayer.h"
+#include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/RecordingAudioEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+
+using testing_support::EngineTest;
+
+namespace {
+class InitLayerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        releaseAll();
+        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("data")));
+        GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
+        audio = engine::RecordingAudioEngine::install();
+        previousSink = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });
+    }
+    void TearDown() override {
+        GameUtils::setDebugSink(previousSink);
+        EngineTest::TearDown();
+        releaseAll();
+        GameDataManager::setClock({});
+        engine::AudioEngine::end();
+        engine::AudioEngine::setFactory({});
+    }
+    // A new process as far as the game's singletons go.
+    static void releaseAll() {
+        GameDataBaseManager::releaseInstance();
+        GameSoundManager::releaseInstance();
+        GameConfigManager::releaseInstance();
+        GameDataManager::releaseInstance();
+        engine::UserDefault::destroyInstance();
+    }
+    InitLayer* startUp() {
+        director().runWithScene(InitLayer::createScene());
+        step();
+        engine::Scene* scene = director().getRunningScene();
+        EXPECT_EQ(scene->getTag(), InitLayer::kSceneTag);
+        return dynamic_cast<InitLayer*>(scene->getChildren().at(0));
+    }
+    // Frames until the home scene runs, at most `limit`.
+    int framesUntilHome(int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            step();
+            if (director().getRunningScene()->getTag() == HomeLayer::kSceneTag) return frame;
+        }
+        return -1;
+    }
+    std::string playerDatabase() const { return dir.file("data/KelvarinDB.db"); }
+
+    testing_support::TempDir dir;
+    engine::RecordingAudioEngine* audio = nullptr;
+    std::vector<std::string> debug;
+    GameUtils::DebugSink previousSink;
+};
+} // namespace
+
+TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfterAPause) {
+    InitLayer* layer = startUp();
+    ASSERT_NE(layer, nullptr);
+    auto* bar = dynamic_cast<engine::ui::LoadingBar*>(seekNodeByName(layer, "LoadingBar"));
+    auto* caption = dynamic_cast<engine::ui::Text*>(seekNodeByName(layer, "LoadingText"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(caption->getString(), GameConfigManager::getInstance()->getStr("STR_INITSCENE_LOADINGTEXT1"));
+
+    std::map<int, std::string> captions;
+    while (layer->getProgress() < 100.0f) {
+        step();
+        int progress = static_cast<int>(layer->getProgress());
+        EXPECT_FLOAT_EQ(bar->getPercent(), layer->getProgress());
+        captions[progress] = caption->getString();
+    }
+    auto text = [](const char* key) { return GameConfigManager::getInstance()->getStr(key); };
+    EXPECT_EQ(captions[1], text("STR_INITSCENE_LOADINGTEXT1"));
+    EXPECT_EQ(captions[24], text("STR_INITSCENE_LOADINGTEXT1"));
+    EXPECT_EQ(captions[25], text("STR_INITSCENE_LOADINGTEXT2"));
+    EXPECT_EQ(captions[40], text("STR_INITSCENE_LOADINGTEXT2"));
+    EXPECT_EQ(captions[41], text("STR_INITSCENE_LOADINGTEXT3"));
+
+    // The bar stops at 100; 0.1 s (six frames at 60 per second) later the home scene runs.
+    int frames = framesUntilHome(20);
+    EXPECT_GE(frames, 6);
+    EXPECT_LE(frames, 8);
+    auto* home = dynamic_cast<HomeLayer*>(director().getRunningScene()->getChildren().at(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->getCoinText(), std::to_string(GameDataBaseManager::getInstance()->getUserInfo().currCoins));
+}
+
+TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRegistersTheSounds) {
+    for (bool secondStart : {false, true}) {
+        SCOPED_TRACE(secondStart ? "second start" : "first start");
+        if (secondStart) {
+            director().reset();
+            releaseAll();
+            audio = engine::RecordingAudioEngine::install();
+            audio->calls.clear();
+        }
+        debug.clear();
+        EXPECT_EQ(std::filesystem::exists(playerDatabase()), secondStart);
+        startUp();
+        ASSERT_GE(framesUntilHome(120), 0);
+
+        EXPECT_TRUE(std::filesystem::exists(playerDatabase()));
+        EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 153051);
+        const std::vector<std::string> order = {
+            "nVersionCode=153051", "SELECT * FROM UserInfo;", "SELECT * FROM Goods;", "SELECT * FROM Prop;",
+            "SELECT * FROM TaskList0 ORDER BY taskID ASC;", "SELECT * FROM Achieve;", "SELECT * FROM Talent;",
+            "SELECT * FROM Skill;", "SELECT * FROM Soldier;", "select * from Hero;", "SELECT * FROM Tower;",
+            "select * from MapConfig;", "SELECT * FROM Map;", "SELECT * FROM LoginGiftReward;",
+            "SELECT * FROM LoginGift;"};
+        size_t at = 0;
+        for (const auto& line : debug) {
+            if (at < order.size() && line == order[at]) ++at;
+        }
+        EXPECT_EQ(at, order.size()) << "stopped before " << (at < order.size() ? order[at] : "");
+        EXPECT_EQ(GameDataBaseManager::getInstance()->getMapInfo().count, 45);
+
+        size_t preloads = 0;
+        for (const auto& call : audio->calls) preloads += call.rfind("preload", 0) == 0;
+        EXPECT_EQ(preloads, 62u) << "music 1 to 4 and 58 effects";
+        EXPECT_EQ(audio->musicPath, "Sound/HallBg.mp3");
+        EXPECT_TRUE(audio->musicPlaying);
+    }
+}
+
+TEST_F(InitLayerTest, UnreadableGameDataStopsTheStartWithItsReasonAndKeepsThePlayersFile) {
+    std::filesystem::create_directories(dir.file("data"));
+    const std::string garbage(4096, '#');
+    std::ofstream(playerDatabase(), std::ios::binary) << garbage;
+    InitLayer* layer = startUp();
+    EXPECT_EQ(framesUntilHome(150), -1);
+    EXPECT_TRUE(layer->isLoadFailed());
+    auto* caption = dynamic_cast<engine::ui::Text*>(seekNodeByName(layer, "LoadingText"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NE(caption->getString().find("could not be loaded"), std::string::npos) << caption->getString();
+    std::ifstream in(playerDatabase(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+}
+
+TEST_F(InitLayerTest, TouchesAndTheBackKeyDoNothing) {
+    InitLayer* layer = startUp();
+    auto& events = director().getEventDispatcher();
+    events.dispatchTouch(engine::TouchPhase::BEGAN, {640, 360});
+    events.dispatchTouch(engine::TouchPhase::ENDED, {640, 360});
+    events.dispatchKey(engine::KeyCode::BACK, true);
+    events.dispatchKey(engine::KeyCode::BACK, false);
+    step();
+    EXPECT_EQ(director().getRunningScene()->getChildren().at(0), layer);
+    EXPECT_GE(framesUntilHome(120), 0);
+}
