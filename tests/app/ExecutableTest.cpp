@@ -136,3 +136,9 @@ TEST_F(ExecutableTest, TheDataDirectoryComesFromTheEnvironmentWhenNotGiven) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(dataDirExists());
 }
+
+TEST_F(ExecutableTest, AWindowedRunOnTheDummyVideoDriverRunsItsFramesAndExits) {
+    ProcessResult r = run("--frames 5 --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("running headless"), std::string::npos) << r.output;
+}

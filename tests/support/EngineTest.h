@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -35,6 +36,19 @@ protected:
         director().runWithScene(scene);
         step();
         return scene;
+    }
+
+    // A tap (touch 0 down and up) at a design point, delivered in the next frame, which is stepped.
+    static void tap(const engine::Vec2& at) {
+        director().getEventDispatcher().queueTouch(engine::TouchPhase::BEGAN, at);
+        director().getEventDispatcher().queueTouch(engine::TouchPhase::ENDED, at);
+        step();
+    }
+    // The Back key pressed and released, in the next frame, which is stepped.
+    static void pressBack() {
+        director().getEventDispatcher().queueKey(engine::KeyCode::BACK, true);
+        director().getEventDispatcher().queueKey(engine::KeyCode::BACK, false);
+        step();
     }
 
     // Outlives the scenes: they are released in TearDown and may still log there.

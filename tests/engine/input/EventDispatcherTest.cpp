@@ -41,11 +41,6 @@ protected:
         parent->addChild(n, z, name);
         return n;
     }
-    void tap(Vec2 at = Vec2(5, 5)) {
-        dispatcher().queueTouch(TouchPhase::BEGAN, at);
-        dispatcher().queueTouch(TouchPhase::ENDED, at);
-        step();
-    }
 
     Scene* scene = nullptr;
 };
@@ -59,12 +54,12 @@ TEST_F(InputTest, TouchGoesInReverseDrawingOrder) {
     Node* widgetB = child(screen, "b", 0);
     Node* popup = child(scene, "popup", 1000);
     for (Node* n : {screen, under, widgetA, widgetB, popup}) listen(n, n->getName(), false, true);
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"popup began", "b began", "a began", "screen began", "under began"}));
 
     journal.clear();
     widgetA->setLocalZOrder(5);  // runtime z changes re-order priority too
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"popup began", "a began", "b began", "screen began", "under began"}));
 }
 
@@ -87,7 +82,7 @@ TEST_F(InputTest, SwallowingClaimStopsTheRoundAndOnlyClaimersGetTheRest) {
         journal.add("popup claims");
         return true;
     };
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"popup claims", "popup ended"}));
 }
 
@@ -117,7 +112,7 @@ TEST_F(InputTest, ListenersOfNodesNotRunningAreSkippedButInvisibleOnesHear) {
     listen(hidden, "hidden", false, true);
     RefPtr<Node> offstage = Node::create();
     listen(offstage.get(), "offstage", true, true);
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"hidden began"}));
 }
 
@@ -139,7 +134,7 @@ TEST_F(InputTest, APopupRemovingItselfInItsHandlerIsSafeAndDropsItsClaim) {
     EXPECT_FALSE(weak);
     EXPECT_EQ(journal.lines, (Lines{"popup closed"}));  // the claim went with the listener
     journal.clear();
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"battle began", "battle ended"}));
 }
 
@@ -165,9 +160,9 @@ TEST_F(InputTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
         if (journal.lines.size() == 1) listen(b, "b", false, true);
         return false;
     };
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"a began"}));
-    tap();
+    tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"a began", "a began", "b began"}));
 }
 
