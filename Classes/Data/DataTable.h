@@ -55,7 +55,7 @@ public:
     // ignored. A missing table loads as empty (logged). Answers false, with an empty store, when SQLite fails.
     bool load() {
         clearRows(m_store);
-        if (!m_db.tableExists(tableNameOf(m_spec.selectSql))) {
+        if (!m_db.tableExists(m_spec.table)) {
             emit("Error: the table " + m_spec.table + " is missing from the game database; it loads empty");
             return true;
         }
@@ -267,14 +267,6 @@ private:
         KeyValues values;
         for (int index : m_spec.absentRecordColumns) values.push_back(*std::get<int*>(m_spec.columns[index].field(row)));
         return values;
-    }
-
-    // The table a "SELECT * FROM T ..." query reads.
-    static std::string tableNameOf(const std::string& selectSql) {
-        auto at = selectSql.find(" FROM ");
-        if (at == std::string::npos) at = selectSql.find(" from ");
-        std::string rest = selectSql.substr(at + 6);
-        return rest.substr(0, rest.find_first_of(" ;"));
     }
 
     const TableSpec<Row>& m_spec;

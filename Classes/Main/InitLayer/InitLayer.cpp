@@ -3,6 +3,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "Main/HomeLayer/HomeLayer.h"
 #include "SDK/Bridge/AdsManager.h"
+#include "SDK/Bridge/HostCallbacks.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
@@ -166,7 +167,10 @@ void InitLayer::loadDataBase() {
         unscheduleUpdate();
         showCaption("The game data could not be loaded. " + data->getLoadError());
         GameUtils::showDebugInfo("%s", data->getLoadError().c_str());
+        return;
     }
+    // Purchases and rewards the host reported meanwhile can now be credited.
+    HostCallbacks::onGameDataLoaded();
 }
 
 void InitLayer::loadSound() {

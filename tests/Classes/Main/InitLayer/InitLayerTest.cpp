@@ -3,6 +3,7 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/HomeLayer/HomeLayer.h"
+#include "SDK/Bridge/HostCallbacks.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
@@ -43,6 +44,7 @@ protected:
     }
     // A new process as far as the game's singletons go.
     static void releaseAll() {
+        HostCallbacks::reset();
         GameDataBaseManager::releaseInstance();
         GameSoundManager::releaseInstance();
         GameConfigManager::releaseInstance();
@@ -134,6 +136,7 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
         }
         EXPECT_EQ(at, order.size()) << "stopped before " << (at < order.size() ? order[at] : "");
         EXPECT_EQ(GameDataBaseManager::getInstance()->getMapInfo().count, 45);
+        EXPECT_TRUE(HostCallbacks::isGameDataLoaded());
 
         size_t preloads = 0;
         for (const auto& call : audio->calls) preloads += call.rfind("preload", 0) == 0;
@@ -150,6 +153,7 @@ TEST_F(InitLayerTest, UnreadableGameDataStopsTheStartWithItsReasonAndKeepsThePla
     InitLayer* layer = startUp();
     EXPECT_EQ(framesUntilHome(150), -1);
     EXPECT_TRUE(layer->isLoadFailed());
+    EXPECT_FALSE(HostCallbacks::isGameDataLoaded()) << "host rewards keep waiting";
     auto* caption = dynamic_cast<engine::ui::Text*>(seekNodeByName(layer, "LoadingText"));
     ASSERT_NE(caption, nullptr);
     EXPECT_NE(caption->getString().find("could not be loaded"), std::string::npos) << caption->getString();
