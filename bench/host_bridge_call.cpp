@@ -61,7 +61,8 @@ BENCHMARK(BM_EventWithTwoTexts);
 void BM_CallWithoutVm(benchmark::State& state) {
     JavaVM* running = engine::JniHelper::getJavaVM();
     engine::JniHelper::setJavaVM(nullptr);
-    for (auto _ : state) AdsManager::getInstance()->setLevel(7);
+    for (auto _ : state)
+        AdsManager::getInstance()->setLevel(7);
     engine::JniHelper::setJavaVM(running);
 }
 BENCHMARK(BM_CallWithoutVm);

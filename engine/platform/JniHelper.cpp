@@ -127,7 +127,8 @@ bool parseSignature(const char* signature, std::vector<std::string>& params, std
     size_t i = 1;
     auto readType = [&](std::string& type) {
         size_t start = i;
-        while (i < text.size() && text[i] == '[') ++i;
+        while (i < text.size() && text[i] == '[')
+            ++i;
         if (i >= text.size()) return false;
         if (text[i] == 'L') {
             size_t end = text.find(';', i);
@@ -179,8 +180,7 @@ std::string takeException(JNIEnv* env) {
     return text;
 }
 
-bool lookUp(JniMethodInfo& info, const char* className, const char* methodName, const char* signature,
-            bool isStatic) {
+bool lookUp(JniMethodInfo& info, const char* className, const char* methodName, const char* signature, bool isStatic) {
     info = JniMethodInfo();
     JNIEnv* env = JniHelper::getEnv();
     if (!env || !className || !methodName || !signature) return false;
@@ -219,7 +219,8 @@ public:
         m_ok = true;
     }
     ~JniCall() {
-        for (jobject text : m_strings) m_env->DeleteLocalRef(text);
+        for (jobject text : m_strings)
+            m_env->DeleteLocalRef(text);
     }
     JniCall(const JniCall&) = delete;
     JniCall& operator=(const JniCall&) = delete;
@@ -234,17 +235,23 @@ private:
         char code = type[0];
         switch (arg.m_kind) {
         case Kind::INT:
-            if (code == 'I') value.i = arg.m_int;
-            else if (code == 'J') value.j = arg.m_int;
-            else return false;
+            if (code == 'I')
+                value.i = arg.m_int;
+            else if (code == 'J')
+                value.j = arg.m_int;
+            else
+                return false;
             return true;
         case Kind::BOOLEAN:
             value.z = arg.m_bool ? JNI_TRUE : JNI_FALSE;
             return code == 'Z';
         case Kind::FLOAT:
-            if (code == 'F') value.f = arg.m_float;
-            else if (code == 'D') value.d = arg.m_float;
-            else return false;
+            if (code == 'F')
+                value.f = arg.m_float;
+            else if (code == 'D')
+                value.d = arg.m_float;
+            else
+                return false;
             return true;
         case Kind::DOUBLE:
             value.d = arg.m_double;
@@ -290,8 +297,7 @@ void JniLocalRef::reset() {
     m_object = nullptr;
 }
 
-bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std::string>& options,
-                            std::string& error) {
+bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std::string>& options, std::string& error) {
     std::lock_guard<std::mutex> lock(g_startMutex);
     const char* override = std::getenv("OSTROVEL_JVM_LIBRARY");
     std::string library = override && *override ? override : OSTROVEL_JVM_LIBRARY;
@@ -337,9 +343,13 @@ bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std:
     return true;
 }
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();
@@ -424,8 +434,7 @@ JniHelper::CallResult JniHelper::invoke(ReturnKind kind, jobject object, bool is
     char returnCode = call.returnType().empty() ? '?' : call.returnType()[0];
     if (returnCode == '[') returnCode = 'L';
     if (!call.ok() || returnCode != static_cast<char>(kind)) {
-        log("JniHelper: the arguments of %s.%s%s do not match its signature; not called", className, name,
-            signature);
+        log("JniHelper: the arguments of %s.%s%s do not match its signature; not called", className, name, signature);
         return result;
     }
     jclass cls = info.classID;
@@ -440,8 +449,8 @@ JniHelper::CallResult JniHelper::invoke(ReturnKind kind, jobject object, bool is
                                   : env->CallBooleanMethodA(object, method, values);
         break;
     case ReturnKind::INT:
-        result.value.i = isStatic ? env->CallStaticIntMethodA(cls, method, values)
-                                  : env->CallIntMethodA(object, method, values);
+        result.value.i =
+            isStatic ? env->CallStaticIntMethodA(cls, method, values) : env->CallIntMethodA(object, method, values);
         break;
     case ReturnKind::OBJECT:
         result.object = JniLocalRef(env, isStatic ? env->CallStaticObjectMethodA(cls, method, values)

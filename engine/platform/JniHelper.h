@@ -153,8 +153,8 @@ public:
         return asInt(callInstance(ReturnKind::INT, object, className, name, signature, {JniArg(args)...}));
     }
     template <typename... Args>
-    static JniLocalRef callObjectMethod(jobject object, const char* className, const char* name,
-                                        const char* signature, const Args&... args) {
+    static JniLocalRef callObjectMethod(jobject object, const char* className, const char* name, const char* signature,
+                                        const Args&... args) {
         return std::move(
             callInstance(ReturnKind::OBJECT, object, className, name, signature, {JniArg(args)...}).object);
     }

@@ -94,10 +94,8 @@ private:
     AdsManager() = default;
 
     // Runs one instance method on a freshly fetched activity; "not called" when there is none.
-    template <typename... Args>
-    void callVoid(const char* name, const char* signature, const Args&... args);
-    template <typename... Args>
-    bool callQuery(const char* name, const char* signature, const Args&... args);
+    template <typename... Args> void callVoid(const char* name, const char* signature, const Args&... args);
+    template <typename... Args> bool callQuery(const char* name, const char* signature, const Args&... args);
 
     // The host objects of the current call; released when the call returns.
     engine::JniLocalRef activity;

@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/scene/Scene.h"
 
 #include <climits>
 #include <cstdint>
@@ -18,6 +19,39 @@ namespace {
 // Main thread only: the loaded flag and the work that waits for it.
 bool s_gameDataLoaded = false;
 std::vector<std::function<void()>> s_waiting;
+
+// The start-up screen's scene. The game leaves it only after the start-up load, so a running scene with another
+// tag also means the game data is in memory (when the start-up screen did not say so itself).
+constexpr int kStartUpSceneTag = 1;
+
+bool startUpSceneLeft() {
+    engine::Scene* running = engine::Director::getInstance().getRunningScene();
+    return running && running->getTag() != kStartUpSceneTag;
+}
+
+engine::MainThreadQueue& mainThreadQueue() {
+    return engine::Director::getInstance().getMainThreadQueue();
+}
+
+// Once a frame while work waits: ends the wait when the start-up scene has been left.
+void checkWaiting() {
+    if (s_gameDataLoaded || s_waiting.empty()) return;
+    if (startUpSceneLeft()) {
+        HostCallbacks::onGameDataLoaded();
+    } else {
+        mainThreadQueue().post(checkWaiting);
+    }
+}
+
+void runWhenLoaded(const std::function<void()>& work) {
+    if (!s_gameDataLoaded && startUpSceneLeft()) HostCallbacks::onGameDataLoaded();
+    if (s_gameDataLoaded) {
+        work();
+        return;
+    }
+    s_waiting.push_back(work);
+    if (s_waiting.size() == 1) mainThreadQueue().post(checkWaiting);
+}
 
 // The coin pack with that id among the loaded goods rows, or null.
 const GoodsBaseInfo* findCoinPack(const GoodsInfo& goods, int goodsId) {
@@ -51,10 +85,13 @@ void HostCallbacks::onGameDataLoaded() {
     s_gameDataLoaded = true;
     std::vector<std::function<void()>> waiting;
     waiting.swap(s_waiting);
-    for (auto& work : waiting) work();
+    for (auto& work : waiting)
+        work();
 }
 
-bool HostCallbacks::isGameDataLoaded() { return s_gameDataLoaded; }
+bool HostCallbacks::isGameDataLoaded() {
+    return s_gameDataLoaded;
+}
 
 void HostCallbacks::reset() {
     s_gameDataLoaded = false;
@@ -62,13 +99,7 @@ void HostCallbacks::reset() {
 }
 
 void HostCallbacks::post(std::function<void()> work) {
-    engine::Director::getInstance().getMainThreadQueue().post([work = std::move(work)]() {
-        if (s_gameDataLoaded) {
-            work();
-        } else {
-            s_waiting.push_back(work);
-        }
-    });
+    mainThreadQueue().post([work = std::move(work)]() { runWhenLoaded(work); });
 }
 
 int HostCallbacks::addCoins(int currCoins, int amount) {
@@ -87,7 +118,8 @@ void HostCallbacks::creditCoinPack(int goodsId) {
 
     AdsManager* ads = AdsManager::getInstance();
     ads->uploadCoinBought(pack->goodsPrice, 1, static_cast<float>(pack->coinCount));
-    ads->uploadUMengEvent(AnalyticsEvents::kGoodsEvent, AnalyticsEvents::goodsValue(pack->goodsID, AnalyticsEvents::kBuy));
+    ads->uploadUMengEvent(AnalyticsEvents::kGoodsEvent,
+                          AnalyticsEvents::goodsValue(pack->goodsID, AnalyticsEvents::kBuy));
     ads->uploadAdjustEvent(AnalyticsEvents::kCoinPurchaseToken);
     engine::NotificationCenter::getInstance().postNotification(kBuySuccessed);
 }

@@ -7,9 +7,10 @@
 // The host's calls into the game: a completed coin-pack purchase, offer-wall coins, a sign-in, an icon click and a
 // watched video. The five native entry points of the host activity "org/vexmora/cpp/AppActivity" only hand their
 // work to the engine's main thread (the queue drained at the start of the next frame), whatever thread the host
-// calls them on. Work that arrives before the start-up load has put the game data in memory waits until
-// onGameDataLoaded(), then runs in arrival order; so a reward never adds to an empty record and a paid purchase is
-// never dropped.
+// calls them on. Work that arrives before the start-up load has put the game data in memory waits, then runs in
+// arrival order; so a reward never adds to an empty record and a paid purchase is never dropped. The wait ends
+// with onGameDataLoaded() (the start-up screen calls it right after its load) or, at the latest, at the first
+// frame in which a scene other than the start-up scene (tag 1) runs, since the game leaves it only once loaded.
 class HostCallbacks {
 public:
     // Binds the entry points to the host activity's native methods (a JVM does not look for them in the program);
@@ -43,12 +44,11 @@ public:
 
 // The entry points under their JNI names (instance methods of the host activity).
 extern "C" {
-JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed(JNIEnv* env, jobject activity,
-                                                                            jint goodsId);
+JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed(JNIEnv* env, jobject activity, jint goodsId);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameTaskFinishReward(JNIEnv* env, jobject activity,
-                                                                                jint coins);
+                                                                               jint coins);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameSignInSuccessed(JNIEnv* env, jobject activity,
-                                                                               jboolean signedIn);
+                                                                              jboolean signedIn);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameIconClicked(JNIEnv* env, jobject activity);
 JNIEXPORT void JNICALL Java_org_vexmora_cpp_AppActivity_onGameVideoWatched(JNIEnv* env, jobject activity);
 }

@@ -14,7 +14,9 @@ namespace {
 
 const char* const kProbe = "org/vexmora/probe/JniProbe";
 
-std::string probeJar() { return testing_support::javaJar("ostrovel-probe.jar"); }
+std::string probeJar() {
+    return testing_support::javaJar("ostrovel-probe.jar");
+}
 
 // Collects the log lines written while it lives.
 class LogCapture {
@@ -81,9 +83,9 @@ TEST(JniHelperTest, CallsStaticAndInstanceMethodsOfEveryResultKind) {
     EXPECT_EQ(JniHelper::callIntMethod(probe.get(), kProbe, "getValue", "()I"), 7);
     EXPECT_EQ(JniHelper::callBooleanMethod(probe.get(), kProbe, "isNamed", "(Ljava/lang/String;)Z", "alpha"), true);
     EXPECT_EQ(JniHelper::callBooleanMethod(probe.get(), kProbe, "isNamed", "(Ljava/lang/String;)Z", "beta"), false);
-    EXPECT_EQ(JniHelper::callStringMethod(probe.get(), kProbe, "describe", "(IZFD)Ljava/lang/String;", 3, true, 0.5f,
-                                          0.25),
-              "alpha:3:true:0.5:0.25")
+    EXPECT_EQ(
+        JniHelper::callStringMethod(probe.get(), kProbe, "describe", "(IZFD)Ljava/lang/String;", 3, true, 0.5f, 0.25),
+        "alpha:3:true:0.5:0.25")
         << "arguments arrive in signature order with their own types";
     EXPECT_FALSE(JniHelper::callVoidMethod(nullptr, kProbe, "setValue", "(I)V", 1)) << "no object, no call";
 }
@@ -145,7 +147,9 @@ TEST(JniHelperTest, TextsCrossAsUtf8BothWays) {
     OSTROVEL_START_JVM(probeJar());
     const char* echo = "(Ljava/lang/String;)Ljava/lang/String;";
     const char* measure = echo;
-    const std::string texts[] = {"", "plain", "Gr\xC3\xBC\xC3\x9F" "e \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80",
+    const std::string texts[] = {"", "plain",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80",
                                  std::string("a\0b", 3)};
     for (const std::string& text : texts) {
         EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "echo", echo, text), text);
@@ -154,9 +158,14 @@ TEST(JniHelperTest, TextsCrossAsUtf8BothWays) {
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "measure", measure, "\xF0\x9F\x98\x80"), "2/1/1f600");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "measure", measure, std::string("a\0b", 3)), "3/3/0");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "fixedText", "()Ljava/lang/String;"),
-              "Gr\xC3\xBC\xC3\x9F" "e \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80");
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80");
     // Malformed UTF-8 (a stray continuation byte, a cut sequence, an overlong NUL) becomes U+FFFD per bad byte.
-    EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "echo", echo, "a\x80" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "echo", echo,
+                                                "a\x80"
+                                                "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "echo", echo, "\xE4\xBD"), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "echo", echo, "\xC0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "nullText", "()Ljava/lang/String;"), std::nullopt);
@@ -183,14 +192,18 @@ TEST(JniHelperTest, LocalReferencesAreDeleted) {
     std::string leaked = testing_support::captureStdout([] {
         JNIEnv* env = JniHelper::getEnv();
         std::vector<jstring> kept;
-        for (int k = 0; k < 40; ++k) kept.push_back(env->NewStringUTF("kept"));
-        for (jstring text : kept) env->DeleteLocalRef(text);
+        for (int k = 0; k < 40; ++k)
+            kept.push_back(env->NewStringUTF("kept"));
+        for (jstring text : kept)
+            env->DeleteLocalRef(text);
     });
     EXPECT_NE(leaked.find("local refs"), std::string::npos) << leaked;
 }
 
 namespace {
-jint JNICALL nativeTwice(JNIEnv*, jclass, jint value) { return value * 2; }
+jint JNICALL nativeTwice(JNIEnv*, jclass, jint value) {
+    return value * 2;
+}
 } // namespace
 
 TEST(JniHelperTest, RegisterNativesBindsPlainFunctions) {
@@ -198,14 +211,14 @@ TEST(JniHelperTest, RegisterNativesBindsPlainFunctions) {
     EXPECT_EQ(JniHelper::callStaticIntMethod(kProbe, "callNativeTwice", "(I)I", 21), std::nullopt)
         << "unbound: Java throws UnsatisfiedLinkError, which is cleared";
 
-    JNINativeMethod wrong[] = {{const_cast<char*>("nativeTwice"), const_cast<char*>("(J)J"),
-                                reinterpret_cast<void*>(&nativeTwice)}};
+    JNINativeMethod wrong[] = {
+        {const_cast<char*>("nativeTwice"), const_cast<char*>("(J)J"), reinterpret_cast<void*>(&nativeTwice)}};
     EXPECT_FALSE(JniHelper::registerNatives(kProbe, wrong, 1));
     EXPECT_FALSE(JniHelper::registerNatives("org/vexmora/probe/Missing", wrong, 1));
     EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
 
-    JNINativeMethod right[] = {{const_cast<char*>("nativeTwice"), const_cast<char*>("(I)I"),
-                                reinterpret_cast<void*>(&nativeTwice)}};
+    JNINativeMethod right[] = {
+        {const_cast<char*>("nativeTwice"), const_cast<char*>("(I)I"), reinterpret_cast<void*>(&nativeTwice)}};
     ASSERT_TRUE(JniHelper::registerNatives(kProbe, right, 1));
     EXPECT_EQ(JniHelper::callStaticIntMethod(kProbe, "callNativeTwice", "(I)I", 21), 42);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/JniHelper.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +14,9 @@
 namespace testing_support {
 
 // A jar built from java/ into the build tree ("ostrovel-host.jar", "ostrovel-lacking.jar", "ostrovel-probe.jar").
-inline std::string javaJar(const std::string& name) { return std::string(OSTROVEL_BUILD_DIR) + "/java/" + name; }
+inline std::string javaJar(const std::string& name) {
+    return std::string(OSTROVEL_BUILD_DIR) + "/java/" + name;
+}
 
 enum class JvmStart { STARTED, OTHER_VM_RUNNING, FAILED };
 
@@ -25,7 +28,8 @@ inline JvmStart startTestJvm(const std::string& classPath, std::vector<std::stri
     static std::string s_key;
     options.insert(options.begin(), "-Xcheck:jni");
     std::string key = classPath;
-    for (const auto& option : options) key += " " + option;
+    for (const auto& option : options)
+        key += " " + option;
     if (s_vm) {
         if (key != s_key) {
             message = "this process already runs a Java VM with " + s_key;
@@ -42,10 +46,10 @@ inline JvmStart startTestJvm(const std::string& classPath, std::vector<std::stri
 
 // What the process writes to its standard output while `work` runs (the JVM prints its -Xcheck:jni warnings
 // there).
-template <typename Work>
-std::string captureStdout(Work work) {
+template <typename Work> std::string captureStdout(Work work) {
     std::fflush(stdout);
-    std::string path = std::string(OSTROVEL_BUILD_DIR) + "/test-tmp-jni-stdout-" + std::to_string(getpid());
+    TempDir dir;
+    std::string path = dir.file("stdout.txt");
     FILE* file = std::fopen(path.c_str(), "w+");
     if (!file) return "cannot capture standard output in " + path;
     int saved = dup(1);
@@ -58,17 +62,16 @@ std::string captureStdout(Work work) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    std::remove(path.c_str());
     return text.str();
 }
 
 } // namespace testing_support
 
 // In a test body: starts the VM or skips/fails the test.
-#define OSTROVEL_START_JVM(classPath, ...)                                                                            \
+#define OSTROVEL_START_JVM(classPath, ...)                                                                             \
     do {                                                                                                               \
         std::string jvmMessage_;                                                                                       \
         auto jvmStart_ = testing_support::startTestJvm(classPath, {__VA_ARGS__}, jvmMessage_);                         \
-        if (jvmStart_ == testing_support::JvmStart::OTHER_VM_RUNNING) GTEST_SKIP() << jvmMessage_;                      \
+        if (jvmStart_ == testing_support::JvmStart::OTHER_VM_RUNNING) GTEST_SKIP() << jvmMessage_;                     \
         ASSERT_EQ(jvmStart_, testing_support::JvmStart::STARTED) << jvmMessage_;                                       \
     } while (0)

@@ -1,6 +1,6 @@
 #include "SDK/Bridge/AdsManager.h"
-#include "SDK/Bridge/AnalyticsEvents.h"
 #include "Classes/SDK/Bridge/HostForTest.h"
+#include "SDK/Bridge/AnalyticsEvents.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@ using testing_support::takeHostCalls;
 
 namespace {
 
-std::string said(bool answer) { return answer ? "true" : "false"; }
+std::string said(bool answer) {
+    return answer ? "true" : "false";
+}
 
 // One operation: how the game calls it, what the Java host must record, and what it answers with the test's host
 // settings and without a host. Void operations answer "".
@@ -28,6 +30,8 @@ const std::pair<const char*, const char*> kHostSettings[] = {
     {"isExistIconAd", "true"},  {"versionCode", "163051"},  {"versionName", "1.6.3"},
 };
 
+// One row per line reads best as a table.
+// clang-format off
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> table = {
         // the operations the game calls
@@ -113,6 +117,7 @@ const std::vector<Operation>& operations() {
     };
     return table;
 }
+// clang-format on
 
 // Every operation answers as a host that lacks every method: skipped, false, 153051, "0".
 void expectEverythingSkipped() {
@@ -131,7 +136,8 @@ protected:
 
 TEST_F(AdsManagerTest, EveryOperationReachesTheHostWithItsSignatureAndArguments) {
     OSTROVEL_START_JVM(testing_support::hostJar());
-    for (const auto& [key, value] : kHostSettings) testing_support::setHostSetting(key, value);
+    for (const auto& [key, value] : kHostSettings)
+        testing_support::setHostSetting(key, value);
     takeHostCalls();
     AdsManager& ads = *AdsManager::getInstance();
     for (const Operation& op : operations()) {
@@ -175,16 +181,17 @@ TEST_F(AdsManagerTest, AThrowingHostMethodIsClearedAndTheNextCallStillWorks) {
     EXPECT_EQ(ads.getCurrVersionCode(), AdsManager::kDefaultVersionCode);
     ads.hideBanner();
     EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
-    EXPECT_EQ(takeHostCalls(), (std::vector<std::string>{"showVideo(I)V 2", "isExistVideo(I)Z 2",
-                                                          "getCurrVersionCode(Landroid/content/Context;)I context",
-                                                          "hideBanner()V"}));
+    EXPECT_EQ(takeHostCalls(),
+              (std::vector<std::string>{"showVideo(I)V 2", "isExistVideo(I)Z 2",
+                                        "getCurrVersionCode(Landroid/content/Context;)I context", "hideBanner()V"}));
 }
 
 TEST_F(AdsManagerTest, CallsKeepNoJavaReferences) {
     OSTROVEL_START_JVM(testing_support::hostJar());
     std::string warnings = testing_support::captureStdout([] {
         for (int round = 0; round < 5; ++round) {
-            for (const Operation& op : operations()) op.call(*AdsManager::getInstance());
+            for (const Operation& op : operations())
+                op.call(*AdsManager::getInstance());
         }
     });
     EXPECT_EQ(warnings.find("WARNING"), std::string::npos) << warnings;

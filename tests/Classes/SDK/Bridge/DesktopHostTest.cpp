@@ -32,7 +32,9 @@ protected:
         run.output = text.str();
         return run;
     }
-    static bool mentions(const GameRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+    static bool mentions(const GameRun& run, const std::string& text) {
+        return run.output.find(text) != std::string::npos;
+    }
 
     testing_support::TempDir tmp;
 };

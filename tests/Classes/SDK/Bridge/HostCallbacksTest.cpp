@@ -1,13 +1,14 @@
+#include "SDK/Bridge/HostCallbacks.h"
 #include "Classes/SDK/Bridge/HostForTest.h"
 #include "Data/GameDataBaseManager.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
-#include "SDK/Bridge/HostCallbacks.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -181,8 +182,8 @@ TEST_F(HostCallbacksTest, OfferWallCoinsAreAddedPostedAndReported) {
         const char* reported;
     } cases[] = {
         {250, 250, "250.0"},
-        {0, 0, "0.0"},    // still posts and reports
-        {-40, 0, "0.0"},  // a negative amount adds nothing
+        {0, 0, "0.0"},   // still posts and reports
+        {-40, 0, "0.0"}, // a negative amount adds nothing
     };
     int expected = 100;
     for (const Case& c : cases) {
@@ -240,7 +241,8 @@ TEST_F(HostCallbacksTest, CallbacksBeforeTheLoadWaitForIt) {
     PostWatch rewarded(HostCallbacks::kTaskFinishReward);
     deliverPurchase(3);
     deliverOfferCoins(50);
-    for (int frame = 0; frame < 3; ++frame) runFrame();
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame();
     EXPECT_EQ(coinsInFile(), 700) << "an unloaded record must not overwrite the stored coins";
     EXPECT_EQ(bought.posts + rewarded.posts, 0);
 
@@ -281,4 +283,30 @@ TEST_F(HostCallbacksTest, TheJavaHostCompletesAPurchaseTheShopStarted) {
     ASSERT_EQ(engine::JniHelper::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
     runFrame();
     EXPECT_EQ(coins(), 10 + pack.coinCount);
+}
+
+TEST_F(HostCallbacksTest, LeavingTheStartUpSceneAlsoEndsTheWait) {
+    startHost();
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    engine::Director& director = engine::Director::getInstance();
+    engine::Scene* startUp = engine::Scene::create();
+    startUp->setTag(1);
+    director.runWithScene(startUp);
+    director.step(engine::Director::FIXED_DT);
+    deliverOfferCoins(30);
+    for (int frame = 0; frame < 3; ++frame)
+        director.step(engine::Director::FIXED_DT);
+    EXPECT_FALSE(HostCallbacks::isGameDataLoaded());
+
+    data->initUserInfo();
+    data->initGoodsInfo();
+    int stored = coins();
+    engine::Scene* home = engine::Scene::create();
+    home->setTag(2);
+    director.replaceScene(home);
+    director.step(engine::Director::FIXED_DT); // the change happens at the end of this frame
+    director.step(engine::Director::FIXED_DT); // the waiting work runs in this one
+    EXPECT_TRUE(HostCallbacks::isGameDataLoaded());
+    EXPECT_EQ(coins(), stored + 30);
+    director.reset();
 }

@@ -7,14 +7,18 @@
 
 namespace testing_support {
 
-inline std::string hostJar() { return javaJar("ostrovel-host.jar"); }
-inline std::string lackingHostJar() { return javaJar("ostrovel-lacking.jar"); }
+inline std::string hostJar() {
+    return javaJar("ostrovel-host.jar");
+}
+inline std::string lackingHostJar() {
+    return javaJar("ostrovel-lacking.jar");
+}
 
 // The calls the Java host recorded since the last take ("name(signature) arg,arg"), oldest first.
 inline std::vector<std::string> takeHostCalls() {
     std::vector<std::string> calls;
-    engine::JniLocalRef array = engine::JniHelper::callStaticObjectMethod("org/vexmora/cpp/AppActivity", "takeCalls",
-                                                                          "()[Ljava/lang/String;");
+    engine::JniLocalRef array =
+        engine::JniHelper::callStaticObjectMethod("org/vexmora/cpp/AppActivity", "takeCalls", "()[Ljava/lang/String;");
     if (!array) return calls;
     JNIEnv* env = engine::JniHelper::getEnv();
     auto strings = static_cast<jobjectArray>(array.get());

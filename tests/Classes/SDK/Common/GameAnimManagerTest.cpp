@@ -46,7 +46,7 @@ TEST_F(GameAnimManagerTest, ReleaseDestroysTheArmatureRegistry) {
 
     GameAnimManager::releaseInstance();
     EXPECT_FALSE(ArmatureDataManager::hasInstance());
-    GameAnimManager::releaseInstance();  // twice is harmless
+    GameAnimManager::releaseInstance(); // twice is harmless
 }
 
 TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite) {
@@ -59,8 +59,8 @@ TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite)
     engine::Action* action = GameAnimManager::getInstance()->createActionByFrames(kFixtures + "spin", 0.1f, 4, 2);
     ASSERT_NE(action, nullptr);
     sprite->runAction(action);
-    std::set<std::pair<float, float>> shown;  // the part of the picture each frame shows: x and width
-    for (int i = 0; i < 60; ++i) {  // 0.8 s of two passes in 1 s
+    std::set<std::pair<float, float>> shown; // the part of the picture each frame shows: x and width
+    for (int i = 0; i < 60; ++i) {           // 0.8 s of two passes in 1 s
         step();
         const engine::Rect& rect = sprite->getSpriteFrame()->getRect();
         shown.insert({rect.getMinX(), rect.size.width});
