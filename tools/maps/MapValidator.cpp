@@ -187,30 +187,30 @@ bool Check::load() {
     for (const char* group : {"nodeLayer", "towerLayer"})
         if (!map->getObjectGroup(group)) problem(std::string("has no object group \"") + group + "\"");
 
-    if (const engine::TiledObjectGroup* group = map->getObjectGroup("nodeLayer")) {
-        size_t k = 0;
-        for (const engine::Value& value : group->objects) {
-            const engine::ValueMap& object = value.asValueMap();
-            if (text(object, "name").empty()) continue;
-            NodeEntry entry;
-            entry.name = text(object, "name");
-            entry.links = text(object, "strConnId", &entry.hasLinks);
-            entry.info = &m_layer.getNodeConfigInfos()[k++];
-            m_nodes.push_back(entry);
-        }
+    // The game skips unnamed objects, so the k-th named object made the k-th record.
+    auto named = [&](const char* groupName) {
+        std::vector<const engine::ValueMap*> objects;
+        if (const engine::TiledObjectGroup* group = map->getObjectGroup(groupName))
+            for (const engine::Value& value : group->objects)
+                if (!text(value.asValueMap(), "name").empty()) objects.push_back(&value.asValueMap());
+        return objects;
+    };
+    size_t k = 0;
+    for (const engine::ValueMap* object : named("nodeLayer")) {
+        NodeEntry entry;
+        entry.name = text(*object, "name");
+        entry.links = text(*object, "strConnId", &entry.hasLinks);
+        entry.info = &m_layer.getNodeConfigInfos()[k++];
+        m_nodes.push_back(entry);
     }
-    if (const engine::TiledObjectGroup* group = map->getObjectGroup("towerLayer")) {
-        size_t k = 0;
-        for (const engine::Value& value : group->objects) {
-            const engine::ValueMap& object = value.asValueMap();
-            if (text(object, "name").empty()) continue;
-            TowerEntry entry;
-            entry.name = text(object, "name");
-            entry.mainCity = text(object, "isMainCity", &entry.hasMainCity);
-            entry.info = &m_layer.getTowerConfigInfos()[k++];
-            m_towers.push_back(entry);
-            m_sides.insert(entry.info->userId);
-        }
+    k = 0;
+    for (const engine::ValueMap* object : named("towerLayer")) {
+        TowerEntry entry;
+        entry.name = text(*object, "name");
+        entry.mainCity = text(*object, "isMainCity", &entry.hasMainCity);
+        entry.info = &m_layer.getTowerConfigInfos()[k++];
+        m_towers.push_back(entry);
+        m_sides.insert(entry.info->userId);
     }
     return true;
 }
