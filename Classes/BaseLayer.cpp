@@ -12,7 +12,9 @@ BaseLayer::~BaseLayer() {
     removeKeyboardEventListener();
 }
 
-bool BaseLayer::init() { return engine::Layer::init(); }
+bool BaseLayer::init() {
+    return engine::Layer::init();
+}
 
 void BaseLayer::onEnter() {
     engine::Layer::onEnter();
@@ -20,13 +22,21 @@ void BaseLayer::onEnter() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kEffectSheet, kEffectTexture);
 }
 
-void BaseLayer::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
+void BaseLayer::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+}
 
-void BaseLayer::onExit() { engine::Layer::onExit(); }
+void BaseLayer::onExit() {
+    engine::Layer::onExit();
+}
 
-void BaseLayer::onExitTransitionDidStart() { engine::Layer::onExitTransitionDidStart(); }
+void BaseLayer::onExitTransitionDidStart() {
+    engine::Layer::onExitTransitionDidStart();
+}
 
-bool BaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool BaseLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
+}
 
 void BaseLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
@@ -95,6 +105,10 @@ engine::Node* seekNodeByTag(engine::Node* root, int tag) {
     return nullptr;
 }
 
-const char* enterTest(const char* name) { return name; }
+const char* enterTest(const char* name) {
+    return name;
+}
 
-const char* exitTest(const char* name) { return name; }
+const char* exitTest(const char* name) {
+    return name;
+}

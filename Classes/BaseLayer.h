@@ -56,7 +56,7 @@ public:
     static constexpr const char* kEffectTexture = "GameEffect/Images/effect1.png";
 
 private:
-    engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr;  // held by the dispatcher while set
+    engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr; // held by the dispatcher while set
     engine::EventListenerKeyboard* m_pKeyboardListener = nullptr;
 };
 

@@ -29,7 +29,9 @@ void ArmatureDataManager::destroyInstance() {
     instance().reset();
 }
 
-bool ArmatureDataManager::hasInstance() { return instance() != nullptr; }
+bool ArmatureDataManager::hasInstance() {
+    return instance() != nullptr;
+}
 
 // The sheets go in destroyInstance(), not here: at process exit the sprite-frame cache may be gone already.
 ArmatureDataManager::~ArmatureDataManager() = default;

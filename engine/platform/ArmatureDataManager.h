@@ -39,7 +39,7 @@ private:
     ArmatureDataManager() = default;
     struct Entry {
         std::string data;
-        std::string plistPath;  // the sheet added with it, if any
+        std::string plistPath; // the sheet added with it, if any
     };
     std::map<std::string, Entry> m_files;
 };

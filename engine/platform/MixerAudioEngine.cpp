@@ -32,7 +32,7 @@ struct PitchedChunk {
 
 struct EffectSound {
     Mix_Chunk* original = nullptr;
-    std::map<int, PitchedChunk> pitched;  // by pitch in hundredths
+    std::map<int, PitchedChunk> pitched; // by pitch in hundredths
 };
 
 } // namespace
@@ -44,12 +44,12 @@ struct MixerAudioEngine::Impl {
     Uint16 format = AUDIO_S16SYS;
     int channels = 2;
 
-    std::map<std::string, Mix_Music*> musics;  // by full path
+    std::map<std::string, Mix_Music*> musics; // by full path
     std::string musicPath;
     MusicState musicState = MusicState::STOPPED;
     float musicVolume = 1.0f;
 
-    std::map<std::string, EffectSound> effects;  // by full path
+    std::map<std::string, EffectSound> effects; // by full path
     std::vector<unsigned int> channelHandle = std::vector<unsigned int>(kChannelCount, 0);
     std::vector<float> channelGain = std::vector<float>(kChannelCount, 1.0f);
     unsigned int nextHandle = 1;
@@ -98,10 +98,12 @@ void MixerAudioEngine::Impl::close() {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [path, sound] : effects) {
-            for (auto& [pitch, copy] : sound.pitched) Mix_FreeChunk(copy.chunk);
+            for (auto& [pitch, copy] : sound.pitched)
+                Mix_FreeChunk(copy.chunk);
             if (sound.original) Mix_FreeChunk(sound.original);
         }
-        for (auto& [path, loaded] : musics) Mix_FreeMusic(loaded);
+        for (auto& [path, loaded] : musics)
+            Mix_FreeMusic(loaded);
         Mix_CloseAudio();
         Mix_Quit();
     }
@@ -168,15 +170,22 @@ Mix_Chunk* MixerAudioEngine::Impl::chunkAtPitch(EffectSound& sound, float pitch)
     return sound.pitched.emplace(key, std::move(copy)).first->second.chunk;
 }
 
-MixerAudioEngine::MixerAudioEngine() : m_impl(std::make_unique<Impl>()) { m_impl->open(); }
+MixerAudioEngine::MixerAudioEngine() : m_impl(std::make_unique<Impl>()) {
+    m_impl->open();
+}
 
-MixerAudioEngine::~MixerAudioEngine() { m_impl->close(); }
+MixerAudioEngine::~MixerAudioEngine() {
+    m_impl->close();
+}
 
 const char* MixerAudioEngine::outputKind() const {
     switch (m_impl->output) {
-    case Output::DEVICE: return "device";
-    case Output::SILENT: return "silent";
-    case Output::NONE: break;
+    case Output::DEVICE:
+        return "device";
+    case Output::SILENT:
+        return "silent";
+    case Output::NONE:
+        break;
     }
     return "none";
 }
@@ -248,11 +257,13 @@ bool MixerAudioEngine::isBackgroundMusicPlaying() {
     if (s.musicState != MusicState::PLAYING) return false;
     if (s.output == Output::NONE) return true;
     if (Mix_PlayingMusic()) return true;
-    s.musicState = MusicState::STOPPED;  // a music played once has finished
+    s.musicState = MusicState::STOPPED; // a music played once has finished
     return false;
 }
 
-float MixerAudioEngine::getBackgroundMusicVolume() { return m_impl->musicVolume; }
+float MixerAudioEngine::getBackgroundMusicVolume() {
+    return m_impl->musicVolume;
+}
 
 void MixerAudioEngine::setBackgroundMusicVolume(float volume) {
     m_impl->musicVolume = std::clamp(volume, 0.0f, 1.0f);
@@ -283,7 +294,7 @@ unsigned int MixerAudioEngine::playEffect(const std::string& path, bool loop, fl
     EffectSound* sound = s.effect(full);
     if (!sound) return 0;
     int channel = Mix_PlayChannel(-1, s.chunkAtPitch(*sound, pitch), loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannelCount) return 0;  // every channel busy: the effect is dropped
+    if (channel < 0 || channel >= kChannelCount) return 0; // every channel busy: the effect is dropped
     unsigned int handle = s.nextHandle++;
     if (s.nextHandle == 0) s.nextHandle = 1;
     s.channelHandle[channel] = handle;
@@ -321,15 +332,19 @@ void MixerAudioEngine::unloadEffect(const std::string& path) {
     for (int channel = 0; channel < kChannelCount; ++channel) {
         Mix_Chunk* playing = Mix_GetChunk(channel);
         bool ours = playing == it->second.original;
-        for (auto& [pitch, copy] : it->second.pitched) ours = ours || playing == copy.chunk;
+        for (auto& [pitch, copy] : it->second.pitched)
+            ours = ours || playing == copy.chunk;
         if (ours && Mix_Playing(channel)) Mix_HaltChannel(channel);
     }
-    for (auto& [pitch, copy] : it->second.pitched) Mix_FreeChunk(copy.chunk);
+    for (auto& [pitch, copy] : it->second.pitched)
+        Mix_FreeChunk(copy.chunk);
     Mix_FreeChunk(it->second.original);
     s.effects.erase(it);
 }
 
-float MixerAudioEngine::getEffectsVolume() { return m_impl->effectsVolume; }
+float MixerAudioEngine::getEffectsVolume() {
+    return m_impl->effectsVolume;
+}
 
 void MixerAudioEngine::setEffectsVolume(float volume) {
     Impl& s = *m_impl;

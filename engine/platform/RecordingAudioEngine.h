@@ -49,7 +49,7 @@ public:
     bool musicPaused = false;
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
-    std::vector<unsigned int> playingEffects;  // handles not stopped yet
+    std::vector<unsigned int> playingEffects; // handles not stopped yet
 
 private:
     unsigned int m_nextHandle = 1;

@@ -528,6 +528,7 @@ bool Parser::readObjectGroup(const XMLElement* e, Vec2 offset) {
 }
 
 bool Parser::readObject(const XMLElement* e, const TiledObjectGroup& group, ValueMap& object) {
+    if (e->Attribute("template")) return fail(e, "<object> from a template file is not supported");
     // Custom properties first, so that the object's own fields win over a property of the same name.
     if (!readProperties(e, object)) return false;
     int id = 0;

@@ -17,9 +17,7 @@ namespace {
 // A screen that reports what reached it.
 class ProbeScreen : public BaseLayer {
 public:
-    static ProbeScreen* create(testing_support::Journal* journal) {
-        return engine::createObject<ProbeScreen>(journal);
-    }
+    static ProbeScreen* create(testing_support::Journal* journal) { return engine::createObject<ProbeScreen>(journal); }
     bool init(testing_support::Journal* j) {
         journal = j;
         return BaseLayer::init();
@@ -73,7 +71,7 @@ protected:
 
 TEST_F(BaseLayerTest, ListenersAreRegisteredAtMostOnce) {
     ProbeScreen* screen = addScreen();
-    screen->removeTouchEventListener();  // none yet: nothing happens
+    screen->removeTouchEventListener(); // none yet: nothing happens
     screen->removeKeyboardEventListener();
     screen->addTouchEventListener();
     screen->addTouchEventListener();
@@ -136,7 +134,7 @@ TEST_F(BaseLayerTest, EnteringDropsUnusedPicturesAndLoadsTheEffectSheet) {
     engine::Sprite* kept = engine::Sprite::createWithSpriteFrameName("gamelayer_heroshadow.png");
     ASSERT_NE(kept, nullptr);
     scene->addChild(kept);
-    step();  // the previous screen's frame ends
+    step(); // the previous screen's frame ends
     ASSERT_TRUE(frames.hasSpriteFrame("gamelayer_star01.png"));
 
     addScreen();

@@ -47,8 +47,9 @@ TEST_F(GameApplicationTest, LaunchMakesTheWindowAndRunsTheFirstScene) {
     GameApplication application;
     application.initSurfaceAttributes();
     const engine::SurfaceAttributes& surface = engine::Application::getSurfaceAttributes();
-    EXPECT_EQ((std::vector<int>{surface.red, surface.green, surface.blue, surface.alpha, surface.depth, surface.stencil}),
-              (std::vector<int>{8, 8, 8, 8, 24, 8}));
+    EXPECT_EQ(
+        (std::vector<int>{surface.red, surface.green, surface.blue, surface.alpha, surface.depth, surface.stencil}),
+        (std::vector<int>{8, 8, 8, 8, 24, 8}));
 
     director().setView(nullptr);
     ASSERT_TRUE(application.onLaunched());
@@ -113,15 +114,16 @@ TEST_F(GameApplicationTest, TeardownReleasesTheServicesInOrder) {
         GameApplication application;
         application.onLaunched();
         int target = 0;
-        engine::NotificationCenter::getInstance().addObserver(&target, [] {}, "GameBuySuccessed");
+        engine::NotificationCenter::getInstance().addObserver(
+            &target, [] {}, "GameBuySuccessed");
         GameSoundManager::getInstance();
         GameAnimManager::getInstance()->preLoadRes(std::string(OSTROVEL_FIXTURES_DIR) + "/anim/knight.skeleton");
         RecordingAudioEngine::clearEnded();
     }
     GameUtils::setDebugSink(previous);
-    EXPECT_EQ(steps, (std::vector<std::string>{"NotificationCenter", "AdsManager", "GameDataManager",
-                                                "GameConfigManager", "GameDataBaseManager", "GameAnimManager",
-                                                "GameSoundManager"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"NotificationCenter", "AdsManager", "GameDataManager", "GameConfigManager",
+                                        "GameDataBaseManager", "GameAnimManager", "GameSoundManager"}));
     EXPECT_EQ(observersAtFirstRelease, 0u) << "the notification centre goes before the first singleton";
     EXPECT_FALSE(engine::ArmatureDataManager::hasInstance());
     EXPECT_TRUE(RecordingAudioEngine::wasEnded()) << "releasing the sound manager ends the audio engine";

@@ -24,6 +24,7 @@ using engine::Vec2;
 constexpr float MAP_HEIGHT = 720.0f;
 constexpr float MIN_MAP_WIDTH = 1280.0f;
 constexpr float GUIDED_MAP_WIDTH = 1280.0f;
+constexpr float WINDOW_WIDTH = 1280.0f;
 const char* const BOX_GROUPS[] = {"me_tower", "ai_tower", "third_tower", "fourth_tower"};
 
 // A named map object as written, beside the record the game made from it (same order: the game skips
@@ -186,30 +187,30 @@ bool Check::load() {
     for (const char* group : {"nodeLayer", "towerLayer"})
         if (!map->getObjectGroup(group)) problem(std::string("has no object group \"") + group + "\"");
 
-    if (const engine::TiledObjectGroup* group = map->getObjectGroup("nodeLayer")) {
-        size_t k = 0;
-        for (const engine::Value& value : group->objects) {
-            const engine::ValueMap& object = value.asValueMap();
-            if (text(object, "name").empty()) continue;
-            NodeEntry entry;
-            entry.name = text(object, "name");
-            entry.links = text(object, "strConnId", &entry.hasLinks);
-            entry.info = &m_layer.getNodeConfigInfos()[k++];
-            m_nodes.push_back(entry);
-        }
+    // The game skips unnamed objects, so the k-th named object made the k-th record.
+    auto named = [&](const char* groupName) {
+        std::vector<const engine::ValueMap*> objects;
+        if (const engine::TiledObjectGroup* group = map->getObjectGroup(groupName))
+            for (const engine::Value& value : group->objects)
+                if (!text(value.asValueMap(), "name").empty()) objects.push_back(&value.asValueMap());
+        return objects;
+    };
+    size_t k = 0;
+    for (const engine::ValueMap* object : named("nodeLayer")) {
+        NodeEntry entry;
+        entry.name = text(*object, "name");
+        entry.links = text(*object, "strConnId", &entry.hasLinks);
+        entry.info = &m_layer.getNodeConfigInfos()[k++];
+        m_nodes.push_back(entry);
     }
-    if (const engine::TiledObjectGroup* group = map->getObjectGroup("towerLayer")) {
-        size_t k = 0;
-        for (const engine::Value& value : group->objects) {
-            const engine::ValueMap& object = value.asValueMap();
-            if (text(object, "name").empty()) continue;
-            TowerEntry entry;
-            entry.name = text(object, "name");
-            entry.mainCity = text(object, "isMainCity", &entry.hasMainCity);
-            entry.info = &m_layer.getTowerConfigInfos()[k++];
-            m_towers.push_back(entry);
-            m_sides.insert(entry.info->userId);
-        }
+    k = 0;
+    for (const engine::ValueMap* object : named("towerLayer")) {
+        TowerEntry entry;
+        entry.name = text(*object, "name");
+        entry.mainCity = text(*object, "isMainCity", &entry.hasMainCity);
+        entry.info = &m_layer.getTowerConfigInfos()[k++];
+        m_towers.push_back(entry);
+        m_sides.insert(entry.info->userId);
     }
     return true;
 }
@@ -228,6 +229,9 @@ void Check::checkNodes() {
     std::set<int> seen;
     for (const NodeEntry& n : m_nodes) {
         if (!seen.insert(n.info->id).second) problem(name(n) + ": another node before it has the same id");
+        if (n.info->orderId < 0 || n.info->orderId >= 1000)
+            problem(name(n) + ": drawing order " + std::to_string(n.info->orderId) +
+                    " outside 0..999 (badges draw at +1000, the drag arrow at 2000)");
         if (!n.hasLinks || n.links.empty()) {
             problem(name(n) + ": empty link list (the game reads it as a road to node 0)");
             continue;
@@ -338,6 +342,12 @@ void Check::checkHitBoxes() {
             problem(name(t) + ": on a guided map its road node " + point(t.info->position) +
                     " must lie inside its box " + box(own));
     }
+    // A touch must pick one tower.
+    for (size_t i = 0; i < m_towers.size(); ++i)
+        for (size_t j = i + 1; j < m_towers.size(); ++j)
+            if (hitBox(m_towers[i], m_towers[i].info->userId)
+                    .intersectsRect(hitBox(m_towers[j], m_towers[j].info->userId)))
+                problem(name(m_towers[j]) + ": its hit box overlaps that of " + name(m_towers[i]));
 }
 
 void Check::checkRoads() {
@@ -456,6 +466,11 @@ void Check::checkGuide() {
             problem(guide + " needs a main city of side 1 for the hero to walk to");
         else if (home && !reachableFrom(home->info->id).count(city->info->id))
             problem(guide + " needs a road from the player's main city to " + name(*city));
+        // The guide moves a highlight beyond the window's right edge into view, but one exactly at the edge
+        // stays where it is while the map scrolls under it.
+        if (city && city->info->rect.origin.x == WINDOW_WIDTH)
+            problem(guide + ": " + name(*city) + " starts exactly at the window's right edge; the guide " +
+                    "scrolls the map there but leaves its highlight off screen");
         break;
     }
     }

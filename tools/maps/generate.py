@@ -151,7 +151,7 @@ def guided_layout(map_id, width):
         b = L.add(470, 480, P)
         c = L.add(780, 220, E)
         d = L.add(1010, 460, E)
-        e = L.add(1320, 320, E)
+        e = L.add(1345, 320, E)  # beyond the window: the hero guide scrolls to it
         L.link(a, b), L.link(a, c), L.link(b, c), L.link(b, d), L.link(c, d), L.link(c, e), L.link(d, e)
         L.main |= {a, e}
         L.stars = {a: 1, b: 2}

@@ -41,7 +41,7 @@ def write(path, m, raw=None):
         link_text = "" if links is None else '    <property name="strConnId" value="%s"/>\n' % links
         out.append('  <object name="node_%d" x="%g" y="%g">\n   <properties>\n%s    <property name="strId" '
                    'value="%s"/>\n    <property name="strOrderId" value="%d"/>\n   </properties>\n   <point/>\n'
-                   '  </object>' % (i, x, H - y, link_text, node_id, 10 + i))
+                   '  </object>' % (i, x, H - y, link_text, node_id, m.get("order", {}).get(i, 10 + i)))
     out.append(' </objectgroup>')
     out.append(' <objectgroup name="towerLayer">')
     for i, (x, y, side, main, stars, _) in m["towers"].items():
@@ -113,6 +113,10 @@ def variants():
     yield "box_group_missing.tmx", change(lambda m: m["boxes"].pop("ai_tower")), None
     yield "stars_out_of_range.tmx", change(t(1, 4, 5)), None
     yield "side_out_of_range.tmx", change(t(3, 2, 7)), None
+    yield "hit_boxes_overlap.tmx", change(several(lambda m: m["towers"][3].__setitem__(0, 680),
+                                                  lambda m: m["towers"][3].__setitem__(1, 470))), None
+    yield "draw_order_too_high.tmx", change(lambda m: m.update(order={2: 1000})), None
+    yield "guide_main_city_at_window_edge.tmx", change(lambda m: m["towers"][2].__setitem__(0, 1320)), None
     yield "guide_target_is_main_city.tmx", change(several(t(1, 3, "1"), t(2, 3, "0"))), None
     yield "guide_target_not_linked.tmx", change(several(t(0, 5, "3"), t(1, 5, "2|3"))), None
 

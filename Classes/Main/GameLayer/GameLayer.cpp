@@ -62,6 +62,16 @@ std::vector<int> idListOf(const engine::ValueMap& object, const char* key) {
     return ids;
 }
 
+// The objects of a group that have a name, in file order; none without a map or the group.
+std::vector<const engine::ValueMap*> namedObjects(const engine::TiledMap* map, const char* groupName) {
+    std::vector<const engine::ValueMap*> named;
+    const engine::TiledObjectGroup* group = map ? map->getObjectGroup(groupName) : nullptr;
+    if (!group) return named;
+    for (const engine::Value& value : group->objects)
+        if (!textOf(value.asValueMap(), "name").empty()) named.push_back(&value.asValueMap());
+    return named;
+}
+
 const char* boxGroupOfSide(int userId) {
     static const char* const groups[] = {"me_tower", "ai_tower", "third_tower", "fourth_tower"};
     return userId >= 0 && userId < 4 ? groups[userId] : nullptr;
@@ -96,11 +106,8 @@ void GameLayer::initTiledMap() {
 }
 
 void GameLayer::readNodeConfigInfo() {
-    const engine::TiledObjectGroup* group = m_pTiledMap ? m_pTiledMap->getObjectGroup("nodeLayer") : nullptr;
-    if (!group) return;
-    for (const engine::Value& value : group->objects) {
-        const engine::ValueMap& object = value.asValueMap();
-        if (textOf(object, "name").empty()) continue;
+    for (const engine::ValueMap* named : namedObjects(m_pTiledMap.get(), "nodeLayer")) {
+        const engine::ValueMap& object = *named;
         NodeConfigInfo info;
         info.id = textToInt(textOf(object, "strId"));
         info.orderId = textToInt(textOf(object, "strOrderId"));
@@ -111,11 +118,8 @@ void GameLayer::readNodeConfigInfo() {
 }
 
 void GameLayer::readTowerConfigInfo() {
-    const engine::TiledObjectGroup* group = m_pTiledMap ? m_pTiledMap->getObjectGroup("towerLayer") : nullptr;
-    if (!group) return;
-    for (const engine::Value& value : group->objects) {
-        const engine::ValueMap& object = value.asValueMap();
-        if (textOf(object, "name").empty()) continue;
+    for (const engine::ValueMap* named : namedObjects(m_pTiledMap.get(), "towerLayer")) {
+        const engine::ValueMap& object = *named;
         TowerConfigInfo info;
         info.id = textToInt(textOf(object, "strId"));
         info.userId = textToInt(textOf(object, "strUserId"));

@@ -22,7 +22,9 @@ void GameAnimManager::releaseInstance() {
     manager->release();
 }
 
-GameAnimManager::~GameAnimManager() { engine::ArmatureDataManager::destroyInstance(); }
+GameAnimManager::~GameAnimManager() {
+    engine::ArmatureDataManager::destroyInstance();
+}
 
 bool GameAnimManager::preLoadRes(const std::string& configFile) {
     return engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(configFile);
@@ -32,14 +34,15 @@ void GameAnimManager::preLoadRes(const std::string& configFile, engine::Armature
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(configFile, std::move(loaded));
 }
 
-bool GameAnimManager::preLoadRes(const std::string& imagePath, const std::string& plistPath, const std::string& configFile) {
+bool GameAnimManager::preLoadRes(const std::string& imagePath, const std::string& plistPath,
+                                 const std::string& configFile) {
     return engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(imagePath, plistPath, configFile);
 }
 
 void GameAnimManager::preLoadRes(const std::string& imagePath, const std::string& plistPath,
                                  const std::string& configFile, engine::ArmatureDataManager::LoadedCallback loaded) {
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(imagePath, plistPath, configFile,
-                                                                        std::move(loaded));
+                                                                         std::move(loaded));
 }
 
 void GameAnimManager::releaseLoadRes(const std::string& configFile) {
@@ -56,13 +59,16 @@ engine::Action* GameAnimManager::createActionByFrames(const std::string& path, f
         engine::SpriteFrame* frame = cache.getSpriteFrameByName(base + "_" + std::to_string(i) + ".png");
         if (frame) frames.push_back(frame);
     }
-    engine::Animation* animation = frames.empty() ? nullptr : engine::Animation::createWithSpriteFrames(frames, delay, 1);
+    engine::Animation* animation =
+        frames.empty() ? nullptr : engine::Animation::createWithSpriteFrames(frames, delay, 1);
     engine::Action* action = nullptr;
     if (animation) {
         animation->setRestoreOriginalFrame(true);
         engine::Animate* animate = engine::Animate::create(animation);
-        if (repeat < 0) action = engine::RepeatForever::create(animate);
-        else action = engine::Repeat::create(animate, static_cast<unsigned>(repeat));
+        if (repeat < 0)
+            action = engine::RepeatForever::create(animate);
+        else
+            action = engine::Repeat::create(animate, static_cast<unsigned>(repeat));
     } else {
         engine::log("GameAnimManager: no frames %s_1.png.. in %s.plist", base.c_str(), path.c_str());
     }

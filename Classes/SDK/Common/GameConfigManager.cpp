@@ -27,7 +27,9 @@ GameConfigManager::GameConfigManager() {
     addFile(chinese ? "configs/chinese.xml" : "configs/english.xml");
 }
 
-std::string GameConfigManager::getStr(const std::string& key) { return m_strings[key]; }
+std::string GameConfigManager::getStr(const std::string& key) {
+    return m_strings[key];
+}
 
 std::string GameConfigManager::getStr(const std::string& key, const char* types, ...) {
     std::string text = getStr(key);
@@ -37,7 +39,8 @@ std::string GameConfigManager::getStr(const std::string& key, const char* types,
     for (const char* t = types ? types : ""; *t; ++t) {
         if (*t != '%') continue;
         std::string value;
-        if (t[1] == 'd') value = GameUtils::int2string(va_arg(args, int));
+        if (t[1] == 'd')
+            value = GameUtils::int2string(va_arg(args, int));
         else if (t[1] == 's') {
             const char* s = va_arg(args, const char*);
             value = s ? s : "";
@@ -51,7 +54,8 @@ std::string GameConfigManager::getStr(const std::string& key, const char* types,
     return text;
 }
 
-std::string GameConfigManager::replaceStr(const std::string& text, const std::string& placeholder, const std::string& value) {
+std::string GameConfigManager::replaceStr(const std::string& text, const std::string& placeholder,
+                                          const std::string& value) {
     size_t at = placeholder.empty() ? std::string::npos : text.find(placeholder);
     if (at == std::string::npos) return text;
     return text.substr(0, at) + value + text.substr(at + placeholder.size());
@@ -81,8 +85,10 @@ bool GameConfigManager::addText(const char* data, size_t size, const std::string
         std::string key, text;
         for (const tinyxml2::XMLAttribute* a = item->FirstAttribute(); a; a = a->Next()) {
             GameUtils::showDebugInfo("%s, %s", a->Name(), a->Value());
-            if (std::string(a->Name()) == "id") key = a->Value();
-            else if (std::string(a->Name()) == "str") text = a->Value();
+            if (std::string(a->Name()) == "id")
+                key = a->Value();
+            else if (std::string(a->Name()) == "str")
+                text = a->Value();
         }
         m_strings.emplace(key, text);
     }

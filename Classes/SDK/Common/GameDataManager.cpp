@@ -11,9 +11,8 @@ namespace {
 
 // Keys of earlier versions; nothing reads or writes them any more, so every start removes them.
 const char* const kObsoleteKeys[] = {
-    "login_first",        "playvideo_times",     "videoplaytime_second",
-    "videoplaytime_minute", "videoplaytime_hour", "videoplaytime_day",
-    "videoplaytime_month",  "videoplaytime_year", "game_language",
+    "login_first",       "playvideo_times",     "videoplaytime_second", "videoplaytime_minute", "videoplaytime_hour",
+    "videoplaytime_day", "videoplaytime_month", "videoplaytime_year",   "game_language",
 };
 
 // The free rewarded videos handed out at the first start of each day.
@@ -31,18 +30,18 @@ LoginTime systemNow() {
     return LoginTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
+engine::UserDefault& store() {
+    return engine::UserDefault::getInstance();
+}
 
 // Reals are kept as their shortest exact decimal text (locale independent), read back with the same rules.
-template <class Real>
-std::string realToText(Real value) {
+template <class Real> std::string realToText(Real value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
-template <class Real>
-Real textToReal(const std::string& text, Real defaultValue) {
+template <class Real> Real textToReal(const std::string& text, Real defaultValue) {
     Real value{};
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : defaultValue;
@@ -60,9 +59,13 @@ void GameDataManager::releaseInstance() {
     sm_pGameDataManager = nullptr;
 }
 
-void GameDataManager::setClock(Clock clock) { clockFunction() = std::move(clock); }
+void GameDataManager::setClock(Clock clock) {
+    clockFunction() = std::move(clock);
+}
 
-LoginTime GameDataManager::now() { return clockFunction() ? clockFunction()() : systemNow(); }
+LoginTime GameDataManager::now() {
+    return clockFunction() ? clockFunction()() : systemNow();
+}
 
 GameDataManager::GameDataManager() {
     lastLoginTime = LoginTime{};
@@ -106,8 +109,8 @@ void GameDataManager::runDailyBookkeeping() {
         lastLoginTime.hour = store().getIntegerForKey("lastlogin_hour", 0);
         lastLoginTime.minute = store().getIntegerForKey("lastlogin_minute", 0);
         lastLoginTime.second = store().getIntegerForKey("lastlogin_second", 0);
-        bool sameDay = lastLoginTime.year == today.year && lastLoginTime.month == today.month &&
-                       lastLoginTime.day == today.day;
+        bool sameDay =
+            lastLoginTime.year == today.year && lastLoginTime.month == today.month && lastLoginTime.day == today.day;
         if (sameDay) return;
         loginTime += 1;
         currLoginTime += 1;
@@ -196,11 +199,15 @@ float GameDataManager::getFloatForKey(const char* key, float defaultValue) {
     return textToReal(store().getStringForKey(key), defaultValue);
 }
 
-void GameDataManager::setFloatForKey(const char* key, float value) { setStringForKey(key, realToText(value)); }
+void GameDataManager::setFloatForKey(const char* key, float value) {
+    setStringForKey(key, realToText(value));
+}
 
 double GameDataManager::getDoubleForKey(const char* key, double defaultValue) {
     if (!key || !store().hasKey(key)) return defaultValue;
     return textToReal(store().getStringForKey(key), defaultValue);
 }
 
-void GameDataManager::setDoubleForKey(const char* key, double value) { setStringForKey(key, realToText(value)); }
+void GameDataManager::setDoubleForKey(const char* key, double value) {
+    setStringForKey(key, realToText(value));
+}

@@ -67,7 +67,9 @@ void GameSoundManager::stopBgMusic(bool release) {
     if (audioEngine) audioEngine->stopBackgroundMusic(release);
 }
 
-bool GameSoundManager::isBgMusicPlaying() { return audioEngine && audioEngine->isBackgroundMusicPlaying(); }
+bool GameSoundManager::isBgMusicPlaying() {
+    return audioEngine && audioEngine->isBackgroundMusicPlaying();
+}
 
 void GameSoundManager::pauseBgMusic() {
     if (audioEngine) audioEngine->pauseBackgroundMusic();
@@ -81,7 +83,9 @@ void GameSoundManager::setBgMusicVolume(float volume) {
     if (audioEngine) audioEngine->setBackgroundMusicVolume(volume);
 }
 
-float GameSoundManager::getBgMusicVolume() { return audioEngine ? audioEngine->getBackgroundMusicVolume() : 0.0f; }
+float GameSoundManager::getBgMusicVolume() {
+    return audioEngine ? audioEngine->getBackgroundMusicVolume() : 0.0f;
+}
 
 unsigned int GameSoundManager::playSoundEff(int id, bool loop) {
     if (!audioEngine) return 0;
@@ -105,4 +109,6 @@ void GameSoundManager::setEffectsVolume(float volume) {
     if (audioEngine) audioEngine->setEffectsVolume(volume);
 }
 
-float GameSoundManager::getEffectsVolume() { return audioEngine ? audioEngine->getEffectsVolume() : 0.0f; }
+float GameSoundManager::getEffectsVolume() {
+    return audioEngine ? audioEngine->getEffectsVolume() : 0.0f;
+}

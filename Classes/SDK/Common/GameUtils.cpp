@@ -1,7 +1,9 @@
 #include "SDK/Common/GameUtils.h"
 
+#include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 
@@ -40,7 +42,8 @@ constexpr double kBoxTolerance = 1e-3;
 // atoi without the undefined overflow: white space, a sign, the digits up to the first other byte; clamped.
 int parseLeadingInt(const std::string& piece) {
     size_t i = 0;
-    while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i]))) ++i;
+    while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i])))
+        ++i;
     bool negative = false;
     if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
     long long value = 0;
@@ -55,8 +58,7 @@ int parseLeadingInt(const std::string& piece) {
 }
 
 // Calls `piece` for every piece of `text` cut at `separator`, the last one always included.
-template <class PieceFn>
-void forEachPiece(const char* text, const char* separator, PieceFn piece) {
+template <class PieceFn> void forEachPiece(const char* text, const char* separator, PieceFn piece) {
     std::string_view rest = text ? text : "";
     std::string_view sep = separator ? separator : "";
     if (!sep.empty()) {
@@ -80,18 +82,25 @@ bool onSegment(double ax, double ay, double bx, double by, double px, double py)
 
 } // namespace
 
-std::string GameUtils::int2string(int value) { return std::to_string(value); }
+std::string GameUtils::int2string(int value) {
+    return std::to_string(value);
+}
 
 std::string GameUtils::float2string(float value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
     if (result.ec != std::errc()) return "0.00";
     return std::string(buffer, result.ptr);
 }
 
-std::string GameUtils::llong2string(long long value) { return std::to_string(value); }
+std::string GameUtils::llong2string(long long value) {
+    return std::to_string(value);
+}
 
-int GameUtils::string2int(const std::string& text) { return parseLeadingInt(text); }
+int GameUtils::string2int(const std::string& text) {
+    return parseLeadingInt(text);
+}
 
 int GameUtils::randomNum(int min, int max) {
     if (max < min) {
@@ -111,7 +120,9 @@ int64_t GameUtils::getCurrMillisecond() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t GameUtils::getTimestamp() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t GameUtils::getTimestamp() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 std::string GameUtils::time2str(int64_t seconds) {
     std::time_t moment = static_cast<std::time_t>(seconds);
@@ -148,8 +159,8 @@ void GameUtils::splitToString(const char* text, char* buffer, size_t bufferSize,
     float count = 0.0f;
     size_t textLength = std::strlen(text);
     for (size_t i = 0; i < textLength;) {
-        size_t charLength = std::min<size_t>(static_cast<size_t>(bytesOfWord(static_cast<unsigned char>(text[i]))),
-                                             textLength - i);
+        size_t charLength =
+            std::min<size_t>(static_cast<size_t>(bytesOfWord(static_cast<unsigned char>(text[i]))), textLength - i);
         if (count + 0.5f >= width && insertLength > 0) {
             if (used + insertLength + 1 > bufferSize) return;
             std::memcpy(buffer + used, insert, insertLength);
@@ -177,7 +188,8 @@ std::string GameUtils::splitToString(const char* text, float width, const char* 
 int GameUtils::bytesOfWord(unsigned char firstByte) {
     if ((firstByte & 0x80) == 0) return 1;
     int count = 0;
-    for (unsigned char mask = 0x80; mask != 0 && (firstByte & mask); mask >>= 1) ++count;
+    for (unsigned char mask = 0x80; mask != 0 && (firstByte & mask); mask >>= 1)
+        ++count;
     return count;
 }
 
@@ -215,14 +227,16 @@ std::string GameUtils::rtrim(const std::string& text) {
 std::string GameUtils::encode(const std::string& text) {
     std::string result = text;
     for (char& c : result)
-        c = static_cast<char>(static_cast<unsigned char>((static_cast<unsigned char>(c) ^ kScrambleMask) - kScrambleAmount));
+        c = static_cast<char>(
+            static_cast<unsigned char>((static_cast<unsigned char>(c) ^ kScrambleMask) - kScrambleAmount));
     return result;
 }
 
 std::string GameUtils::decode(const std::string& text) {
     std::string result = text;
     for (char& c : result)
-        c = static_cast<char>(static_cast<unsigned char>(static_cast<unsigned char>(c) + kScrambleAmount) ^ kScrambleMask);
+        c = static_cast<char>(static_cast<unsigned char>(static_cast<unsigned char>(c) + kScrambleAmount) ^
+                              kScrambleMask);
     return result;
 }
 
@@ -255,9 +269,13 @@ bool GameUtils::isIntersect(const engine::Rect& a, const engine::Rect& b) {
              b.getMaxY() < a.getMinY());
 }
 
-std::map<int, int> GameUtils::parseJson(int, const std::string&) { return {}; }
+std::map<int, int> GameUtils::parseJson(int, const std::string&) {
+    return {};
+}
 
-std::string GameUtils::serializeJson(const std::map<int, int>&) { return ""; }
+std::string GameUtils::serializeJson(const std::map<int, int>&) {
+    return "";
+}
 
 bool GameUtils::writablePathFor(const char* name, std::string& path) {
     if (!name || !*name || name[0] == '/') return false;
@@ -281,12 +299,15 @@ bool GameUtils::isExistFile(const char* name) {
     return engine::FileUtils::getInstance().getFileSize(path) > 0;
 }
 
-bool GameUtils::copyFile(const char* name) { return copyFile(name, name); }
+bool GameUtils::copyFile(const char* name) {
+    return copyFile(name, name);
+}
 
 bool GameUtils::copyFile(const char* source, const char* destination) {
     std::string to;
     if (!source || !*source || !writablePathFor(destination, to)) {
-        showDebugInfo("copyFile: refused from %s to %s", source ? source : "(null)", destination ? destination : "(null)");
+        showDebugInfo("copyFile: refused from %s to %s", source ? source : "(null)",
+                      destination ? destination : "(null)");
         return false;
     }
     auto& files = engine::FileUtils::getInstance();
@@ -355,6 +376,20 @@ bool GameUtils::calculatePointOnLine(engine::Vec2 a, engine::Vec2 b, engine::Vec
 
 bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
     return onSegment(a.x, a.y, b.x, b.y, p.x, p.y);
+}
+
+bool GameUtils::screenSnapshot() {
+    static int s_snapshotCount = 0;
+    std::string name = engine::formatString("screenshot%02d.png", s_snapshotCount++);
+    engine::Director& director = engine::Director::getInstance();
+    const std::string& root = engine::FileUtils::getInstance().getWritablePath();
+    if (!director.getRunningScene() || !director.getBackend() || root.empty()) return false;
+    std::string error;
+    if (!director.getBackend()->saveScreenshot(root + name, error)) {
+        engine::log("screenSnapshot: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GameUtils::AddColorGray(engine::Sprite* sprite) {

@@ -36,7 +36,8 @@ rapidjson::Value deepCopy(const rapidjson::Value& value, rapidjson::Document::Al
         copy.SetString(value.GetString(), value.GetStringLength(), allocator);
     } else if (value.IsArray()) {
         copy.SetArray();
-        for (const auto& item : value.GetArray()) copy.PushBack(deepCopy(item, allocator), allocator);
+        for (const auto& item : value.GetArray())
+            copy.PushBack(deepCopy(item, allocator), allocator);
     } else if (value.IsObject()) {
         copy.SetObject();
         for (const auto& member : value.GetObject())
@@ -47,10 +48,18 @@ rapidjson::Value deepCopy(const rapidjson::Value& value, rapidjson::Document::Al
     return copy;
 }
 
-bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
-bool isBool(const rapidjson::Value& v) { return v.IsBool(); }
-bool isString(const rapidjson::Value& v) { return v.IsString(); }
-bool isAny(const rapidjson::Value&) { return true; }
+bool isInt(const rapidjson::Value& v) {
+    return v.IsInt();
+}
+bool isBool(const rapidjson::Value& v) {
+    return v.IsBool();
+}
+bool isString(const rapidjson::Value& v) {
+    return v.IsString();
+}
+bool isAny(const rapidjson::Value&) {
+    return true;
+}
 
 } // namespace
 
@@ -70,7 +79,9 @@ void JsonUtils::deleteInstance() {
     instance->release();
 }
 
-JsonUtils::~JsonUtils() { stopWorker(); }
+JsonUtils::~JsonUtils() {
+    stopWorker();
+}
 
 void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
     auto& files = engine::FileUtils::getInstance();
@@ -85,7 +96,9 @@ void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
         engine::log("JsonUtils: %s holds no JSON object; using its default document", path.c_str());
 }
 
-void JsonUtils::unloadJson(const std::string& name) { m_documents.erase(name); }
+void JsonUtils::unloadJson(const std::string& name) {
+    m_documents.erase(name);
+}
 
 bool JsonUtils::parseJson(const std::string& name, const std::string& text) {
     auto document = std::make_unique<rapidjson::Document>();
@@ -107,7 +120,9 @@ void JsonUtils::holdDefault(const std::string& name) {
     m_documents[name] = std::move(document);
 }
 
-bool JsonUtils::writeJson(const std::string& name) { return writeText(name, defaultText(name)); }
+bool JsonUtils::writeJson(const std::string& name) {
+    return writeText(name, defaultText(name));
+}
 
 std::string JsonUtils::serialise(const rapidjson::Value& root, bool pretty) {
     rapidjson::StringBuffer buffer;
@@ -175,7 +190,7 @@ void JsonUtils::startWorker() {
         std::unique_lock<std::mutex> lock(m_queueMutex);
         for (;;) {
             m_queueSignal.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty()) return;  // stopping with nothing left to write
+            if (m_queue.empty()) return; // stopping with nothing left to write
             PendingSave save = std::move(m_queue.front());
             m_queue.pop_front();
             lock.unlock();
@@ -203,7 +218,7 @@ bool JsonUtils::setMember(const std::string& name, const std::string& key, rapid
         return false;
     }
     auto& allocator = document->GetAllocator();
-    rapidjson::Value copy = deepCopy(value, allocator);  // the caller's value may belong to another allocator
+    rapidjson::Value copy = deepCopy(value, allocator); // the caller's value may belong to another allocator
     value.SetNull();
     auto member = document->FindMember(key.c_str());
     if (member != document->MemberEnd() && sameType(member->value)) {
@@ -212,7 +227,7 @@ bool JsonUtils::setMember(const std::string& name, const std::string& key, rapid
         return true;
     }
     if (member != document->MemberEnd()) {
-        member->value = copy;  // another type: replaced in place, never a second member of the same name
+        member->value = copy; // another type: replaced in place, never a second member of the same name
     } else {
         document->AddMember(rapidjson::Value(key.c_str(), allocator), copy, allocator);
     }
@@ -274,7 +289,7 @@ float JsonUtils::getDoubleForKey(const std::string& key, const std::string& name
     if (!value->IsString()) return 0.0f;
     double result = 0.0;
     const char* text = value->GetString();
-    std::from_chars(text, text + value->GetStringLength(), result);  // locale independent, 0 when not a number
+    std::from_chars(text, text + value->GetStringLength(), result); // locale independent, 0 when not a number
     return static_cast<float>(result);
 }
 

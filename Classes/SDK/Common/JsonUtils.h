@@ -89,7 +89,7 @@ private:
     std::map<std::string, std::unique_ptr<rapidjson::Document>> m_documents;
 
     struct PendingSave {
-        std::string path;  // full path, fixed when the save was asked for
+        std::string path; // full path, fixed when the save was asked for
         std::string text;
     };
     std::mutex m_queueMutex;

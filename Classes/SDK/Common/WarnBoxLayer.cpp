@@ -19,10 +19,10 @@ namespace {
 constexpr int kClickSound = 100;
 
 // The node of `name` under `root` as a T; null (logged, naming the widget) when it is missing or of another kind.
-template <class T>
-T* findWidget(engine::Node* root, const char* name) {
+template <class T> T* findWidget(engine::Node* root, const char* name) {
     T* widget = dynamic_cast<T*>(seekNodeByName(root, name));
-    if (!widget) engine::log("WarnBoxLayer: %s has no widget \"%s\" of the expected kind", WarnBoxLayer::kLayoutFile, name);
+    if (!widget)
+        engine::log("WarnBoxLayer: %s has no widget \"%s\" of the expected kind", WarnBoxLayer::kLayoutFile, name);
     return widget;
 }
 
@@ -39,9 +39,13 @@ void styleTitle(engine::ui::Button* button, const std::string& text) {
 
 } // namespace
 
-WarnBoxLayer* WarnBoxLayer::create() { return engine::createObject<WarnBoxLayer>(); }
+WarnBoxLayer* WarnBoxLayer::create() {
+    return engine::createObject<WarnBoxLayer>();
+}
 
-WarnBoxLayer::~WarnBoxLayer() { removeTouchEventListener(); }
+WarnBoxLayer::~WarnBoxLayer() {
+    removeTouchEventListener();
+}
 
 bool WarnBoxLayer::init() {
     if (!engine::Layer::init()) return false;
@@ -107,7 +111,9 @@ void WarnBoxLayer::onExit() {
     engine::Layer::onExit();
 }
 
-bool WarnBoxLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool WarnBoxLayer::onTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
+}
 void WarnBoxLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 void WarnBoxLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
 void WarnBoxLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}

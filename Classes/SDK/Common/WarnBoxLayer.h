@@ -34,8 +34,7 @@ public:
     enum ClickButton { CLICK_CLOSE = 0, CLICK_NO = 1, CLICK_YES = 2 };
 
     // The owner callback: called with the box when a button closes it, skipped once the target is gone.
-    template <class T>
-    void setCallBack(T* target, void (T::*selector)(WarnBoxLayer*)) {
+    template <class T> void setCallBack(T* target, void (T::*selector)(WarnBoxLayer*)) {
         engine::WeakRef<T> weak(target);
         m_callback = [weak, selector](WarnBoxLayer* box) {
             if (T* owner = weak.get()) (owner->*selector)(box);

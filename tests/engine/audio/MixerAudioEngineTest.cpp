@@ -1,7 +1,7 @@
+#include "engine/platform/MixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MixerAudioEngine.h"
 #include "engine/platform/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
@@ -36,12 +36,12 @@ void writeTone(const std::string& path, double seconds, double frequency) {
     u16(16);
     out.write("data", 4);
     u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * frequency * 6.2831853 / rate))));
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * frequency * 6.2831853 / rate))));
 }
 
 // Polls until `done` holds or a generous limit passes; the dummy driver plays in real time.
-template <class Pred>
-bool eventually(Pred done, double limitSeconds = 5.0) {
+template <class Pred> bool eventually(Pred done, double limitSeconds = 5.0) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     while (std::chrono::steady_clock::now() < until) {
         if (done()) return true;
@@ -160,7 +160,10 @@ TEST_F(MixerAudioEngineTest, NoDeviceMeansSilentPlayWithTheSameState) {
         EXPECT_TRUE(audio.isBackgroundMusicPlaying());
         EXPECT_NE(audio.playEffect("short.wav", false, 1, 0, 1), 0u);
     }
-    if (previous) setenv("SDL_AUDIODRIVER", kept.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    if (previous)
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(MixerAudioEngineTest, FactoryAndEndMakeAFreshEngine) {
@@ -172,7 +175,7 @@ TEST_F(MixerAudioEngineTest, FactoryAndEndMakeAFreshEngine) {
     fake->resumeBackgroundMusic();
     EXPECT_TRUE(fake->isBackgroundMusicPlaying());
     EXPECT_EQ(fake->calls, (std::vector<std::string>{"playBackgroundMusic a.mp3 loop", "pauseBackgroundMusic",
-                                                      "resumeBackgroundMusic"}));
+                                                     "resumeBackgroundMusic"}));
     RecordingAudioEngine::clearEnded();
     AudioEngine::end();
     EXPECT_TRUE(RecordingAudioEngine::wasEnded());

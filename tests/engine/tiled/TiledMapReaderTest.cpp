@@ -276,6 +276,8 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
         {"object y not finite", mapWith("<objectgroup><object name=\"a\" y=\"nan\"/></objectgroup>"), "'y' = \"nan\""},
         {"object of negative size", mapWith("<objectgroup><object name=\"a\" width=\"-2\"/></objectgroup>"),
          "negative size"},
+        {"object from a template", mapWith("<objectgroup><object template=\"a.tx\" x=\"1\"/></objectgroup>"),
+         "template file is not supported"},
         {"property without a name", mapWith("<properties><property value=\"1\"/></properties>"),
          "<property> without a name"},
     };

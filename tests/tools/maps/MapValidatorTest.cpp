@@ -111,6 +111,10 @@ TEST(MapValidator, EachFaultIsReportedWithTheMapAndTheObject) {
         {"guide_target_is_main_city.tmx", 0, "sends the player against", "tower 'tower_1' (id 1)"},
         {"guide_target_not_linked.tmx", 0, "needs a road from tower 'tower_0' (id 0) to", "tower 'tower_1' (id 1)"},
         {"good.tmx", 3, "the tutorial of map 3 needs at least 3 neutral towers", ""},
+        {"hit_boxes_overlap.tmx", -1, "its hit box overlaps that of tower 'tower_1' (id 1)", "tower 'tower_3' (id 3)"},
+        {"draw_order_too_high.tmx", -1, "drawing order 1000 outside 0..999", "node 'node_2' (id 2)"},
+        {"guide_main_city_at_window_edge.tmx", 4, "starts exactly at the window's right edge",
+         "tower 'tower_2' (id 2)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems = validateMap(kFixtures + c.file, c.mapId, nullptr);

@@ -37,6 +37,7 @@ protected:
     void TearDown() override {
         GameUtils::setDebugSink(previousSink);
         EngineTest::TearDown();
+        BaseLayer::cleanupCached();  // the sheets the scenes loaded
         releaseAll();
         GameDataManager::setClock({});
         engine::AudioEngine::end();

@@ -1,5 +1,4 @@
 #include "SDK/Common/GameAnimManager.h"
-#include "SDK/Common/GameUtils.h"
 #include "engine/action/Action.h"
 #include "engine/platform/ArmatureDataManager.h"
 #include "engine/platform/FileUtils.h"
@@ -46,7 +45,7 @@ TEST_F(GameAnimManagerTest, ReleaseDestroysTheArmatureRegistry) {
 
     GameAnimManager::releaseInstance();
     EXPECT_FALSE(ArmatureDataManager::hasInstance());
-    GameAnimManager::releaseInstance();  // twice is harmless
+    GameAnimManager::releaseInstance(); // twice is harmless
 }
 
 TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite) {
@@ -59,8 +58,8 @@ TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite)
     engine::Action* action = GameAnimManager::getInstance()->createActionByFrames(kFixtures + "spin", 0.1f, 4, 2);
     ASSERT_NE(action, nullptr);
     sprite->runAction(action);
-    std::set<std::pair<float, float>> shown;  // the part of the picture each frame shows: x and width
-    for (int i = 0; i < 60; ++i) {  // 0.8 s of two passes in 1 s
+    std::set<std::pair<float, float>> shown; // the part of the picture each frame shows: x and width
+    for (int i = 0; i < 60; ++i) {           // 0.8 s of two passes in 1 s
         step();
         const engine::Rect& rect = sprite->getSpriteFrame()->getRect();
         shown.insert({rect.getMinX(), rect.size.width});
@@ -70,15 +69,4 @@ TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite)
     EXPECT_EQ(sprite->getSpriteFrame(), before) << "the sprite shows its earlier frame again";
 
     EXPECT_EQ(GameAnimManager::getInstance()->createActionByFrames(kFixtures + "nothing", 0.1f, 4, -1), nullptr);
-}
-
-TEST_F(GameAnimManagerTest, GreyIsAStateOfTheSprite) {
-    engine::Sprite* sprite = engine::Sprite::create();
-    GameUtils::AddColorGray(sprite);
-    GameUtils::AddColorGray(sprite);
-    EXPECT_TRUE(sprite->isGrey());
-    GameUtils::removeColorGray(sprite);
-    EXPECT_FALSE(sprite->isGrey()) << "grey twice, removed once, looks normal";
-    GameUtils::AddColorGray(nullptr);
-    GameUtils::removeColorGray(nullptr);
 }

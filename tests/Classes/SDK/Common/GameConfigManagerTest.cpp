@@ -47,44 +47,106 @@ protected:
 
 // Every key the game asks for: the fixed keys and the per-item keys built from ids.
 std::vector<std::string> requiredKeys() {
-    std::vector<std::string> keys = {
-        "STR_ACHIEVELAYER_ACHIEVELEVEL", "STR_ACHIEVELAYER_ACHIEVEPOINT", "STR_ACHIEVELAYER_ACHIEVEREWARD",
-        "STR_ACHIEVELAYER_NEXTUNLOCKTALENT", "STR_BUYHERO_FAILURE", "STR_BUYHERO_SUCCESS", "STR_BUYPROP_COINNOTENOUGH",
-        "STR_BUYPROP_SUCCESS", "STR_BUYPROP_UPPERLIMIT", "STR_COINSCENE_POPULAR", "STR_COINSCENE_TITLE",
-        "STR_HEROSCENE_BUTTONDESELECT", "STR_HEROSCENE_BUTTONSELECT", "STR_HEROSCENE_COMINGSOON",
-        "STR_HEROSCENE_FREEUNLOCK", "STR_HEROSCENE_HEROATTACKNAME", "STR_HEROSCENE_HEROATTACKSPEEDNAME",
-        "STR_HEROSCENE_HEROBLOODNAME", "STR_HEROSCENE_HERODESC", "STR_HEROSCENE_HEROMOVESPEEDNAME",
-        "STR_HEROSCENE_HERONAME", "STR_HEROSCENE_SKILLINFO", "STR_HEROSCENE_TITLE", "STR_HOMESCENE_BUTTONBATTLE",
-        "STR_HOMESCENE_BUTTONCASTLE", "STR_HOMESCENE_BUTTONHEROROOM", "STR_HOMESCENE_BUTTONPROP",
-        "STR_HOMESCENE_BUTTONTASK", "STR_HOMESCENE_BUTTONTATENT", "STR_INITSCENE_LOADINGTEXT1",
-        "STR_INITSCENE_LOADINGTEXT2", "STR_INITSCENE_LOADINGTEXT3", "STR_LEARNTALENT_SUCCESS", "STR_LEVELTIP_LEVEL",
-        "STR_LOADSCENE_LOADING", "STR_LOADSCENE_LOADINGTIPS", "STR_LOGINGIFTLAYER_DAY", "STR_LOGINGIFTLAYER_TITLE",
-        "STR_LOGINGIFT_FAILURE", "STR_LOGINGIFT_SUCCESS", "STR_MAPSCENE_HEROTIP", "STR_PROPSCENE_DESC",
-        "STR_PROPSCENE_NAME", "STR_PROPSCENE_TITLE", "STR_RATELAYER_COMMENT", "STR_RATELAYER_NEXTTIME",
-        "STR_RATELAYER_TEXT", "STR_RESULTLAYER_BUTTONGO", "STR_RESULTLAYER_BUTTONNEXT", "STR_RESULTLAYER_BUTTONREPLAY",
-        "STR_RESULTLAYER_BUTTONRETURN", "STR_RESULTLAYER_CHOOSECARD", "STR_RESULTLAYER_HEROTIPS",
-        "STR_RESULTLAYER_HEROUNLOCK", "STR_RESULTLAYER_TALENTTIPS", "STR_RESULTLAYER_TASKTIPS",
-        "STR_RESULTLAYER_TOWERTIPS", "STR_RESULTLAYER_WATCHVIDEOCARD", "STR_SELECTHERO_NOTOPEN", "STR_SKILLLAYER_DESC",
-        "STR_SKILLLAYER_NAME", "STR_TALENTSCENE_BUTTONLEARN", "STR_TALENTSCENE_DESC", "STR_TALENTSCENE_HERODESC",
-        "STR_TALENTSCENE_LEARNED", "STR_TALENTSCENE_PROPDESC", "STR_TALENTSCENE_TITLE", "STR_TALENTSCENE_TOWERDESC",
-        "STR_TALENTSCENE_UNLOCKDESC", "STR_TASKSCENE_BUTTON", "STR_TASKSCENE_BUTTONCLAIM", "STR_TASKSCENE_DESC",
-        "STR_TASKSCENE_NAME", "STR_TASKSCENE_TITLE", "STR_TOWERSCENE_ATTRIBUTES", "STR_TOWERSCENE_DISPATCHSPEED",
-        "STR_TOWERSCENE_LEVEL", "STR_TOWERSCENE_POPULATION", "STR_TOWERSCENE_RECRUITSPEED", "STR_TOWERSCENE_TITLE",
-        "STR_TOWERSCENE_UPGRADEDESC", "STR_UPGRADETOWER_FAILURE", "STR_UPGRADETOWER_SUCCESS",
-        "STR_WARNBOXLAYER_BUTTONCANCLE", "STR_WARNBOXLAYER_BUTTONYES", "STR_WARNBOXLAYER_MESSAGE",
-        "STR_WARNBOXLAYER_TITLE"};
+    std::vector<std::string> keys = {"STR_ACHIEVELAYER_ACHIEVELEVEL",
+                                     "STR_ACHIEVELAYER_ACHIEVEPOINT",
+                                     "STR_ACHIEVELAYER_ACHIEVEREWARD",
+                                     "STR_ACHIEVELAYER_NEXTUNLOCKTALENT",
+                                     "STR_BUYHERO_FAILURE",
+                                     "STR_BUYHERO_SUCCESS",
+                                     "STR_BUYPROP_COINNOTENOUGH",
+                                     "STR_BUYPROP_SUCCESS",
+                                     "STR_BUYPROP_UPPERLIMIT",
+                                     "STR_COINSCENE_POPULAR",
+                                     "STR_COINSCENE_TITLE",
+                                     "STR_HEROSCENE_BUTTONDESELECT",
+                                     "STR_HEROSCENE_BUTTONSELECT",
+                                     "STR_HEROSCENE_COMINGSOON",
+                                     "STR_HEROSCENE_FREEUNLOCK",
+                                     "STR_HEROSCENE_HEROATTACKNAME",
+                                     "STR_HEROSCENE_HEROATTACKSPEEDNAME",
+                                     "STR_HEROSCENE_HEROBLOODNAME",
+                                     "STR_HEROSCENE_HERODESC",
+                                     "STR_HEROSCENE_HEROMOVESPEEDNAME",
+                                     "STR_HEROSCENE_HERONAME",
+                                     "STR_HEROSCENE_SKILLINFO",
+                                     "STR_HEROSCENE_TITLE",
+                                     "STR_HOMESCENE_BUTTONBATTLE",
+                                     "STR_HOMESCENE_BUTTONCASTLE",
+                                     "STR_HOMESCENE_BUTTONHEROROOM",
+                                     "STR_HOMESCENE_BUTTONPROP",
+                                     "STR_HOMESCENE_BUTTONTASK",
+                                     "STR_HOMESCENE_BUTTONTATENT",
+                                     "STR_INITSCENE_LOADINGTEXT1",
+                                     "STR_INITSCENE_LOADINGTEXT2",
+                                     "STR_INITSCENE_LOADINGTEXT3",
+                                     "STR_LEARNTALENT_SUCCESS",
+                                     "STR_LEVELTIP_LEVEL",
+                                     "STR_LOADSCENE_LOADING",
+                                     "STR_LOADSCENE_LOADINGTIPS",
+                                     "STR_LOGINGIFTLAYER_DAY",
+                                     "STR_LOGINGIFTLAYER_TITLE",
+                                     "STR_LOGINGIFT_FAILURE",
+                                     "STR_LOGINGIFT_SUCCESS",
+                                     "STR_MAPSCENE_HEROTIP",
+                                     "STR_PROPSCENE_DESC",
+                                     "STR_PROPSCENE_NAME",
+                                     "STR_PROPSCENE_TITLE",
+                                     "STR_RATELAYER_COMMENT",
+                                     "STR_RATELAYER_NEXTTIME",
+                                     "STR_RATELAYER_TEXT",
+                                     "STR_RESULTLAYER_BUTTONGO",
+                                     "STR_RESULTLAYER_BUTTONNEXT",
+                                     "STR_RESULTLAYER_BUTTONREPLAY",
+                                     "STR_RESULTLAYER_BUTTONRETURN",
+                                     "STR_RESULTLAYER_CHOOSECARD",
+                                     "STR_RESULTLAYER_HEROTIPS",
+                                     "STR_RESULTLAYER_HEROUNLOCK",
+                                     "STR_RESULTLAYER_TALENTTIPS",
+                                     "STR_RESULTLAYER_TASKTIPS",
+                                     "STR_RESULTLAYER_TOWERTIPS",
+                                     "STR_RESULTLAYER_WATCHVIDEOCARD",
+                                     "STR_SELECTHERO_NOTOPEN",
+                                     "STR_SKILLLAYER_DESC",
+                                     "STR_SKILLLAYER_NAME",
+                                     "STR_TALENTSCENE_BUTTONLEARN",
+                                     "STR_TALENTSCENE_DESC",
+                                     "STR_TALENTSCENE_HERODESC",
+                                     "STR_TALENTSCENE_LEARNED",
+                                     "STR_TALENTSCENE_PROPDESC",
+                                     "STR_TALENTSCENE_TITLE",
+                                     "STR_TALENTSCENE_TOWERDESC",
+                                     "STR_TALENTSCENE_UNLOCKDESC",
+                                     "STR_TASKSCENE_BUTTON",
+                                     "STR_TASKSCENE_BUTTONCLAIM",
+                                     "STR_TASKSCENE_DESC",
+                                     "STR_TASKSCENE_NAME",
+                                     "STR_TASKSCENE_TITLE",
+                                     "STR_TOWERSCENE_ATTRIBUTES",
+                                     "STR_TOWERSCENE_DISPATCHSPEED",
+                                     "STR_TOWERSCENE_LEVEL",
+                                     "STR_TOWERSCENE_POPULATION",
+                                     "STR_TOWERSCENE_RECRUITSPEED",
+                                     "STR_TOWERSCENE_TITLE",
+                                     "STR_TOWERSCENE_UPGRADEDESC",
+                                     "STR_UPGRADETOWER_FAILURE",
+                                     "STR_UPGRADETOWER_SUCCESS",
+                                     "STR_WARNBOXLAYER_BUTTONCANCLE",
+                                     "STR_WARNBOXLAYER_BUTTONYES",
+                                     "STR_WARNBOXLAYER_MESSAGE",
+                                     "STR_WARNBOXLAYER_TITLE"};
     struct Numbered {
         const char* prefix;
         int first, last;
     };
     const Numbered numbered[] = {
-        {"STR_LOADSCENE_LOADINGTIPS", 1, 5}, {"STR_LOGINGIFTLAYER_DAY", 0, 6}, {"STR_TASKSCENE_BUTTON", 1, 8},
-        {"STR_HEROSCENE_HERONAME", 1, 3},    {"STR_HEROSCENE_HERODESC", 1, 3}, {"STR_SKILLLAYER_NAME", 1, 6},
-        {"STR_SKILLLAYER_DESC", 1, 6},       {"STR_TALENTSCENE_DESC", 1, 16},  {"STR_TALENTSCENE_UNLOCKDESC", 1, 16},
-        {"STR_TOWERSCENE_UPGRADEDESC", 1, 30}, {"STR_PROPSCENE_NAME", 0, 3},   {"STR_PROPSCENE_DESC", 0, 3},
+        {"STR_LOADSCENE_LOADINGTIPS", 1, 5},   {"STR_LOGINGIFTLAYER_DAY", 0, 6}, {"STR_TASKSCENE_BUTTON", 1, 8},
+        {"STR_HEROSCENE_HERONAME", 1, 3},      {"STR_HEROSCENE_HERODESC", 1, 3}, {"STR_SKILLLAYER_NAME", 1, 6},
+        {"STR_SKILLLAYER_DESC", 1, 6},         {"STR_TALENTSCENE_DESC", 1, 16},  {"STR_TALENTSCENE_UNLOCKDESC", 1, 16},
+        {"STR_TOWERSCENE_UPGRADEDESC", 1, 30}, {"STR_PROPSCENE_NAME", 0, 3},     {"STR_PROPSCENE_DESC", 0, 3},
     };
     for (const Numbered& n : numbered)
-        for (int i = n.first; i <= n.last; ++i) keys.push_back(n.prefix + std::to_string(i));
+        for (int i = n.first; i <= n.last; ++i)
+            keys.push_back(n.prefix + std::to_string(i));
     return keys;
 }
 
@@ -107,17 +169,16 @@ std::map<std::string, std::string> loadShipped(const std::string& name) {
 } // namespace
 
 TEST_F(GameConfigManagerTest, TableFileRules) {
-    GameConfigManager& strings = table(
-        "<texts>"
-        "<gametext id=\"A\" str=\"first\"/>"
-        "<gametext id=\"A\" str=\"second\"/>"
-        "<gametext str=\"no key\" note=\"ignored\"/>"
-        "<gametext id=\"NOTEXT\"/>"
-        "<gametext id=\"SPACES\" str=\"  two&#10;lines &amp; more\"/>"
-        "<gametext id=\"HAN\" str=\"金币不足\"/>"
-        "<other/>"
-        "<gametext id=\"AFTER\" str=\"not loaded\"/>"
-        "</texts>");
+    GameConfigManager& strings = table("<texts>"
+                                       "<gametext id=\"A\" str=\"first\"/>"
+                                       "<gametext id=\"A\" str=\"second\"/>"
+                                       "<gametext str=\"no key\" note=\"ignored\"/>"
+                                       "<gametext id=\"NOTEXT\"/>"
+                                       "<gametext id=\"SPACES\" str=\"  two&#10;lines &amp; more\"/>"
+                                       "<gametext id=\"HAN\" str=\"金币不足\"/>"
+                                       "<other/>"
+                                       "<gametext id=\"AFTER\" str=\"not loaded\"/>"
+                                       "</texts>");
     EXPECT_EQ(strings.getStr("A"), "first") << "the first of two equal keys wins";
     EXPECT_EQ(strings.getStr(""), "no key");
     EXPECT_EQ(strings.getStr("NOTEXT"), "");
@@ -147,7 +208,7 @@ TEST_F(GameConfigManagerTest, BadFilesLeaveAnEmptyTable) {
     std::vector<std::string> debug;
     auto previous = GameUtils::setDebugSink([&](const std::string& line) { debug.push_back(line); });
 
-    GameConfigManager* strings = GameConfigManager::getInstance();  // no configs/english.xml at all
+    GameConfigManager* strings = GameConfigManager::getInstance(); // no configs/english.xml at all
     EXPECT_EQ(strings->size(), 0u);
     EXPECT_FALSE(strings->addFile("configs/empty.xml"));
     EXPECT_FALSE(strings->addFile("configs/broken.xml"));
@@ -189,8 +250,10 @@ TEST_F(GameConfigManagerTest, ShippedTablesHoldEveryKeyInBothLanguages) {
         EXPECT_NE(english[key], chinese[key]) << key << " is not translated";
     }
     std::set<std::string> englishKeys, chineseKeys;
-    for (auto& [key, text] : english) englishKeys.insert(key);
-    for (auto& [key, text] : chinese) chineseKeys.insert(key);
+    for (auto& [key, text] : english)
+        englishKeys.insert(key);
+    for (auto& [key, text] : chinese)
+        chineseKeys.insert(key);
     EXPECT_EQ(englishKeys, chineseKeys) << "both tables hold the same keys";
 }
 

@@ -11,9 +11,9 @@ using engine::UserDefault;
 
 namespace {
 
-const char* const kBookkeepingKeys[] = {"logintime",       "currlogintime",   "currvideotime",
-                                        "lastlogin_year",  "lastlogin_month", "lastlogin_day",
-                                        "lastlogin_hour",  "lastlogin_minute", "lastlogin_second"};
+const char* const kBookkeepingKeys[] = {"logintime",      "currlogintime",    "currvideotime",
+                                        "lastlogin_year", "lastlogin_month",  "lastlogin_day",
+                                        "lastlogin_hour", "lastlogin_minute", "lastlogin_second"};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,18 +106,21 @@ TEST_F(GameDataManagerTest, EveryOtherDateCountsAsANewDay) {
 }
 
 TEST_F(GameDataManagerTest, ObsoleteKeysGoAtEveryStart) {
-    const char* obsolete[] = {"login_first",        "playvideo_times",     "videoplaytime_second",
+    const char* obsolete[] = {"login_first",          "playvideo_times",    "videoplaytime_second",
                               "videoplaytime_minute", "videoplaytime_hour", "videoplaytime_day",
                               "videoplaytime_month",  "videoplaytime_year", "game_language"};
     startAt({2026, 1, 1, 0, 0, 0});
-    for (const char* key : obsolete) store().setStringForKey(key, "old");
+    for (const char* key : obsolete)
+        store().setStringForKey(key, "old");
     store().setIntegerForKey("playvideo_times", 3);
     store().flush();
 
     startAt({2026, 1, 1, 1, 0, 0});
-    UserDefault::destroyInstance();  // read back what the start left on disk
-    for (const char* key : obsolete) EXPECT_FALSE(store().hasKey(key)) << key;
-    for (const char* key : kBookkeepingKeys) EXPECT_TRUE(store().hasKey(key)) << key;
+    UserDefault::destroyInstance(); // read back what the start left on disk
+    for (const char* key : obsolete)
+        EXPECT_FALSE(store().hasKey(key)) << key;
+    for (const char* key : kBookkeepingKeys)
+        EXPECT_TRUE(store().hasKey(key)) << key;
 }
 
 TEST_F(GameDataManagerTest, DefaultsAndValuesSurviveARestart) {

@@ -1,5 +1,5 @@
-#include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
+#include "SDK/Common/GameDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MixerAudioEngine.h"
@@ -19,33 +19,82 @@ namespace {
 // The game's sound table, as the start-up screen registers it: music 1 to 4, then the effects in id order
 // (143 has no file; 131 and 132 share one).
 std::vector<std::pair<int, std::string>> soundTable() {
-    std::vector<std::pair<int, std::string>> table = {
-        {1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
-    const char* effects[] = {
-        "ClickCustomButton", "ClickBattleButton", "ClickAchieveLevelButton", "UpgradeTowerSuccess",
-        "UpgradeTowerFailure", "ClickSelectHero", "ClickDeselectHero", "BuyHeroSuccess", "ClickTalentItem",
-        "ClickLearnTalent", "ClickCompleteTask", "TaskRewardHint", "BuyCoinSuccess", "ClickHeroIcon",
-        "ClickDestAddr", "DestAddrError", "FireAttack", "FreezeAttack", "FreezeAttackEnd", "ThunderAttack",
-        "ThunderAttackEnd", "ClarionAttack", "TowerDestoried", "GameStart", "HeroRebackBlood", "HeroUpgradeLevel",
-        "KnightAttack1", "KnightAttack2", "KnightSkillAttack1", "KnightSkillAttack2", "KnightIdle",
-        "BerserkerAttack1", "BerserkerAttack1", "BerserkerSkillAttack1", "BerserkerSkillAttack2",
-        "AssassinatorAttack1", "AssassinatorAttack2", "AssassinatorSkillAttack1", "AssassinatorSkillAttack2",
-        "SoldierDead", "WinStar1", "WinStar2", "WinStar3", nullptr, "WinCoin", "SelectCardTimer", "SelectCard",
-        "RewardCard", "GameWin", "GameLost", "HeroDead", "HeroRelive", "BuyPropSuccess", "GameStartHint",
-        "ResultGuideButtonClicked", "ResultGuideMessage", "PropRoll", "ClickDailyReward", "OpenLuckBox"};
+    std::vector<std::pair<int, std::string>> table = {{1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
+    const char* effects[] = {"ClickCustomButton",
+                             "ClickBattleButton",
+                             "ClickAchieveLevelButton",
+                             "UpgradeTowerSuccess",
+                             "UpgradeTowerFailure",
+                             "ClickSelectHero",
+                             "ClickDeselectHero",
+                             "BuyHeroSuccess",
+                             "ClickTalentItem",
+                             "ClickLearnTalent",
+                             "ClickCompleteTask",
+                             "TaskRewardHint",
+                             "BuyCoinSuccess",
+                             "ClickHeroIcon",
+                             "ClickDestAddr",
+                             "DestAddrError",
+                             "FireAttack",
+                             "FreezeAttack",
+                             "FreezeAttackEnd",
+                             "ThunderAttack",
+                             "ThunderAttackEnd",
+                             "ClarionAttack",
+                             "TowerDestoried",
+                             "GameStart",
+                             "HeroRebackBlood",
+                             "HeroUpgradeLevel",
+                             "KnightAttack1",
+                             "KnightAttack2",
+                             "KnightSkillAttack1",
+                             "KnightSkillAttack2",
+                             "KnightIdle",
+                             "BerserkerAttack1",
+                             "BerserkerAttack1",
+                             "BerserkerSkillAttack1",
+                             "BerserkerSkillAttack2",
+                             "AssassinatorAttack1",
+                             "AssassinatorAttack2",
+                             "AssassinatorSkillAttack1",
+                             "AssassinatorSkillAttack2",
+                             "SoldierDead",
+                             "WinStar1",
+                             "WinStar2",
+                             "WinStar3",
+                             nullptr,
+                             "WinCoin",
+                             "SelectCardTimer",
+                             "SelectCard",
+                             "RewardCard",
+                             "GameWin",
+                             "GameLost",
+                             "HeroDead",
+                             "HeroRelive",
+                             "BuyPropSuccess",
+                             "GameStartHint",
+                             "ResultGuideButtonClicked",
+                             "ResultGuideMessage",
+                             "PropRoll",
+                             "ClickDailyReward",
+                             "OpenLuckBox"};
     int id = 100;
     for (const char* name : effects) {
         if (name) table.emplace_back(id, name);
         ++id;
     }
-    for (auto& entry : table) entry.second = "Sound/" + entry.second + ".mp3";
+    for (auto& entry : table)
+        entry.second = "Sound/" + entry.second + ".mp3";
     return table;
 }
 
 void registerTable(GameSoundManager* sound) {
     for (const auto& [id, path] : soundTable()) {
-        if (id <= 4) sound->setBgMusic(id, path);
-        else sound->setSoundEff(id, path);
+        if (id <= 4)
+            sound->setBgMusic(id, path);
+        else
+            sound->setSoundEff(id, path);
     }
 }
 
@@ -74,7 +123,7 @@ protected:
 TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
     GameSoundManager* sound = GameSoundManager::getInstance();
     registerTable(sound);
-    ASSERT_EQ(audio->calls.size(), 62u);  // 4 music ids and 58 effect ids
+    ASSERT_EQ(audio->calls.size(), 62u); // 4 music ids and 58 effect ids
     EXPECT_EQ(audio->calls.front(), "preloadBackgroundMusic Sound/HallBg.mp3");
     EXPECT_EQ(audio->calls[4], "preloadEffect Sound/ClickCustomButton.mp3");
 
@@ -82,14 +131,14 @@ TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
     EXPECT_NE(sound->playSoundEff(131, false), 0u);
     EXPECT_NE(sound->playSoundEff(132, false), 0u);
     sound->playBgMusic(2, true);
-    EXPECT_EQ(audio->calls, (std::vector<std::string>{
-                                "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
-                                "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
-                                "playBackgroundMusic Sound/GameBg1.mp3 loop"}));
+    EXPECT_EQ(audio->calls,
+              (std::vector<std::string>{"playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
+                                        "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
+                                        "playBackgroundMusic Sound/GameBg1.mp3 loop"}));
     EXPECT_EQ(sound->getPlayingBgMusic(), 2);
     EXPECT_TRUE(sound->isBgMusicPlaying());
 
-    sound->setSoundEff(100, "Sound/ClickBattleButton.mp3");  // a later registration replaces the file
+    sound->setSoundEff(100, "Sound/ClickBattleButton.mp3"); // a later registration replaces the file
     audio->calls.clear();
     sound->playSoundEff(100, false);
     EXPECT_EQ(audio->calls.back().rfind("playEffect Sound/ClickBattleButton.mp3", 0), 0u);
@@ -97,7 +146,7 @@ TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
 
 TEST_F(GameSoundManagerTest, IdsWithoutAFileOrOutOfRangePlayNothing) {
     GameSoundManager* sound = GameSoundManager::getInstance();
-    sound->playBgMusic(1, true);  // the start-up screen asks before the table is registered
+    sound->playBgMusic(1, true); // the start-up screen asks before the table is registered
     EXPECT_EQ(sound->getPlayingBgMusic(), 1);
     EXPECT_FALSE(sound->isBgMusicPlaying());
     EXPECT_TRUE(audio->calls.empty()) << "no request with an empty path";
@@ -112,7 +161,7 @@ TEST_F(GameSoundManagerTest, IdsWithoutAFileOrOutOfRangePlayNothing) {
     EXPECT_TRUE(audio->calls.empty());
     EXPECT_EQ(sound->getPlayingBgMusic(), 1) << "ignored ids leave the playing id alone";
 
-    sound->setSoundEff(143, "Sound/SelectCardTimer.mp3");  // the lookups above added no entry to replace
+    sound->setSoundEff(143, "Sound/SelectCardTimer.mp3"); // the lookups above added no entry to replace
     EXPECT_NE(sound->playSoundEff(143, false), 0u);
 }
 

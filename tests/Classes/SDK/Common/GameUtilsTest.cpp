@@ -46,7 +46,7 @@ TEST(GameUtilsSplit, IntegerPiecesFollowAtoiAndAlwaysKeepTheLastPiece) {
         const char* separator;
         std::vector<int> expected;
     };
-    const std::string longPiece = "  42" + std::string(300, '7');  // a 304-byte number clamps
+    const std::string longPiece = "  42" + std::string(300, '7'); // a 304-byte number clamps
     const Case cases[] = {
         {"", ",", {0}},
         {"5", ",", {5}},
@@ -107,10 +107,11 @@ TEST(GameUtilsText, NumbersAndTextsFormatExactly) {
         const char* text;
     };
     const RealCase reals[] = {
-        {3.14159f, "3.14"}, {2.5f, "2.50"},     {-0.5f, "-0.50"},          {0.125f, "0.12"},
-        {0.375f, "0.38"},   {1.257f, "1.26"},   {0.0f, "0.00"},            {1e10f, "10000000000.00"},
+        {3.14159f, "3.14"}, {2.5f, "2.50"},   {-0.5f, "-0.50"}, {0.125f, "0.12"},
+        {0.375f, "0.38"},   {1.257f, "1.26"}, {0.0f, "0.00"},   {1e10f, "10000000000.00"},
     };
-    for (const RealCase& r : reals) EXPECT_EQ(GameUtils::float2string(r.value), r.text) << r.value;
+    for (const RealCase& r : reals)
+        EXPECT_EQ(GameUtils::float2string(r.value), r.text) << r.value;
 
     EXPECT_EQ(GameUtils::int2string(INT_MIN), "-2147483648");
     EXPECT_EQ(GameUtils::int2string(0), "0");
@@ -128,7 +129,8 @@ TEST(GameUtilsText, NumbersAndTextsFormatExactly) {
     EXPECT_EQ(GameUtils::WStrToUTF8(std::u32string(1, char32_t(0x110000))), "?");
 
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     std::string scrambled = GameUtils::encode(all);
     EXPECT_EQ(scrambled.size(), all.size());
     EXPECT_NE(scrambled, all);
@@ -165,7 +167,8 @@ TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
     }
     EXPECT_EQ(seen.size(), 100u) << "both ends and everything between must be reachable";
 
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(GameUtils::randomNum(5, 5), 5);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(GameUtils::randomNum(5, 5), 5);
 
     srand48(1700000000);
     int first = GameUtils::randomNum(0, 99);
@@ -176,7 +179,7 @@ TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
     EXPECT_EQ(GameUtils::randomNum(7, 6), 7);
     EXPECT_EQ(GameUtils::randomNum(10, -10), 10);
     int wide = GameUtils::randomNum(INT_MIN, INT_MAX);
-    (void)wide;  // reached without overflow
+    (void)wide; // reached without overflow
 
     for (int i = 0; i < 100; ++i) {
         float real = GameUtils::randomNum(2.0f, 3.0f);
@@ -270,13 +273,13 @@ TEST(GameUtilsRoad, PointOnLineCases) {
     };
     const Vec2 untouched(-7.0f, -7.0f);
     const Case cases[] = {
-        {{0, 0}, {100, 0}, {50, 20}, true, true, {50, 0}},           // exactly 20 away passes
-        {{0, 0}, {100, 0}, {50, 20.5f}, false, false, {}},           // too far: F untouched
-        {{0, 0}, {100, 0}, {150, 10}, false, true, {150, 0}},        // beyond B: F written, false
-        {{0, 0}, {100, 0}, {100, -3}, true, true, {100, 0}},         // over the end point
-        {{0, 0}, {0, 100}, {-15, 30}, true, true, {0, 30}},          // vertical road
-        {{40, 40}, {40, 40}, {40, 41}, false, false, {}},            // A equal to B
-        {{0, 0}, {30, 40}, {20, 0}, true, true, {7.2f, 9.6f}},       // oblique, 16 away
+        {{0, 0}, {100, 0}, {50, 20}, true, true, {50, 0}},     // exactly 20 away passes
+        {{0, 0}, {100, 0}, {50, 20.5f}, false, false, {}},     // too far: F untouched
+        {{0, 0}, {100, 0}, {150, 10}, false, true, {150, 0}},  // beyond B: F written, false
+        {{0, 0}, {100, 0}, {100, -3}, true, true, {100, 0}},   // over the end point
+        {{0, 0}, {0, 100}, {-15, 30}, true, true, {0, 30}},    // vertical road
+        {{40, 40}, {40, 40}, {40, 41}, false, false, {}},      // A equal to B
+        {{0, 0}, {30, 40}, {20, 0}, true, true, {7.2f, 9.6f}}, // oblique, 16 away
     };
     for (const Case& c : cases) {
         Vec2 f = untouched;
@@ -297,10 +300,10 @@ TEST(GameUtilsRoad, PointOnSegmentCases) {
         bool answer;
     };
     const Case cases[] = {
-        {{0, 0}, {100, 0}, {100, 0}, true},  {{0, 0}, {100, 0}, {0, 0}, true},
-        {{0, 0}, {100, 0}, {100.5f, 0}, false}, {{0, 0}, {100, 0}, {-0.5f, 0}, false},
-        {{0, 0}, {100, 0}, {50, 0.01f}, false}, {{0, 0}, {100, 0}, {50, 0.0005f}, true},
-        {{0, 0}, {100, 100}, {50, 50}, true},   {{0, 0}, {100, 100}, {150, 150}, false},
+        {{0, 0}, {100, 0}, {100, 0}, true},      {{0, 0}, {100, 0}, {0, 0}, true},
+        {{0, 0}, {100, 0}, {100.5f, 0}, false},  {{0, 0}, {100, 0}, {-0.5f, 0}, false},
+        {{0, 0}, {100, 0}, {50, 0.01f}, false},  {{0, 0}, {100, 0}, {50, 0.0005f}, true},
+        {{0, 0}, {100, 100}, {50, 50}, true},    {{0, 0}, {100, 100}, {150, 150}, false},
         {{10, 300}, {10, 900}, {10, 600}, true}, {{10, 300}, {10, 900}, {10.5f, 600}, false},
     };
     for (const Case& c : cases)
@@ -314,10 +317,10 @@ TEST(GameUtilsRoad, TapsNearRoadsAreNotLostToRounding) {
         Vec2 a, b;
     };
     const Road roads[] = {
-        {{113.3f, 301.7f}, {977.9f, 301.7f}},     // horizontal
-        {{640.1f, 77.3f}, {640.1f, 689.9f}},      // vertical
-        {{1203.7f, 233.1f}, {2581.3f, 671.9f}},   // oblique, far out
-        {{2555.5f, 19.25f}, {1301.1f, 702.3f}},   // oblique, the other way
+        {{113.3f, 301.7f}, {977.9f, 301.7f}},   // horizontal
+        {{640.1f, 77.3f}, {640.1f, 689.9f}},    // vertical
+        {{1203.7f, 233.1f}, {2581.3f, 671.9f}}, // oblique, far out
+        {{2555.5f, 19.25f}, {1301.1f, 702.3f}}, // oblique, the other way
     };
     srand48(99);
     for (const Road& road : roads) {

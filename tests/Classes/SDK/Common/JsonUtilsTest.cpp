@@ -22,7 +22,8 @@ void writeFile(const std::string& path, const std::string& content) {
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -124,7 +125,7 @@ TEST_F(JsonUtilsTest, SetterSaveRules) {
 
 TEST_F(JsonUtilsTest, SetValueMovesTheValueIntoTheDocument) {
     store().loadJson("user.json");
-    rapidjson::Document other;  // a value of another allocator, which dies before the store does
+    rapidjson::Document other; // a value of another allocator, which dies before the store does
     rapidjson::Value text("temporary text", other.GetAllocator());
     store().setValue("user.json", "t", text, false);
     EXPECT_TRUE(text.IsNull());
@@ -132,7 +133,7 @@ TEST_F(JsonUtilsTest, SetValueMovesTheValueIntoTheDocument) {
     EXPECT_EQ(store().getStringForKey("t", "user.json"), "temporary text");
 
     rapidjson::Value number(12220);
-    store().setValue("user.json", "t", number, true);  // any type replaces
+    store().setValue("user.json", "t", number, true); // any type replaces
     EXPECT_EQ(store().getIntegerForKey("t", "user.json"), 12220);
     EXPECT_EQ(count(file("user.json"), "\"t\""), 1u);
 }

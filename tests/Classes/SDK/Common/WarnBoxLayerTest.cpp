@@ -1,7 +1,8 @@
+#include "SDK/Common/WarnBoxLayer.h"
+#include "BaseLayer.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "SDK/Common/WarnBoxLayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "BaseLayer.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
