@@ -1,7 +1,9 @@
 #include "SDK/Common/GameUtils.h"
 
+#include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 
@@ -374,6 +376,20 @@ bool GameUtils::calculatePointOnLine(engine::Vec2 a, engine::Vec2 b, engine::Vec
 
 bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
     return onSegment(a.x, a.y, b.x, b.y, p.x, p.y);
+}
+
+bool GameUtils::screenSnapshot() {
+    static int s_snapshotCount = 0;
+    std::string name = engine::formatString("screenshot%02d.png", s_snapshotCount++);
+    engine::Director& director = engine::Director::getInstance();
+    const std::string& root = engine::FileUtils::getInstance().getWritablePath();
+    if (!director.getRunningScene() || !director.getBackend() || root.empty()) return false;
+    std::string error;
+    if (!director.getBackend()->saveScreenshot(root + name, error)) {
+        engine::log("screenSnapshot: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GameUtils::AddColorGray(engine::Sprite* sprite) {

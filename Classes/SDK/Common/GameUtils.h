@@ -104,6 +104,10 @@ public:
     // units of the line) and inside the box spanned by A and B, edges included (1e-3 units of slack).
     static bool calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p);
 
+    // Saves the running scene as last drawn into "screenshot%02d.png" (a counter from 00 that goes up on every
+    // call) in the writable directory. False (logged) when no scene runs or nothing is drawn.
+    static bool screenSnapshot();
+
     // The grey look of a sprite (a picture that cannot be used right now) on and off; null does nothing. Grey
     // is a state of the sprite drawn with the engine's one shared grey effect, so nothing is built per call.
     static void AddColorGray(engine::Sprite* sprite);

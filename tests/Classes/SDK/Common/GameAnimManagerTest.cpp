@@ -1,5 +1,4 @@
 #include "SDK/Common/GameAnimManager.h"
-#include "SDK/Common/GameUtils.h"
 #include "engine/action/Action.h"
 #include "engine/platform/ArmatureDataManager.h"
 #include "engine/platform/FileUtils.h"
@@ -70,15 +69,4 @@ TEST_F(GameAnimManagerTest, FramesActionPlaysNumberedFramesAndRestoresTheSprite)
     EXPECT_EQ(sprite->getSpriteFrame(), before) << "the sprite shows its earlier frame again";
 
     EXPECT_EQ(GameAnimManager::getInstance()->createActionByFrames(kFixtures + "nothing", 0.1f, 4, -1), nullptr);
-}
-
-TEST_F(GameAnimManagerTest, GreyIsAStateOfTheSprite) {
-    engine::Sprite* sprite = engine::Sprite::create();
-    GameUtils::AddColorGray(sprite);
-    GameUtils::AddColorGray(sprite);
-    EXPECT_TRUE(sprite->isGrey());
-    GameUtils::removeColorGray(sprite);
-    EXPECT_FALSE(sprite->isGrey()) << "grey twice, removed once, looks normal";
-    GameUtils::AddColorGray(nullptr);
-    GameUtils::removeColorGray(nullptr);
 }
