@@ -1,5 +1,6 @@
 #include "GameLayer.h"
 
+#include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -51,14 +52,7 @@ float floatOf(const engine::ValueMap& object, const char* key) {
 // {3, 5, 0}.
 std::vector<int> idListOf(const engine::ValueMap& object, const char* key) {
     std::vector<int> ids;
-    const std::string text = textOf(object, key);
-    size_t start = 0;
-    while (true) {
-        size_t bar = text.find('|', start);
-        ids.push_back(textToInt(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
+    GameUtils::splitToString(textOf(object, key).c_str(), ids, "|");
     return ids;
 }
 

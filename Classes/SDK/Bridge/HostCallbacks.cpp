@@ -102,9 +102,9 @@ void HostCallbacks::post(std::function<void()> work) {
     mainThreadQueue().post([work = std::move(work)]() { runWhenLoaded(work); });
 }
 
-int HostCallbacks::addCoins(int currCoins, int amount) {
-    if (amount <= 0) return currCoins;
-    int64_t sum = static_cast<int64_t>(currCoins) + amount;
+int HostCallbacks::addSaturated(int value, int amount) {
+    if (amount <= 0) return value;
+    int64_t sum = static_cast<int64_t>(value) + amount;
     return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
@@ -113,8 +113,8 @@ void HostCallbacks::creditCoinPack(int goodsId) {
     const GoodsInfo goods = data->getGoodsInfo();
     const GoodsBaseInfo* pack = findCoinPack(goods, goodsId);
     if (!pack) return;
-    data->setGoodsBaseInfo(goodsId, "buyTimes", addCoins(pack->buyTimes, 1));
-    data->setUserInfo(0, "currCoins", addCoins(data->getUserInfo().currCoins, pack->coinCount));
+    data->setGoodsBaseInfo(goodsId, "buyTimes", addSaturated(pack->buyTimes, 1));
+    data->setUserInfo(0, "currCoins", addSaturated(data->getUserInfo().currCoins, pack->coinCount));
 
     AdsManager* ads = AdsManager::getInstance();
     ads->uploadCoinBought(pack->goodsPrice, 1, static_cast<float>(pack->coinCount));
@@ -127,7 +127,7 @@ void HostCallbacks::creditCoinPack(int goodsId) {
 void HostCallbacks::creditOfferWall(int coins) {
     int granted = coins > 0 ? coins : 0;
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    data->setUserInfo(0, "currCoins", addCoins(data->getUserInfo().currCoins, granted));
+    data->setUserInfo(0, "currCoins", addSaturated(data->getUserInfo().currCoins, granted));
     engine::NotificationCenter::getInstance().postNotification(kTaskFinishReward);
 
     AdsManager* ads = AdsManager::getInstance();

@@ -35,8 +35,8 @@ public:
     // A sign-in: when signed in, the player's coins go to the host's leaderboard as the score.
     static void reportSignIn(bool signedIn);
 
-    // currCoins + amount without overflow: a negative amount adds nothing, the sum stops at the int maximum.
-    static int addCoins(int currCoins, int amount);
+    // value + amount for coins and buy counts: a negative amount adds nothing, the sum stops at the int maximum.
+    static int addSaturated(int value, int amount);
 
     static constexpr const char* kBuySuccessed = "GameBuySuccessed";
     static constexpr const char* kTaskFinishReward = "GameTaskFinishReward";

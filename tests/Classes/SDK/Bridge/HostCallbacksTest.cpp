@@ -214,8 +214,8 @@ TEST_F(HostCallbacksTest, CoinsStopAtTheIntMaximum) {
     runFrame();
     EXPECT_EQ(coins(), INT_MAX);
     EXPECT_EQ(coinsInFile(), INT_MAX);
-    EXPECT_EQ(HostCallbacks::addCoins(-10, 4), -6);
-    EXPECT_EQ(HostCallbacks::addCoins(7, -3), 7);
+    EXPECT_EQ(HostCallbacks::addSaturated(-10, 4), -6);
+    EXPECT_EQ(HostCallbacks::addSaturated(7, -3), 7);
 }
 
 TEST_F(HostCallbacksTest, ASignInSubmitsTheCoinsAsTheScore) {
