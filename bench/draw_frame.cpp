@@ -55,7 +55,8 @@ void drawFrame(benchmark::State& state) {
     director.setBackend(backend.get());
     director.runWithScene(buildScene(state.range(0) != 0));
     director.step(Director::FIXED_DT);
-    for (auto _ : state) director.step(Director::FIXED_DT);
+    for (auto _ : state)
+        director.step(Director::FIXED_DT);
     director.reset();
     director.setBackend(nullptr);
 }

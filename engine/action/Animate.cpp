@@ -44,7 +44,8 @@ void Animate::update(float t) {
 
 void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(m_target);
-    if (sprite && m_animation->getRestoreOriginalFrame() && m_originalFrame) sprite->setSpriteFrame(m_originalFrame.get());
+    if (sprite && m_animation->getRestoreOriginalFrame() && m_originalFrame)
+        sprite->setSpriteFrame(m_originalFrame.get());
     ActionInterval::stop();
 }
 

@@ -59,7 +59,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
     std::istringstream stream(text);
-    while (std::getline(stream, line)) lines.push_back(line);
+    while (std::getline(stream, line))
+        lines.push_back(line);
     if (!text.empty() && text.back() == '\n') lines.emplace_back();
     return lines;
 }
@@ -100,8 +101,8 @@ bool TextRasterizer::render(const Request& request, Image& out, std::string* err
     int width = 0;
     int lineSkip = TTF_FontLineSkip(font);
     for (const std::string& line : lines) {
-        SDL_Surface* surface = line.empty() ? nullptr
-                                            : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface =
+            line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
         rendered.push_back(surface);
         if (surface) width = std::max(width, surface->w);
     }
@@ -124,7 +125,8 @@ int TextRasterizer::lineHeight(const std::string& fontFile, float fontSize) {
 }
 
 void TextRasterizer::closeAll() {
-    for (auto& entry : openFonts()) TTF_CloseFont(entry.second);
+    for (auto& entry : openFonts())
+        TTF_CloseFont(entry.second);
     openFonts().clear();
 }
 

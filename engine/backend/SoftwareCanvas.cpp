@@ -23,9 +23,9 @@ bool isUpright(const Renderer::Quad& q) {
 }
 
 SDL_Texture* textureFromImage(SDL_Renderer* renderer, const Image& image) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
@@ -54,15 +54,18 @@ SoftwareCanvas::~SoftwareCanvas() {
         if (entry.second.normal) SDL_DestroyTexture(entry.second.normal);
         if (entry.second.grey) SDL_DestroyTexture(entry.second.grey);
     }
-    for (SDL_Texture* layer : m_freeLayers) SDL_DestroyTexture(layer);
-    for (Layer& layer : m_layers) SDL_DestroyTexture(layer.target);
+    for (SDL_Texture* layer : m_freeLayers)
+        SDL_DestroyTexture(layer);
+    for (Layer& layer : m_layers)
+        SDL_DestroyTexture(layer.target);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 void SoftwareCanvas::beginFrame(const Color4B& clearColour) {
     m_clips.clear();
-    for (Layer& layer : m_layers) releaseLayerTexture(layer.target);
+    for (Layer& layer : m_layers)
+        releaseLayerTexture(layer.target);
     m_layers.clear();
     setTarget(nullptr);
     SDL_SetRenderDrawColor(m_renderer, clearColour.r, clearColour.g, clearColour.b, clearColour.a);

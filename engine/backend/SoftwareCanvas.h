@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/Renderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdint>
 #include <memory>

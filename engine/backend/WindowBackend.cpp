@@ -77,11 +77,21 @@ bool WindowBackend::pollEvents(Director& director) {
     bool open = true;
     for (const InputEvent& input : takeInput()) {
         switch (input.type) {
-        case InputEvent::Type::QUIT: open = false; break;
-        case InputEvent::Type::TOUCH_BEGAN: dispatcher.queueTouch(TouchPhase::BEGAN, input.location); break;
-        case InputEvent::Type::TOUCH_MOVED: dispatcher.queueTouch(TouchPhase::MOVED, input.location); break;
-        case InputEvent::Type::TOUCH_ENDED: dispatcher.queueTouch(TouchPhase::ENDED, input.location); break;
-        case InputEvent::Type::TOUCH_CANCELLED: dispatcher.queueTouch(TouchPhase::CANCELLED, input.location); break;
+        case InputEvent::Type::QUIT:
+            open = false;
+            break;
+        case InputEvent::Type::TOUCH_BEGAN:
+            dispatcher.queueTouch(TouchPhase::BEGAN, input.location);
+            break;
+        case InputEvent::Type::TOUCH_MOVED:
+            dispatcher.queueTouch(TouchPhase::MOVED, input.location);
+            break;
+        case InputEvent::Type::TOUCH_ENDED:
+            dispatcher.queueTouch(TouchPhase::ENDED, input.location);
+            break;
+        case InputEvent::Type::TOUCH_CANCELLED:
+            dispatcher.queueTouch(TouchPhase::CANCELLED, input.location);
+            break;
         case InputEvent::Type::KEY_PRESSED:
         case InputEvent::Type::KEY_RELEASED:
             if (input.keyCode == InputEvent::KEY_BACK)

@@ -17,8 +17,10 @@ bool GreyEffect::reload() {
     m_vertex = files.getStringFromFile(kVertexFile);
     m_fragment = files.getStringFromFile(kFragmentFile);
     m_error.clear();
-    if (m_vertex.empty()) m_error = std::string(kVertexFile) + ": grey effect program missing or empty";
-    else if (m_fragment.empty()) m_error = std::string(kFragmentFile) + ": grey effect program missing or empty";
+    if (m_vertex.empty())
+        m_error = std::string(kVertexFile) + ": grey effect program missing or empty";
+    else if (m_fragment.empty())
+        m_error = std::string(kFragmentFile) + ": grey effect program missing or empty";
     m_valid = m_error.empty();
     if (!m_valid) log("grey effect: %s", m_error.c_str());
     return m_valid;

@@ -14,7 +14,7 @@ public:
         std::string fontFile;   // resolved through FileUtils; empty = the platform's default font
         float fontSize = 20.0f; // pixels (design units)
         std::string text;
-        int outline = 0;        // > 0: draw only the outline ring of this width in pixels
+        int outline = 0; // > 0: draw only the outline ring of this width in pixels
         // Horizontal alignment of lines within the block: 0 left, 1 centre, 2 right.
         int lineAlignment = 0;
     };

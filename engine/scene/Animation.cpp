@@ -8,7 +8,8 @@ Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& fr
 }
 
 bool Animation::init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
-    for (SpriteFrame* frame : frames) addSpriteFrame(frame);
+    for (SpriteFrame* frame : frames)
+        addSpriteFrame(frame);
     setDelayPerUnit(delayPerUnit);
     m_loops = loops;
     return true;
@@ -20,7 +21,8 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 
 Animation* Animation::reversed() const {
     std::vector<SpriteFrame*> frames;
-    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) frames.push_back(it->get());
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
+        frames.push_back(it->get());
     Animation* animation = createWithSpriteFrames(frames, m_delayPerUnit, m_loops);
     animation->setRestoreOriginalFrame(m_restoreOriginalFrame);
     return animation;

@@ -122,10 +122,10 @@ Vec2 Label::textOrigin() const {
     float o = m_outline ? float(m_outlineWidth) : 0.0f;
     Size block(m_glyphs->getContentSize().width + 2 * o, m_glyphs->getContentSize().height + 2 * o);
     const Size& box = getContentSize();
-    float x = m_hAlign == TextHAlignment::LEFT ? 0.0f
+    float x = m_hAlign == TextHAlignment::LEFT     ? 0.0f
               : m_hAlign == TextHAlignment::CENTER ? (box.width - block.width) / 2
                                                    : box.width - block.width;
-    float y = m_vAlign == TextVAlignment::TOP ? box.height - block.height
+    float y = m_vAlign == TextVAlignment::TOP      ? box.height - block.height
               : m_vAlign == TextVAlignment::CENTER ? (box.height - block.height) / 2
                                                    : 0.0f;
     return Vec2(std::round(x), std::round(y));

@@ -119,7 +119,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::removeAllSpriteFrames() {
-    for (auto& entry : m_frames) entry.second->release();
+    for (auto& entry : m_frames)
+        entry.second->release();
     m_frames.clear();
 }
 

@@ -57,8 +57,8 @@ bool parseSpriteSheet(const std::string& text, const std::string& fileName, Spri
     const XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
     if (!root) return fail(error, fileName, "not a property list (no <plist><dict>)");
     const XMLElement* metadata = findValue(root, "metadata");
-    const XMLElement* texture = metadata && std::string(metadata->Name()) == "dict" ? findValue(metadata, "texture")
-                                                                                    : nullptr;
+    const XMLElement* texture =
+        metadata && std::string(metadata->Name()) == "dict" ? findValue(metadata, "texture") : nullptr;
     if (!texture || std::string(texture->Name()) != "string" || !texture->GetText())
         return fail(error, fileName, "metadata/texture (the picture's name) is missing");
     out.textureFile = texture->GetText();

@@ -57,7 +57,8 @@ void TextureCache::removeTextureForKey(const std::string& filename) {
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& entry : m_textures) entry.second->release();
+    for (auto& entry : m_textures)
+        entry.second->release();
     m_textures.clear();
 }
 

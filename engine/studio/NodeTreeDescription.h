@@ -13,17 +13,27 @@ namespace engine::studio {
 // made. The reader fills it and checks it; the builder turns it into nodes.
 
 enum class NodeKind {
-    NODE, SPRITE, BUTTON, TEXT, TEXT_ATLAS, IMAGE_VIEW, LOADING_BAR, SCROLL_VIEW, LAYOUT, NODE_TREE, SKELETON
+    NODE,
+    SPRITE,
+    BUTTON,
+    TEXT,
+    TEXT_ATLAS,
+    IMAGE_VIEW,
+    LOADING_BAR,
+    SCROLL_VIEW,
+    LAYOUT,
+    NODE_TREE,
+    SKELETON
 };
 
 // Text of a label-like node (a Text node, a button's title).
 struct TextStyle {
     std::string text;
-    std::string font;          // TTF file; empty = the platform's default font
+    std::string font; // TTF file; empty = the platform's default font
     float fontSize = 20.0f;
     Color3B color = Color3B::WHITE;
-    int hAlign = 0;            // 0 left, 1 centre, 2 right
-    int vAlign = 0;            // 0 top, 1 centre, 2 bottom
+    int hAlign = 0; // 0 left, 1 centre, 2 right
+    int vAlign = 0; // 0 top, 1 centre, 2 bottom
     std::optional<Color4B> outlineColor;
     int outlineWidth = 0;
     std::optional<Color4B> shadowColor;
@@ -32,15 +42,15 @@ struct TextStyle {
 
 struct NodeDescription {
     NodeKind kind = NodeKind::NODE;
-    std::string typeName;      // as written ("Sprite", ...)
+    std::string typeName; // as written ("Sprite", ...)
     std::string name;
-    std::string path;          // names from the root, joined by '/'; used in messages
+    std::string path; // names from the root, joined by '/'; used in messages
     int tag = -1;
     Vec2 position;
     Vec2 anchor{0.5f, 0.5f};
     std::optional<Size> size;
     Vec2 scale{1.0f, 1.0f};
-    float rotation = 0.0f;     // degrees, clockwise
+    float rotation = 0.0f; // degrees, clockwise
     int z = 0;
     bool visible = true;
     int opacity = 255;
@@ -54,7 +64,7 @@ struct NodeDescription {
     std::string normal, pressed, disabled;
     bool enabled = true;
     std::optional<bool> touchEnabled;
-    TextStyle text;            // Text node, button title, text-atlas string in text.text
+    TextStyle text; // Text node, button title, text-atlas string in text.text
     // Image view / button nine-slice.
     bool scale9 = false;
     Rect capInsets;
@@ -80,12 +90,12 @@ enum class TrackProperty { POSITION, SCALE, ROTATION, OPACITY, VISIBLE, FRAME };
 
 struct Keyframe {
     int frame = 0;
-    float x = 0.0f, y = 0.0f;  // position / scale use both, rotation and opacity x, visible x != 0
-    std::string frameName;     // FRAME track
+    float x = 0.0f, y = 0.0f; // position / scale use both, rotation and opacity x, visible x != 0
+    std::string frameName;    // FRAME track
 };
 
 struct TimelineTrack {
-    std::string nodePath;      // "" = the root, else names joined by '/'
+    std::string nodePath; // "" = the root, else names joined by '/'
     TrackProperty property = TrackProperty::POSITION;
     std::vector<Keyframe> keys; // ascending frames
 };
@@ -101,7 +111,7 @@ struct FrameEventDescription {
 };
 
 struct TimelineDescription {
-    int lastFrame = 0;         // the timeline runs over frames 0..lastFrame
+    int lastFrame = 0; // the timeline runs over frames 0..lastFrame
     std::vector<Clip> clips;
     std::vector<FrameEventDescription> events;
     std::vector<TimelineTrack> tracks;

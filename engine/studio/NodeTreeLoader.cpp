@@ -66,7 +66,8 @@ bool readParsed(const std::string& file, Parsed& out) {
 // Turns descriptions into nodes; the first failure ends the build.
 class Builder {
 public:
-    Builder(std::string file, std::vector<std::string> nesting) : m_file(std::move(file)), m_nesting(std::move(nesting)) {}
+    Builder(std::string file, std::vector<std::string> nesting)
+        : m_file(std::move(file)), m_nesting(std::move(nesting)) {}
 
     Node* build(const NodeDescription& description);
     const std::string& error() const { return m_error; }
@@ -85,6 +86,7 @@ private:
     Node* makeButton(const NodeDescription& d);
     Node* makeText(const NodeDescription& d);
     Node* makeAtlas(const NodeDescription& d);
+    template <class W> W* makePictureWidget(const NodeDescription& d);
     Node* makeImage(const NodeDescription& d);
     Node* makeBar(const NodeDescription& d);
     Node* makeScroll(const NodeDescription& d);
@@ -176,11 +178,20 @@ Node* Builder::makeAtlas(const NodeDescription& d) {
     return ui::TextAtlas::create(d.text.text, d.atlasFile, d.itemWidth, d.itemHeight, d.startChar);
 }
 
-Node* Builder::makeImage(const NodeDescription& d) {
+// Makes a picture widget and gives it the node's frame (preferred) or picture file; null when either is missing.
+template <class W> W* Builder::makePictureWidget(const NodeDescription& d) {
     if (!frameExists(d, d.frame) || !fileExists(d, d.file)) return nullptr;
-    ui::ImageView* image = ui::ImageView::create();
-    if (!d.frame.empty()) image->loadTexture(d.frame, ui::TextureResType::PLIST);
-    else if (!d.file.empty()) image->loadTexture(d.file, ui::TextureResType::LOCAL);
+    W* widget = W::create();
+    if (!d.frame.empty())
+        widget->loadTexture(d.frame, ui::TextureResType::PLIST);
+    else if (!d.file.empty())
+        widget->loadTexture(d.file, ui::TextureResType::LOCAL);
+    return widget;
+}
+
+Node* Builder::makeImage(const NodeDescription& d) {
+    ui::ImageView* image = makePictureWidget<ui::ImageView>(d);
+    if (!image) return nullptr;
     image->setScale9Enabled(d.scale9);
     image->setCapInsets(d.capInsets);
     if (d.touchEnabled) image->setTouchEnabled(*d.touchEnabled);
@@ -188,10 +199,8 @@ Node* Builder::makeImage(const NodeDescription& d) {
 }
 
 Node* Builder::makeBar(const NodeDescription& d) {
-    if (!frameExists(d, d.frame) || !fileExists(d, d.file)) return nullptr;
-    ui::LoadingBar* bar = ui::LoadingBar::create();
-    if (!d.frame.empty()) bar->loadTexture(d.frame, ui::TextureResType::PLIST);
-    else if (!d.file.empty()) bar->loadTexture(d.file, ui::TextureResType::LOCAL);
+    ui::LoadingBar* bar = makePictureWidget<ui::LoadingBar>(d);
+    if (!bar) return nullptr;
     bar->setPercent(d.percent);
     bar->setDirection(d.barFromRight ? ui::LoadingBar::Direction::RIGHT : ui::LoadingBar::Direction::LEFT);
     return bar;
@@ -236,17 +245,28 @@ Node* Builder::makeNested(const NodeDescription& d) {
 
 Node* Builder::make(const NodeDescription& d) {
     switch (d.kind) {
-    case NodeKind::NODE: return Node::create();
-    case NodeKind::SPRITE: return makeSprite(d);
-    case NodeKind::BUTTON: return makeButton(d);
-    case NodeKind::TEXT: return makeText(d);
-    case NodeKind::TEXT_ATLAS: return makeAtlas(d);
-    case NodeKind::IMAGE_VIEW: return makeImage(d);
-    case NodeKind::LOADING_BAR: return makeBar(d);
-    case NodeKind::SCROLL_VIEW: return makeScroll(d);
-    case NodeKind::LAYOUT: return makeLayout(d);
-    case NodeKind::NODE_TREE: return makeNested(d);
-    case NodeKind::SKELETON: return SkeletonNode::create();
+    case NodeKind::NODE:
+        return Node::create();
+    case NodeKind::SPRITE:
+        return makeSprite(d);
+    case NodeKind::BUTTON:
+        return makeButton(d);
+    case NodeKind::TEXT:
+        return makeText(d);
+    case NodeKind::TEXT_ATLAS:
+        return makeAtlas(d);
+    case NodeKind::IMAGE_VIEW:
+        return makeImage(d);
+    case NodeKind::LOADING_BAR:
+        return makeBar(d);
+    case NodeKind::SCROLL_VIEW:
+        return makeScroll(d);
+    case NodeKind::LAYOUT:
+        return makeLayout(d);
+    case NodeKind::NODE_TREE:
+        return makeNested(d);
+    case NodeKind::SKELETON:
+        return SkeletonNode::create();
     }
     return nullptr;
 }

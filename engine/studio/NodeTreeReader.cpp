@@ -16,11 +16,16 @@ using rapidjson::Value;
 
 const std::map<std::string, NodeKind>& kindsByName() {
     static const std::map<std::string, NodeKind> kinds = {
-        {"Node", NodeKind::NODE},           {"Sprite", NodeKind::SPRITE},
-        {"Button", NodeKind::BUTTON},       {"Text", NodeKind::TEXT},
-        {"TextAtlas", NodeKind::TEXT_ATLAS}, {"ImageView", NodeKind::IMAGE_VIEW},
-        {"LoadingBar", NodeKind::LOADING_BAR}, {"ScrollView", NodeKind::SCROLL_VIEW},
-        {"Layout", NodeKind::LAYOUT},       {"NodeTree", NodeKind::NODE_TREE},
+        {"Node", NodeKind::NODE},
+        {"Sprite", NodeKind::SPRITE},
+        {"Button", NodeKind::BUTTON},
+        {"Text", NodeKind::TEXT},
+        {"TextAtlas", NodeKind::TEXT_ATLAS},
+        {"ImageView", NodeKind::IMAGE_VIEW},
+        {"LoadingBar", NodeKind::LOADING_BAR},
+        {"ScrollView", NodeKind::SCROLL_VIEW},
+        {"Layout", NodeKind::LAYOUT},
+        {"NodeTree", NodeKind::NODE_TREE},
         {"Skeleton", NodeKind::SKELETON},
     };
     return kinds;
@@ -139,8 +144,9 @@ bool Reader::colour(const Value& json, const char* key, const std::string& where
 bool Reader::readText(const Value& json, const std::string& where, TextStyle& out) {
     Color4B colourValue(out.color);
     if (!string(json, "text", where, out.text) || !string(json, "font", where, out.font) ||
-        !number(json, "fontSize", where, out.fontSize, 1.0f, 512.0f) || !colour(json, "textColor", where, colourValue) ||
-        !integer(json, "hAlign", where, out.hAlign, 0, 2) || !integer(json, "vAlign", where, out.vAlign, 0, 2))
+        !number(json, "fontSize", where, out.fontSize, 1.0f, 512.0f) ||
+        !colour(json, "textColor", where, colourValue) || !integer(json, "hAlign", where, out.hAlign, 0, 2) ||
+        !integer(json, "vAlign", where, out.vAlign, 0, 2))
         return false;
     out.color = Color3B(colourValue.r, colourValue.g, colourValue.b);
     if (json.HasMember("outlineColor")) {

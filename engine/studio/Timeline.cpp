@@ -60,8 +60,10 @@ void Timeline::gotoFrameAndPause(int frame) {
 }
 
 void Timeline::setAnimationEndCallback(const std::string& clipName, Callback callback) {
-    if (callback) m_endCallbacks[clipName] = std::move(callback);
-    else m_endCallbacks.erase(clipName);
+    if (callback)
+        m_endCallbacks[clipName] = std::move(callback);
+    else
+        m_endCallbacks.erase(clipName);
 }
 
 Node* Timeline::resolve(const std::string& path) const {
@@ -73,7 +75,8 @@ Node* Timeline::resolve(const std::string& path) const {
         Node* next = node->getChildByName(name);
         // A scroll view keeps its children in its inner container.
         if (!next) {
-            if (auto* scroll = dynamic_cast<ui::ScrollView*>(node)) next = scroll->getInnerContainer()->getChildByName(name);
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(node))
+                next = scroll->getInnerContainer()->getChildByName(name);
         }
         node = next;
         start = slash == std::string::npos ? path.size() : slash + 1;
@@ -102,8 +105,8 @@ namespace {
 // The key pair around a frame: value of the last key at or before it, blended towards the next key.
 void sample(const TimelineTrack& track, int frame, float& x, float& y, const std::string*& frameName) {
     const std::vector<Keyframe>& keys = track.keys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), frame,
-                                  [](int f, const Keyframe& key) { return f < key.frame; });
+    auto after =
+        std::upper_bound(keys.begin(), keys.end(), frame, [](int f, const Keyframe& key) { return f < key.frame; });
     if (after == keys.begin()) {
         x = keys.front().x, y = keys.front().y, frameName = &keys.front().frameName;
         return;
@@ -127,11 +130,21 @@ void Timeline::pose(int frame) {
         const std::string* frameName = nullptr;
         sample(*bound.track, frame, x, y, frameName);
         switch (bound.track->property) {
-        case TrackProperty::POSITION: node->setPosition(x, y); break;
-        case TrackProperty::SCALE: node->setScale(x, y); break;
-        case TrackProperty::ROTATION: node->setRotation(x); break;
-        case TrackProperty::OPACITY: node->setOpacity(static_cast<unsigned char>(std::lround(std::clamp(x, 0.0f, 255.0f)))); break;
-        case TrackProperty::VISIBLE: node->setVisible(x != 0.0f); break;
+        case TrackProperty::POSITION:
+            node->setPosition(x, y);
+            break;
+        case TrackProperty::SCALE:
+            node->setScale(x, y);
+            break;
+        case TrackProperty::ROTATION:
+            node->setRotation(x);
+            break;
+        case TrackProperty::OPACITY:
+            node->setOpacity(static_cast<unsigned char>(std::lround(std::clamp(x, 0.0f, 255.0f))));
+            break;
+        case TrackProperty::VISIBLE:
+            node->setVisible(x != 0.0f);
+            break;
         case TrackProperty::FRAME:
             if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getSpriteFrameName() != *frameName)
                 sprite->setSpriteFrame(*frameName);

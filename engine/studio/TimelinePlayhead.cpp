@@ -29,8 +29,10 @@ void TimelinePlayhead::step(float dt) {
         bool isEnd = frame >= m_end;
         m_current = frame;
         if (isEnd) {
-            if (m_loop) m_next = m_start;
-            else m_playing = false;
+            if (m_loop)
+                m_next = m_start;
+            else
+                m_playing = false;
         } else {
             m_next = frame + 1;
         }

@@ -21,7 +21,10 @@ public:
     void setListener(FrameListener listener) { m_listener = std::move(listener); }
     // Starts playing frames start..end (end >= start).
     void play(int start, int end, bool loop);
-    void stop() { m_playing = false; ++m_generation; }
+    void stop() {
+        m_playing = false;
+        ++m_generation;
+    }
     // Advances by dt seconds, entering every frame that falls due.
     void step(float dt);
 

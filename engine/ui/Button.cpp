@@ -71,8 +71,8 @@ Color3B Button::getTitleColor() const {
 }
 
 void Button::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    getCurrentPicture().draw(renderer, nodeToWorld, getContentSize(), Color4B(getDisplayedColor(), getDisplayedOpacity()),
-                             m_scale9, m_capInsets);
+    getCurrentPicture().draw(renderer, nodeToWorld, getContentSize(),
+                             Color4B(getDisplayedColor(), getDisplayedOpacity()), m_scale9, m_capInsets);
 }
 
 } // namespace engine::ui

@@ -33,8 +33,8 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 void ImageView::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    m_picture.draw(renderer, nodeToWorld, getContentSize(), Color4B(getDisplayedColor(), getDisplayedOpacity()), m_scale9,
-                   m_capInsets);
+    m_picture.draw(renderer, nodeToWorld, getContentSize(), Color4B(getDisplayedColor(), getDisplayedOpacity()),
+                   m_scale9, m_capInsets);
 }
 
 } // namespace engine::ui

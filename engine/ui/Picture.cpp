@@ -25,8 +25,9 @@ void Picture::draw(Renderer& renderer, const AffineTransform& nodeToWorld, const
                    bool scale9, const Rect& capInsets, bool grey) const {
     if (!frame || size.width <= 0 || size.height <= 0) return;
     if (scale9) {
-        NineSliceSprite::drawSlices(renderer, *frame, NineSliceSprite::effectiveInsets(frame->getOriginalSize(), capInsets),
-                                    size, nodeToWorld, tint, grey);
+        NineSliceSprite::drawSlices(renderer, *frame,
+                                    NineSliceSprite::effectiveInsets(frame->getOriginalSize(), capInsets), size,
+                                    nodeToWorld, tint, grey);
         return;
     }
     renderer.drawTexture(*frame->getTexture(), frame->getRect(), Renderer::quadOf(nodeToWorld, Rect(Vec2::ZERO, size)),

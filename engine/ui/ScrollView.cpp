@@ -30,9 +30,15 @@ bool ScrollView::init() {
     return true;
 }
 
-void ScrollView::addChild(Node* child) { m_inner->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { m_inner->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { m_inner->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child) {
+    m_inner->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    m_inner->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    m_inner->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     m_inner->addChild(child, localZOrder, name);
 }
@@ -66,10 +72,18 @@ void ScrollView::setInnerContainerPosition(const Vec2& position) {
     moveContainer(clampToRange(position));
 }
 
-void ScrollView::jumpToTop() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), minPosition().y)); }
-void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), 0.0f)); }
-void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.0f, m_inner->getPositionY())); }
-void ScrollView::jumpToRight() { setInnerContainerPosition(Vec2(minPosition().x, m_inner->getPositionY())); }
+void ScrollView::jumpToTop() {
+    setInnerContainerPosition(Vec2(m_inner->getPositionX(), minPosition().y));
+}
+void ScrollView::jumpToBottom() {
+    setInnerContainerPosition(Vec2(m_inner->getPositionX(), 0.0f));
+}
+void ScrollView::jumpToLeft() {
+    setInnerContainerPosition(Vec2(0.0f, m_inner->getPositionY()));
+}
+void ScrollView::jumpToRight() {
+    setInnerContainerPosition(Vec2(minPosition().x, m_inner->getPositionY()));
+}
 
 void ScrollView::emit(EventType type) {
     if (m_eventCallback) {
@@ -87,10 +101,12 @@ void ScrollView::moveContainer(const Vec2& position) {
     emit(EventType::SCROLLING);
     Vec2 low = minPosition();
     // An end counts as reached when the container arrives at it (or passes it) from inside.
-    if (scrollsY() && position.y <= low.y + kEndTolerance && old.y > low.y + kEndTolerance) emit(EventType::SCROLL_TO_TOP);
+    if (scrollsY() && position.y <= low.y + kEndTolerance && old.y > low.y + kEndTolerance)
+        emit(EventType::SCROLL_TO_TOP);
     if (scrollsY() && position.y >= -kEndTolerance && old.y < -kEndTolerance) emit(EventType::SCROLL_TO_BOTTOM);
     if (scrollsX() && position.x >= -kEndTolerance && old.x < -kEndTolerance) emit(EventType::SCROLL_TO_LEFT);
-    if (scrollsX() && position.x <= low.x + kEndTolerance && old.x > low.x + kEndTolerance) emit(EventType::SCROLL_TO_RIGHT);
+    if (scrollsX() && position.x <= low.x + kEndTolerance && old.x > low.x + kEndTolerance)
+        emit(EventType::SCROLL_TO_RIGHT);
 }
 
 void ScrollView::press(Touch* touch, Widget* source) {
@@ -197,8 +213,12 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
     switch (type) {
-    case TouchEventType::BEGAN: press(touch, sender); break;
-    case TouchEventType::MOVED: drag(touch, sender); break;
+    case TouchEventType::BEGAN:
+        press(touch, sender);
+        break;
+    case TouchEventType::MOVED:
+        drag(touch, sender);
+        break;
     case TouchEventType::ENDED:
     case TouchEventType::CANCELED:
         if (touch == m_touch) release();
@@ -217,8 +237,9 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     if (scrollsY() && inner.height > view.height) {
         float length = view.height * view.height / inner.height;
         float offset = (-m_inner->getPositionY()) / (inner.height - view.height) * (view.height - length);
-        renderer.fillQuad(Renderer::quadOf(toWorld, Rect(view.width - 6, std::clamp(offset, 0.0f, view.height - length),
-                                                         4, length)), colour);
+        renderer.fillQuad(
+            Renderer::quadOf(toWorld, Rect(view.width - 6, std::clamp(offset, 0.0f, view.height - length), 4, length)),
+            colour);
     }
     if (scrollsX() && inner.width > view.width) {
         float length = view.width * view.width / inner.width;

@@ -20,12 +20,19 @@ class ScrollView : public Layout {
 public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
     enum class EventType {
-        SCROLL_TO_TOP, SCROLL_TO_BOTTOM, SCROLL_TO_LEFT, SCROLL_TO_RIGHT, SCROLLING,
-        BOUNCE_TOP, BOUNCE_BOTTOM, BOUNCE_LEFT, BOUNCE_RIGHT
+        SCROLL_TO_TOP,
+        SCROLL_TO_BOTTOM,
+        SCROLL_TO_LEFT,
+        SCROLL_TO_RIGHT,
+        SCROLLING,
+        BOUNCE_TOP,
+        BOUNCE_BOTTOM,
+        BOUNCE_LEFT,
+        BOUNCE_RIGHT
     };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
-    static constexpr float kDragThreshold = 8.0f;  // design units
-    static constexpr float kBounceTime = 0.3f;     // seconds to spring back
+    static constexpr float kDragThreshold = 8.0f; // design units
+    static constexpr float kBounceTime = 0.3f;    // seconds to spring back
 
     static ScrollView* create();
     bool init() override;
@@ -100,16 +107,16 @@ private:
     bool m_scrollBarAutoHide = true;
     EventCallback m_eventCallback;
 
-    Touch* m_touch = nullptr;      // the touch being tracked (not owned; valid from began to end)
+    Touch* m_touch = nullptr; // the touch being tracked (not owned; valid from began to end)
     bool m_fromChild = false;
-    bool m_dragging = false;       // past the threshold
+    bool m_dragging = false; // past the threshold
     bool m_gliding = false;
     bool m_bouncing = false;
-    Vec2 m_velocity;               // design units per second
-    Vec2 m_frameDelta;             // drag moved since the last update
+    Vec2 m_velocity;   // design units per second
+    Vec2 m_frameDelta; // drag moved since the last update
     Vec2 m_bounceFrom, m_bounceTo;
     float m_bounceElapsed = 0.0f;
-    float m_sinceScroll = 1.0f;    // seconds since the container last moved (scroll-bar auto-hide)
+    float m_sinceScroll = 1.0f; // seconds since the container last moved (scroll-bar auto-hide)
 };
 
 } // namespace engine::ui

@@ -76,8 +76,10 @@ void Text::ignoreContentAdaptWithSize(bool ignore) {
 }
 
 void Text::relayout() {
-    if (isIgnoreContentAdaptWithSize()) setContentSize(m_label->getContentSize());
-    else setContentSize(getContentSize());
+    if (isIgnoreContentAdaptWithSize())
+        setContentSize(m_label->getContentSize());
+    else
+        setContentSize(getContentSize());
 }
 
 } // namespace engine::ui

@@ -41,8 +41,10 @@ void Widget::registerListener() {
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == m_touchEnabled) return;
     m_touchEnabled = enabled;
-    if (enabled) registerListener();
-    else if (m_listener) Director::getInstance().getEventDispatcher().removeEventListener(m_listener);
+    if (enabled)
+        registerListener();
+    else if (m_listener)
+        Director::getInstance().getEventDispatcher().removeEventListener(m_listener);
 }
 
 void Widget::onEnter() {
@@ -160,14 +162,16 @@ void Widget::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     const std::vector<Node*>& children = getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) children[i]->visit(renderer, toWorld);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        children[i]->visit(renderer, toWorld);
     draw(renderer, toWorld);
     for (auto& node : m_protected) {
         node->setOpacity(getDisplayedOpacity());
         node->setColor(getDisplayedColor());
         node->visit(renderer, toWorld);
     }
-    for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
+    for (; i < children.size(); ++i)
+        children[i]->visit(renderer, toWorld);
 }
 
 } // namespace engine::ui

@@ -100,7 +100,8 @@ TEST_F(CanvasTest, StencilKeepsOrCutsTheCoveredArea) {
     // A stencil picture: opaque left half, alpha 64 right half.
     Image picture(20, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) picture.at(x, y)[3] = x < 10 ? 255 : 64;
+        for (int x = 0; x < 20; ++x)
+            picture.at(x, y)[3] = x < 10 ? 255 : 64;
     RefPtr<Texture> stencil(Texture::createWithImage(picture));
     struct Case {
         bool inverted;
@@ -110,7 +111,7 @@ TEST_F(CanvasTest, StencilKeepsOrCutsTheCoveredArea) {
     const Case cases[] = {
         {false, 1.0f, true, true, false}, // rectangle stencil
         {false, 0.5f, true, false, false},
-        {true, 0.5f, false, true, true},  // a hole where the stencil is opaque
+        {true, 0.5f, false, true, true}, // a hole where the stencil is opaque
         {true, 1.0f, false, false, true},
     };
     for (const Case& c : cases) {

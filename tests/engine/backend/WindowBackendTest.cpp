@@ -1,6 +1,6 @@
+#include "engine/backend/WindowBackend.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/backend/OffscreenBackend.h"
-#include "engine/backend/WindowBackend.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"

@@ -22,7 +22,8 @@ std::set<std::string> frameNames(const std::string& sheet) {
     EXPECT_TRUE(parseSpriteSheet(FileUtils::getInstance().getStringFromFile(kResources + sheet), sheet, parsed, &error))
         << error;
     std::set<std::string> names;
-    for (const auto& frame : parsed.frames) names.insert(frame.name);
+    for (const auto& frame : parsed.frames)
+        names.insert(frame.name);
     return names;
 }
 
@@ -30,7 +31,8 @@ std::set<std::string> frameNames(const std::string& sheet) {
 
 TEST(Art, CommittedPicturesMatchTheGenerator) {
     testing_support::TempDir out;
-    std::string command = "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) + "/tools/art/make_art.py " + out.path();
+    std::string command =
+        "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) + "/tools/art/make_art.py " + out.path();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
@@ -71,7 +73,8 @@ TEST(Art, SheetsHoldTheFrameNamesTheGameUses) {
         }
     }
     std::set<std::string> battle = frameNames("GameLayer/gamelayer.plist");
-    for (const char* name : {"gamelayer_heroshadow.png", "gamelayer_soldiercountbg.png", "gamelayer_star03.png",
-                             "gamelayer_attackrange3.png", "gamelayer_propicon3_select.png", "gamelayer_heroicon_00.png"})
+    for (const char* name :
+         {"gamelayer_heroshadow.png", "gamelayer_soldiercountbg.png", "gamelayer_star03.png",
+          "gamelayer_attackrange3.png", "gamelayer_propicon3_select.png", "gamelayer_heroicon_00.png"})
         EXPECT_TRUE(battle.count(name)) << name;
 }

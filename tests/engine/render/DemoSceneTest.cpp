@@ -129,8 +129,8 @@ protected:
         ASSERT_TRUE(m_backend) << error;
         director().setBackend(m_backend.get());
         for (const char* sheet : {"GameLayer/tower_00.plist", "GameLayer/tower_10.plist", "GameLayer/tower_20.plist",
-                                  "GameLayer/tower_30.plist", "GameLayer/soldier_100.plist", "GameLayer/gamelayer.plist",
-                                  "UI/widgets.plist"})
+                                  "GameLayer/tower_30.plist", "GameLayer/soldier_100.plist",
+                                  "GameLayer/gamelayer.plist", "UI/widgets.plist"})
             ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     }
     void TearDown() override {

@@ -1,8 +1,8 @@
+#include "engine/scene/SpriteSheet.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/SpriteSheet.h"
 #include "engine/scene/TextureCache.h"
 #include "support/TempDir.h"
 
@@ -28,8 +28,8 @@ std::string frame(const std::string& name, int x, int y, int w, int h) {
 TEST(SpriteSheet, ReadsFramesInOrder) {
     SpriteSheet sheet;
     std::string error;
-    ASSERT_TRUE(parseSpriteSheet(sheetText(frame("a.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2)), "s.plist", sheet,
-                                 &error))
+    ASSERT_TRUE(
+        parseSpriteSheet(sheetText(frame("a.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2)), "s.plist", sheet, &error))
         << error;
     EXPECT_EQ(sheet.textureFile, "pic.png");
     ASSERT_EQ(sheet.frames.size(), 2u);

@@ -19,7 +19,8 @@ namespace {
 
 RefPtr<Texture> solid(int w, int h) {
     Image image(w, h);
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
     return RefPtr<Texture>(Texture::createWithImage(image));
 }
 
@@ -44,7 +45,8 @@ protected:
     }
     std::vector<SpriteFrame*> raw(std::initializer_list<int> indices) {
         std::vector<SpriteFrame*> out;
-        for (int i : indices) out.push_back(frames[size_t(i)].get());
+        for (int i : indices)
+            out.push_back(frames[size_t(i)].get());
         return out;
     }
     int shownIndex(const Sprite* sprite) const {
@@ -107,9 +109,9 @@ TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndReverseRunsBackwards) {
     Scene* scene = runEmptyScene();
     Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
     scene->addChild(sprite);
-    Animation* animation = Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f, 2);
+    RefPtr<Animation> animation = Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f, 2);
     animation->setRestoreOriginalFrame(true);
-    Animate* animate = Animate::create(animation);
+    Animate* animate = Animate::create(animation.get());
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.6f);
     sprite->runAction(animate);
     step(9);
@@ -131,8 +133,8 @@ TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndReverseRunsBackwards) {
     EXPECT_EQ(shownIndex(sprite), 1);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 
-    AnimationCache::getInstance().addAnimation(animation, "walk");
-    EXPECT_EQ(AnimationCache::getInstance().getAnimation("walk"), animation);
+    AnimationCache::getInstance().addAnimation(animation.get(), "walk");
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("walk"), animation.get());
     AnimationCache::destroyInstance();
     EXPECT_EQ(AnimationCache::getInstance().getAnimation("walk"), nullptr);
 }
@@ -197,10 +199,10 @@ TEST_F(DrawablesTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
 TEST_F(DrawablesTest, ClippingStencilRunsWithItsNode) {
     Scene* scene = runEmptyScene();
     Sprite* stencil = Sprite::createWithSpriteFrame(frames[0].get());
-    ClippingNode* clip = ClippingNode::create(stencil);
+    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
     clip->setInverted(true);
     clip->setAlphaThreshold(0.05f);
-    scene->addChild(clip);
+    scene->addChild(clip.get());
     EXPECT_TRUE(stencil->isRunning());
     stencil->runAction(Animate::create(Animation::createWithSpriteFrames(raw({2}), 0.1f)));
     step(2);
@@ -222,6 +224,8 @@ TEST(SystemLanguage, EnvironmentUnlessTheFlagSaysOtherwise) {
     EXPECT_EQ(SystemLanguage::query(), Language::ENGLISH) << "anything but Chinese is English";
     EXPECT_EQ(SystemLanguage::resolve("zh"), Language::CHINESE);
     EXPECT_EQ(SystemLanguage::resolve("fr"), Language::ENGLISH) << "an unknown flag value falls back";
-    if (saved) setenv("LC_ALL", keep.c_str(), 1);
-    else unsetenv("LC_ALL");
+    if (saved)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }

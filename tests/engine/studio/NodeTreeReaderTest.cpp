@@ -64,7 +64,8 @@ TEST(NodeTreeReader, ErrorsNameTheFileAndTheNodePath) {
         {"{\"root\": {", "Bad.csb: not a node-tree file"},
         {"[1, 2]", "Bad.csb: not a node-tree file (no \"root\""},
         {R"({"root": {"name": "Root"}} trailing)", "not a node-tree file"},
-        {withRoot(R"({"name": "Root", "children": [{"name": "Card", "children": [{"type": "Sprit", "name": "Icon"}]}]})"),
+        {withRoot(
+             R"({"name": "Root", "children": [{"name": "Card", "children": [{"type": "Sprit", "name": "Icon"}]}]})"),
          "Bad.csb: Root/Card/Icon: unknown node type \"Sprit\""},
         {withRoot(R"({"name": "Root", "position": [1]})"), "Root: \"position\" must be [number, number]"},
         {withRoot(R"({"name": "Root", "opacity": 300})"), "Root: \"opacity\" is out of range"},
@@ -72,13 +73,16 @@ TEST(NodeTreeReader, ErrorsNameTheFileAndTheNodePath) {
         {withRoot(R"({"name": "Root", "children": {}})"), "Root: \"children\" must be an array"},
         {withRoot(R"({"name": "Root", "children": [{"type": "TextAtlas", "name": "N"}]})"),
          "Root/N: a TextAtlas needs"},
-        {withRoot(R"({"name": "Root", "children": [{"type": "NodeTree", "name": "Sub"}]})"), "Root/Sub: a NodeTree needs"},
+        {withRoot(R"({"name": "Root", "children": [{"type": "NodeTree", "name": "Sub"}]})"),
+         "Root/Sub: a NodeTree needs"},
         {withRoot(R"({"name": "R", "size": [-1, 2]})"), "R: \"size\" must not be negative"},
         {withTimeline(R"({"clips": [{"name": "a", "start": 5, "end": 2}]})"), "timeline: clip \"a\" ends before"},
-        {withTimeline(R"({"lastFrame": 3, "clips": [{"name": "a", "start": 0, "end": 9}]})"), "ends after the last frame"},
+        {withTimeline(R"({"lastFrame": 3, "clips": [{"name": "a", "start": 0, "end": 9}]})"),
+         "ends after the last frame"},
         {withTimeline(R"({"clips": [{"name": "a", "start": 0, "end": 1}, {"name": "a", "start": 0, "end": 1}]})"),
          "declared twice"},
-        {withTimeline(R"({"tracks": [{"node": "B", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}]}]})"),
+        {withTimeline(
+             R"({"tracks": [{"node": "B", "property": "position", "keys": [{"frame": 0, "value": [0, 0]}]}]})"),
          "timeline track B: no such node"},
         {withTimeline(R"({"tracks": [{"node": "A", "property": "skew", "keys": []}]})"), "unknown property \"skew\""},
         {withTimeline(R"({"tracks": [{"node": "A", "property": "opacity", "keys": [{"frame": 3, "value": 1},
@@ -100,7 +104,8 @@ TEST(NodeTreeReader, ErrorsNameTheFileAndTheNodePath) {
 
 TEST(NodeTreeReader, RefusesTreesBeyondTheLimits) {
     std::string deep = R"({"name": "n"})";
-    for (int i = 0; i < NodeTreeReader::kMaxDepth + 2; ++i) deep = R"({"name": "n", "children": [)" + deep + "]}";
+    for (int i = 0; i < NodeTreeReader::kMaxDepth + 2; ++i)
+        deep = R"({"name": "n", "children": [)" + deep + "]}";
     NodeTreeDocument document;
     std::string error;
     EXPECT_FALSE(NodeTreeReader::parse(withRoot(deep), "Deep.csb", document, &error));

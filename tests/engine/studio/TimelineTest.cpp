@@ -83,7 +83,8 @@ TEST_F(TimelineTest, ClipPlayedOnceFiresEventsAtTheirFramesAndHoldsItsEnd) {
     timeline->setLastFrameCallback([&] { journal.push_back("last step " + std::to_string(stepNo)); });
     timeline->setAnimationEndCallback("appear", [&] { journal.push_back("end appear"); });
     ASSERT_TRUE(timeline->play("appear", false));
-    for (stepNo = 1; stepNo <= 20; ++stepNo) step();
+    for (stepNo = 1; stepNo <= 20; ++stepNo)
+        step();
     // Frame k is entered on step k + 1 after the play.
     EXPECT_EQ(journal, (std::vector<std::string>{"a@3 step 4", "b@7 step 8", "last step 11", "end appear"}));
     EXPECT_FALSE(timeline->isPlaying());
@@ -118,12 +119,13 @@ TEST_F(TimelineTest, HandlerRebindsItselfAndAReplacedClipNeverEnds) {
     // The first event goes to one handler which hands the next ones to another.
     timeline->setFrameEventCallback([&](const Timeline::FrameEvent& e) {
         calls.push_back("first " + e.name);
-        timeline->setFrameEventCallback([&](const Timeline::FrameEvent& later) { calls.push_back("second " + later.name); });
+        timeline->setFrameEventCallback(
+            [&](const Timeline::FrameEvent& later) { calls.push_back("second " + later.name); });
     });
     timeline->setAnimationEndCallback("appear", [&] { calls.push_back("end appear"); });
     timeline->play("appear", false);
-    step(8);                           // through frame 7
-    timeline->play("idle", false);     // replaces "appear" before its end
+    step(8);                       // through frame 7
+    timeline->play("idle", false); // replaces "appear" before its end
     step(10);
     EXPECT_EQ(calls, (std::vector<std::string>{"first a", "second b", "second c"}));
 }
@@ -153,7 +155,8 @@ TEST_F(TimelineTest, LoaderMakesTypedNodesWithTheirParts) {
         {"type": "ScrollView", "name": "List", "size": [300, 200], "innerSize": [300, 900], "children": [
           {"type": "TextAtlas", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
            "itemWidth": 24, "itemHeight": 32, "startChar": "+"}]},
-        {"type": "NodeTree", "name": "Card", "file": ")" + inner + R"(", "position": [5, 6], "z": 3},
+        {"type": "NodeTree", "name": "Card", "file": ")" +
+                                               inner + R"(", "position": [5, 6], "z": 3},
         {"type": "Skeleton", "name": "Hero"}]}})");
     Node* root = NodeTreeLoader::createNode(file);
     ASSERT_NE(root, nullptr) << NodeTreeLoader::getLastError();

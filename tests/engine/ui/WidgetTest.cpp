@@ -126,9 +126,12 @@ TEST_F(WidgetTest, ButtonShowsThePictureOfItsState) {
 
 TEST_F(WidgetTest, LoadingBarClampsItsPercent) {
     LoadingBar* bar = LoadingBar::create();
-    const std::pair<float, float> cases[] = {
-        {50.0f, 50.0f}, {-3.0f, 0.0f}, {250.0f, 100.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-        {std::numeric_limits<float>::infinity(), 100.0f}, {-std::numeric_limits<float>::infinity(), 0.0f}};
+    const std::pair<float, float> cases[] = {{50.0f, 50.0f},
+                                             {-3.0f, 0.0f},
+                                             {250.0f, 100.0f},
+                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                             {std::numeric_limits<float>::infinity(), 100.0f},
+                                             {-std::numeric_limits<float>::infinity(), 0.0f}};
     for (auto [given, kept] : cases) {
         bar->setPercent(given);
         EXPECT_EQ(bar->getPercent(), kept) << given;
