@@ -57,21 +57,11 @@ void BaseLayer::cleanupCached() {
 }
 
 void BaseLayer::addTouchEventListener() {
-    if (m_pTouchListener) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    listener->setSwallowTouches(true);
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    m_pTouchListener = listener;
+    addSwallowingTouchListener(this, m_pTouchListener);
 }
 
 void BaseLayer::removeTouchEventListener() {
-    if (!m_pTouchListener) return;
-    engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
-    m_pTouchListener = nullptr;
+    removeRegisteredListener(m_pTouchListener);
 }
 
 void BaseLayer::addKeyboardEventListener() {
@@ -84,9 +74,7 @@ void BaseLayer::addKeyboardEventListener() {
 }
 
 void BaseLayer::removeKeyboardEventListener() {
-    if (!m_pKeyboardListener) return;
-    engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pKeyboardListener);
-    m_pKeyboardListener = nullptr;
+    removeRegisteredListener(m_pKeyboardListener);
 }
 
 engine::Node* seekNodeByName(engine::Node* root, const std::string& name) {

@@ -1,14 +1,38 @@
 #pragma once
 
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
 class Touch;
 } // namespace engine
+
+// Registers on `layer` a one-by-one touch listener at scene-graph priority that swallows the touches it claims
+// and calls the layer's onTouchBegan, onTouchMoved, onTouchEnded and onTouchCancelled; nothing when `handle`
+// names one already. The event dispatcher holds the listener; `handle` names it until it is removed.
+template <class LayerType>
+void addSwallowingTouchListener(LayerType* layer, engine::EventListenerTouchOneByOne*& handle) {
+    if (handle) return;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
+    listener->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
+    listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
+    listener->onTouchCancelled = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchCancelled(t, e); };
+    listener->setSwallowTouches(true);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+    handle = listener;
+}
+
+// Removes the listener `handle` names from the event dispatcher and clears `handle`; nothing when it is null.
+template <class ListenerType> void removeRegisteredListener(ListenerType*& handle) {
+    if (!handle) return;
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(handle);
+    handle = nullptr;
+}
 
 // The base of every full-screen layer. Entering the stage drops the cached pictures nothing uses any more and
 // loads the shared effect sheet; touch and keyboard listeners are registered on request, each at most once;

@@ -128,19 +128,9 @@ void WarnBoxLayer::onButtonTouched(engine::Ref*, int buttonId, int touchType) {
 }
 
 void WarnBoxLayer::addTouchEventListener() {
-    if (m_pTouchListener) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    listener->setSwallowTouches(true);
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    m_pTouchListener = listener;
+    addSwallowingTouchListener(this, m_pTouchListener);
 }
 
 void WarnBoxLayer::removeTouchEventListener() {
-    if (!m_pTouchListener) return;
-    engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
-    m_pTouchListener = nullptr;
+    removeRegisteredListener(m_pTouchListener);
 }

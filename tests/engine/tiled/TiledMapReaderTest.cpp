@@ -186,6 +186,17 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
     std::string thirteenTiles;
     for (int i = 0; i < 13; ++i)
         thirteenTiles += "<tile gid=\"1\"/>";
+    auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    std::string manyTilesets;
+    for (int i = 1; i <= 64; ++i)
+        manyTilesets += "<tileset firstgid=\"" + std::to_string(1 + 8 * i) +
+                        "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" width=\"32\" "
+                        "height=\"16\"/></tileset>";
     const std::string goodLayer = layerWith("encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,1");
     struct Case {
         const char* what;
@@ -278,6 +289,12 @@ TEST(TiledMapReader, RefusesBadInputWithAMessageNamingTheFile) {
          "negative size"},
         {"object from a template", mapWith("<objectgroup><object template=\"a.tx\" x=\"1\"/></objectgroup>"),
          "template file is not supported"},
+        {"more tile layers than allowed",
+         mapWith(repeated(layerWith("encoding=\"csv\"", "0,0,0,0,0,0,0,0,0,0,0,0"), 257)), "more than 256 tile layers"},
+        {"more objects than allowed", mapWith("<objectgroup>" + repeated("<object/>", 65537) + "</objectgroup>"),
+         "more than 65536 objects"},
+        {"more tilesets than allowed", mapWith(manyTilesets), "more than 64 tilesets"},
+        {"a file beyond 32 MiB", mapWith(std::string(33u << 20, ' ')), "file larger than 32 MiB"},
         {"property without a name", mapWith("<properties><property value=\"1\"/></properties>"),
          "<property> without a name"},
     };
