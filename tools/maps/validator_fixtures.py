@@ -80,6 +80,11 @@ def variants():
         return fn
 
     yield "not_tmx.tmx", None, '<map orientation="orthogonal" width="32"'
+    yield "picture_not_decodable.tmx", None, (
+        '<map orientation="orthogonal" width="32" height="18" tilewidth="40" tileheight="40">\n'
+        ' <tileset firstgid="1" name="broken" tilewidth="40" tileheight="40">\n'
+        '  <image source="not_a_picture.png" width="40" height="40"/>\n'
+        ' </tileset>\n</map>\n')
     yield "height_not_720.tmx", change(lambda m: m.update(height=17)), None
     yield "too_narrow.tmx", change(lambda m: m.update(width=30)), None
     yield "tower_id_out_of_range.tmx", change(lambda m: (m["tower_ids"].update({3: 300}),
@@ -127,6 +132,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     write(os.path.join(args.out, "good.tmx"), good())
+    with open(os.path.join(args.out, "not_a_picture.png"), "w") as f:
+        f.write("this is text, not a picture\n")
     for name, m, raw in variants():
         write(os.path.join(args.out, name), m, raw)
 

@@ -84,6 +84,7 @@ TEST(MapValidator, EachFaultIsReportedWithTheMapAndTheObject) {
     };
     const Case cases[] = {
         {"not_tmx.tmx", -1, "does not load: ", "not well-formed XML"},
+        {"picture_not_decodable.tmx", -1, "does not load: a tileset picture cannot be decoded", ""},
         {"height_not_720.tmx", -1, "680 points high; battle maps are exactly 720", ""},
         {"too_narrow.tmx", -1, "1200 points wide; battle maps are at least 1280", ""},
         {"good.tmx", 2, "the tutorial of map 2 needs at least 2 neutral towers", ""},
