@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
         if (!backend) std::fprintf(stderr, "ostrovel: no window (%s); running headless\n", error.c_str());
     }
     bool headless = !backend;
+    // A headless run is silent: SDL's dummy audio driver, unless the caller chose a driver.
+    if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (headless && takesScreenshots(script)) {
         // Headless, but the script wants pictures: draw into memory.
         backend = engine::createBackend("offscreen", error);

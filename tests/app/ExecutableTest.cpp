@@ -142,3 +142,9 @@ TEST_F(ExecutableTest, AWindowedRunOnTheDummyVideoDriverRunsItsFramesAndExits) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("running headless"), std::string::npos) << r.output;
 }
+
+TEST_F(ExecutableTest, TheGameStartsUpAndHandsOverToTheHomeScreen) {
+    std::string script = writeScript("start.txt", "frames 2\nexpect scene 1\nframes 300\nexpect scene 2\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
