@@ -65,6 +65,70 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+int textWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    return text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 ? 0 : w;
+}
+
+// Length of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
+size_t sequenceLength(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Ideographs and their punctuation (U+2E80 and above in the 3-byte range) may break anywhere.
+bool breaksAnywhere(const std::string& character) {
+    return character.size() >= 3;
+}
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// Cuts a line into pieces of at most `width` pixels: whole words (with their trailing spaces) or single
+// ideographs, a too-long word split between its characters.
+std::vector<std::string> wrapLine(TTF_Font* font, const std::string& line, int width) {
+    std::vector<std::string> units;
+    bool lastWasIdeograph = false;
+    for (size_t i = 0; i < line.size();) {
+        size_t n = std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
+        std::string character = line.substr(i, n);
+        bool ideograph = breaksAnywhere(character);
+        bool startsUnit = units.empty() || ideograph || (lastWasIdeograph && character != " ") ||
+                          (units.back().back() == ' ' && character != " ");
+        if (startsUnit)
+            units.push_back(character);
+        else
+            units.back() += character;
+        if (character != " ") lastWasIdeograph = ideograph;
+        i += n;
+    }
+    std::vector<std::string> lines;
+    std::string current;
+    for (const std::string& unit : units) {
+        if (textWidth(font, trimRight(current + unit)) <= width) {
+            current += unit;
+            continue;
+        }
+        if (!current.empty()) lines.push_back(trimRight(current));
+        current.clear();
+        for (size_t i = 0; i < unit.size();) {
+            size_t n = std::min(sequenceLength(static_cast<unsigned char>(unit[i])), unit.size() - i);
+            std::string next = current + unit.substr(i, n);
+            if (!current.empty() && textWidth(font, trimRight(next)) > width) {
+                lines.push_back(trimRight(current));
+                current = unit.substr(i, n);
+            } else {
+                current = next;
+            }
+            i += n;
+        }
+    }
+    lines.push_back(trimRight(current));
+    return lines;
+}
+
 // Copies a rendered line (any SDL format) into `out` at (x, y) as white with the line's alpha.
 void blitLine(SDL_Surface* line, Image& out, int x, int y) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
@@ -91,12 +155,26 @@ std::string TextRasterizer::defaultFontFile() {
     return "fonts/Chinese.ttf";
 }
 
+std::vector<std::string> TextRasterizer::layoutLines(const Request& request, std::string* error) {
+    // Measured without the outline, so the outline ring wraps exactly like the glyphs.
+    TTF_Font* plain = openFont(request.fontFile, request.fontSize, 0, error);
+    if (!plain || request.text.empty()) return {};
+    std::vector<std::string> lines = splitLines(request.text);
+    if (request.wrapWidth <= 0) return lines;
+    std::vector<std::string> wrapped;
+    for (const std::string& line : lines) {
+        for (std::string& piece : wrapLine(plain, line, request.wrapWidth))
+            wrapped.push_back(std::move(piece));
+    }
+    return wrapped;
+}
+
 bool TextRasterizer::render(const Request& request, Image& out, std::string* error) {
     out = Image();
     TTF_Font* font = openFont(request.fontFile, request.fontSize, request.outline, error);
     if (!font) return false;
     if (request.text.empty()) return true;
-    std::vector<std::string> lines = splitLines(request.text);
+    std::vector<std::string> lines = layoutLines(request, error);
     std::vector<SDL_Surface*> rendered;
     int width = 0;
     int lineSkip = TTF_FontLineSkip(font);

@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,11 +18,17 @@ public:
         int outline = 0; // > 0: draw only the outline ring of this width in pixels
         // Horizontal alignment of lines within the block: 0 left, 1 centre, 2 right.
         int lineAlignment = 0;
+        // > 0: lines longer than this (pixels) wrap after a space or between Chinese characters; a single
+        // word longer than the width breaks between its characters.
+        int wrapWidth = 0;
     };
 
     // Answers false with a message (naming the font file) when the font cannot be opened. Empty text gives an
     // empty picture and true.
     static bool render(const Request& request, Image& out, std::string* error);
+    // The lines `render` draws: the text's own lines, wrapped when a wrap width is given. Empty (with a
+    // message) when the font cannot be opened.
+    static std::vector<std::string> layoutLines(const Request& request, std::string* error);
     // Height of one line of the font in pixels, or 0 when the font cannot be opened.
     static int lineHeight(const std::string& fontFile, float fontSize);
     // The file used for an empty font name.

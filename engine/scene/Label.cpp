@@ -96,6 +96,8 @@ void Label::layout() {
     request.fontSize = m_fontSize;
     request.text = m_text;
     request.lineAlignment = int(m_hAlign);
+    // A fixed box wraps its text to the box's width.
+    if (m_dimensions.width > 0) request.wrapWidth = int(m_dimensions.width) - 2 * m_outlineWidth;
     Image text;
     std::string error;
     if (!TextRasterizer::render(request, text, &error)) {
@@ -113,7 +115,9 @@ void Label::layout() {
     Size textSize = m_glyphs ? m_glyphs->getContentSize() : Size::ZERO;
     if (m_glyphs && m_outlineWidth > 0)
         textSize = Size(textSize.width + 2.0f * m_outlineWidth, textSize.height + 2.0f * m_outlineWidth);
-    setContentSize(m_dimensions.width > 0 && m_dimensions.height > 0 ? m_dimensions : textSize);
+    // A dimension of 0 follows the text.
+    setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : textSize.width,
+                        m_dimensions.height > 0 ? m_dimensions.height : textSize.height));
 }
 
 // Lower-left corner of the text block (outline included) in node space.

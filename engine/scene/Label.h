@@ -11,7 +11,8 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 // Text drawn with a TrueType font. The content size is the size of the drawn text (outline included), or the
-// fixed dimensions when they are set, in which case the text is placed inside them by the alignments.
+// fixed dimensions when they are set, in which case the text wraps to their width (after spaces or between
+// Chinese characters) and is placed inside them by the alignments.
 // Anchored at its middle. The text is laid out again on every change, so the content size is always current.
 class Label : public Node {
 public:

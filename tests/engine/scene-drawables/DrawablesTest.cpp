@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Language.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -163,6 +164,49 @@ TEST_F(DrawablesTest, LabelSizeFollowsTextOutlineAndFont) {
     EXPECT_NE(m_log.find("fonts/Missing.ttf"), std::string::npos);
     broken->setDimensions(Size(100, 40));
     EXPECT_EQ(broken->getContentSize(), Size(100, 40));
+}
+
+TEST_F(DrawablesTest, LabelWrapsToItsWidth) {
+    struct Case {
+        const char* font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"fonts/English.ttf", "Capture every enemy tower before the sun goes down"},
+        {"fonts/Chinese.ttf", "在太阳落山之前占领敌人的每一座塔楼"},
+        {"fonts/English.ttf", "Incomprehensibilities"}, // one word wider than the box
+    };
+    for (const Case& c : cases) {
+        Label* line = Label::createWithTTF(c.text, c.font, 24);
+        Label* boxed = Label::createWithTTF(c.text, c.font, 24, Size(150, 0));
+        EXPECT_GT(line->getContentSize().width, 150) << c.text;
+        EXPECT_EQ(boxed->getContentSize().width, 150) << c.text;
+        EXPECT_GE(boxed->getContentSize().height, 2 * line->getContentSize().height) << c.text << ": wrapped";
+    }
+    // English breaks only between words; Chinese between any two characters; every line fits.
+    TextRasterizer::Request request;
+    request.fontFile = "fonts/English.ttf";
+    request.fontSize = 24;
+    request.text = cases[0].text;
+    request.wrapWidth = 150;
+    std::vector<std::string> lines = TextRasterizer::layoutLines(request, nullptr);
+    std::string joined;
+    for (const std::string& piece : lines)
+        joined += (joined.empty() ? "" : " ") + piece;
+    EXPECT_EQ(joined, request.text);
+    EXPECT_GT(lines.size(), 3u);
+    request.fontFile = "fonts/Chinese.ttf";
+    request.text = cases[1].text;
+    lines = TextRasterizer::layoutLines(request, nullptr);
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::string& piece : lines) {
+        Image picture;
+        TextRasterizer::Request one = request;
+        one.text = piece;
+        one.wrapWidth = 0;
+        ASSERT_TRUE(TextRasterizer::render(one, picture, nullptr));
+        EXPECT_LE(picture.width, 150) << piece;
+    }
 }
 
 TEST_F(DrawablesTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
