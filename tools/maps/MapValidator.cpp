@@ -179,11 +179,17 @@ bool Check::load() {
         problem("does not load: " + error);
         return false;
     }
-    engine::LogSink previous = engine::setLogSink([](const std::string&) {});
+    std::string logged; // what the game's loader says when it refuses the map
+    engine::LogSink previous =
+        engine::setLogSink([&](const std::string& line) { logged += (logged.empty() ? "" : "; ") + line; });
     m_layer.loadTiledMap(m_path);
     engine::setLogSink(previous);
     m_layer.initTiledMap();
     const engine::TiledMap* map = m_layer.getTiledMap();
+    if (!map) {
+        problem("does not load: a tileset picture cannot be decoded (" + logged + ")");
+        return false;
+    }
     for (const char* group : {"nodeLayer", "towerLayer"})
         if (!map->getObjectGroup(group)) problem(std::string("has no object group \"") + group + "\"");
 

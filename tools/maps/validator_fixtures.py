@@ -48,10 +48,11 @@ def write(path, m, raw=None):
         dx, dy = m["node_in_art"].get(i, (40, 40))
         ox, oy = x - dx, y - dy
         main_text = "" if main is None else '    <property name="isMainCity" value="%s"/>\n' % main
-        out.append('  <object name="tower_%d" x="%g" y="%g" width="80" height="100">\n   <properties>\n%s'
+        out.append('  <object name="tower_%d" x="%g" y="%g" width="%d" height="100">\n   <properties>\n%s'
                    '    <property name="nStarNum" value="%d"/>\n    <property name="strId" value="%s"/>\n'
                    '    <property name="strUserId" value="%d"/>\n   </properties>\n  </object>'
-                   % (i, ox, H - oy, main_text, stars, m["tower_ids"].get(i, i), side))
+                   % (i, ox, H - oy, m.get("tower_widths", {}).get(i, 80), main_text, stars,
+                      m["tower_ids"].get(i, i), side))
     out.append(' </objectgroup>')
     for name, (bx, by, bw, bh) in m["boxes"].items():
         out.append(' <objectgroup name="%s">\n  <object name="box" x="%d" y="%d" width="%d" height="%d"/>\n'
@@ -80,6 +81,11 @@ def variants():
         return fn
 
     yield "not_tmx.tmx", None, '<map orientation="orthogonal" width="32"'
+    yield "picture_not_decodable.tmx", None, (
+        '<map orientation="orthogonal" width="32" height="18" tilewidth="40" tileheight="40">\n'
+        ' <tileset firstgid="1" name="broken" tilewidth="40" tileheight="40">\n'
+        '  <image source="not_a_picture.png" width="40" height="40"/>\n'
+        ' </tileset>\n</map>\n')
     yield "height_not_720.tmx", change(lambda m: m.update(height=17)), None
     yield "too_narrow.tmx", change(lambda m: m.update(width=30)), None
     yield "tower_id_out_of_range.tmx", change(lambda m: (m["tower_ids"].update({3: 300}),
@@ -117,6 +123,10 @@ def variants():
                                                   lambda m: m["towers"][3].__setitem__(1, 470))), None
     yield "draw_order_too_high.tmx", change(lambda m: m.update(order={2: 1000})), None
     yield "guide_main_city_at_window_edge.tmx", change(lambda m: m["towers"][2].__setitem__(0, 1320)), None
+    yield "neutral_main_city.tmx", change(t(3, 3, "1")), None
+    yield "link_piece_not_a_number.tmx", change(t(3, 5, "0|1x|2")), None
+    yield "tower_box_without_area.tmx", change(lambda m: m.update(tower_widths={2: 0})), None
+    yield "player_without_towers.tmx", change(several(t(0, 2, 2), t(0, 3, "0"))), None
     yield "guide_target_is_main_city.tmx", change(several(t(1, 3, "1"), t(2, 3, "0"))), None
     yield "guide_target_not_linked.tmx", change(several(t(0, 5, "3"), t(1, 5, "2|3"))), None
 
@@ -127,6 +137,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     write(os.path.join(args.out, "good.tmx"), good())
+    with open(os.path.join(args.out, "not_a_picture.png"), "w") as f:
+        f.write("this is text, not a picture\n")
     for name, m, raw in variants():
         write(os.path.join(args.out, name), m, raw)
 

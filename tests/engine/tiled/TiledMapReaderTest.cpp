@@ -329,6 +329,20 @@ TEST(TiledMap, CreateAnswersNullAndLogsWhenTheFileIsMissing) {
     EXPECT_EQ(map, nullptr);
     EXPECT_NE(logged.find("missing.tmx: the map file does not exist"), std::string::npos) << logged;
 
+    // The reader only sees that the picture exists; the map node refuses one that does not decode.
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("text.png")) << "not a picture";
+    std::ofstream(dir.file("map.tmx"))
+        << "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset "
+           "firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"text.png\" width=\"8\" "
+           "height=\"8\"/></tileset></map>";
+    logged.clear();
+    previous = setLogSink([&](const std::string& line) { logged += line; });
+    map = TiledMap::create(dir.file("map.tmx"));
+    setLogSink(previous);
+    EXPECT_EQ(map, nullptr);
+    EXPECT_NE(logged.find("map.tmx: the picture of tileset \"t\""), std::string::npos) << logged;
+
     RefPtr<TiledMap> loaded(TiledMap::create(kFixtures + "small.tmx"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getMapSize(), Size(4, 3));

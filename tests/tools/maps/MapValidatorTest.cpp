@@ -84,6 +84,11 @@ TEST(MapValidator, EachFaultIsReportedWithTheMapAndTheObject) {
     };
     const Case cases[] = {
         {"not_tmx.tmx", -1, "does not load: ", "not well-formed XML"},
+        {"picture_not_decodable.tmx", -1, "does not load: a tileset picture cannot be decoded", ""},
+        {"neutral_main_city.tmx", -1, "a neutral tower is a main city", "tower 'tower_3' (id 3)"},
+        {"link_piece_not_a_number.tmx", -1, "holds \"1x\", not an id", "node 'node_3' (id 3)"},
+        {"tower_box_without_area.tmx", -1, "its box has no area", "tower 'tower_2' (id 2)"},
+        {"player_without_towers.tmx", -1, "the player (side 0) has no tower", ""},
         {"height_not_720.tmx", -1, "680 points high; battle maps are exactly 720", ""},
         {"too_narrow.tmx", -1, "1200 points wide; battle maps are at least 1280", ""},
         {"good.tmx", 2, "the tutorial of map 2 needs at least 2 neutral towers", ""},
