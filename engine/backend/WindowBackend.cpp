@@ -1,6 +1,7 @@
 #include "WindowBackend.h"
 
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/render/ImageCodec.h"
 
@@ -66,16 +67,46 @@ std::vector<InputEvent> WindowBackend::takeInput() {
     std::vector<InputEvent> events;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) noteWindowState(event.window.event);
         InputEvent input;
         if (translate(event, input)) events.push_back(input);
     }
     return events;
 }
 
+void WindowBackend::noteWindowState(int windowEvent) {
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        noteBackground(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        noteBackground(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::applyWindowState() {
+    // Only a change is reported, so the application's hooks alternate however many events the window sends.
+    if (m_wantBackground == m_inBackground) return;
+    m_inBackground = m_wantBackground;
+    Application* application = Application::getInstance();
+    if (!application) return;
+    if (m_inBackground) application->onEnterBackground();
+    else application->onEnterForeground();
+}
+
 bool WindowBackend::pollEvents(Director& director) {
     EventDispatcher& dispatcher = director.getEventDispatcher();
     bool open = true;
-    for (const InputEvent& input : takeInput()) {
+    std::vector<InputEvent> inputs = takeInput();
+    applyWindowState();
+    for (const InputEvent& input : inputs) {
         switch (input.type) {
         case InputEvent::Type::QUIT:
             open = false;

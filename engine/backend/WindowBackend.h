@@ -26,7 +26,9 @@ public:
     void beginFrame() override { m_canvas->beginFrame(Color4B::BLACK); }
     // Ends the frame and shows it in the window.
     void endFrame() override;
-    // Queues the window's input on the director's event dispatcher; false once the window was closed.
+    // Queues the window's input on the director's event dispatcher; false once the window was closed. A window
+    // minimised, hidden or out of focus sends the application to the background; restored or focused again, back
+    // to the foreground.
     bool pollEvents(Director& director) override;
     bool isRealTime() const override { return true; }
     bool saveScreenshot(const std::string& path, std::string& error) override;
@@ -41,7 +43,15 @@ public:
     // Window size in screen pixels.
     void getWindowSize(int& width, int& height) const;
 
+    // Records that the window went out of sight or focus (true) or came back (false); the next pollEvents tells
+    // the application. The SDL window events arrive here.
+    void noteBackground(bool background) { m_wantBackground = background; }
+    // Whether the application was last sent to the background by this window.
+    bool isInBackground() const { return m_inBackground; }
+
 private:
+    void noteWindowState(int windowEvent);
+    void applyWindowState();
     // Translates one SDL event; false when it carries no input.
     bool translate(const SDL_Event& event, InputEvent& out);
     explicit WindowBackend(const Size& design) : m_design(design), m_pointer(design) {}
@@ -50,6 +60,8 @@ private:
     std::unique_ptr<SoftwareCanvas> m_canvas;
     Size m_design;
     PointerTranslator m_pointer;
+    bool m_wantBackground = false;
+    bool m_inBackground = false;
 };
 
 } // namespace engine

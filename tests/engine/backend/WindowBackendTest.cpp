@@ -1,6 +1,7 @@
 #include "engine/backend/WindowBackend.h"
 #include "engine/backend/InputEvent.h"
 #include "engine/backend/OffscreenBackend.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
@@ -83,4 +84,36 @@ TEST_F(WindowBackendTest, WindowShowsTheSamePixelsAsTheOffscreenPicture) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(window->pollEvents(director())) << "no quit request pending";
+}
+
+namespace {
+
+struct HookRecorder : engine::Application {
+    bool onLaunched() override { return true; }
+    void onEnterBackground() override { calls += "B"; }
+    void onEnterForeground() override { calls += "F"; }
+    std::string calls;
+};
+
+} // namespace
+
+TEST_F(WindowBackendTest, MinimisingAndRestoringAlternateTheApplicationHooks) {
+    std::string error;
+    auto window = WindowBackend::create("test", Size(1280, 720), error);
+    ASSERT_TRUE(window) << error;
+    HookRecorder application;
+    window->pollEvents(director());
+    application.calls.clear(); // whatever the dummy window sent at creation
+
+    window->noteBackground(true);
+    window->noteBackground(true); // minimised and focus lost in one frame: one background
+    window->pollEvents(director());
+    window->pollEvents(director());
+    window->noteBackground(false);
+    window->noteBackground(true); // restored and lost again before the frame: still in the background
+    window->pollEvents(director());
+    window->noteBackground(false);
+    window->pollEvents(director());
+    EXPECT_EQ(application.calls, "BF");
+    EXPECT_FALSE(window->isInBackground());
 }
