@@ -22,14 +22,18 @@ bool isUpright(const Renderer::Quad& q) {
            c[1].x != c[0].x;
 }
 
+// The canvas and its textures share SDL's native 32-bit layout, for which its blitters have fast paths.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_Texture* textureFromImage(SDL_Renderer* renderer, const Image& image) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32,
-                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, kCanvasFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) return nullptr;
+    std::vector<uint8_t> native(image.pixels.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4,
+                      kCanvasFormat, native.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, native.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
 
@@ -39,7 +43,7 @@ std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height, st
     std::unique_ptr<SoftwareCanvas> canvas(new SoftwareCanvas());
     canvas->m_width = width;
     canvas->m_height = height;
-    canvas->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    canvas->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kCanvasFormat);
     if (canvas->m_surface) canvas->m_renderer = SDL_CreateSoftwareRenderer(canvas->m_surface);
     if (!canvas->m_renderer) {
         if (error) *error = std::string("cannot create the software renderer: ") + SDL_GetError();
@@ -161,7 +165,10 @@ void SoftwareCanvas::fillQuad(const Quad& quad, const Color4B& color) {
     if (isUpright(quad)) {
         float left = std::min(c[0].x, c[1].x), right = std::max(c[0].x, c[1].x);
         SDL_FRect rect{toPixelX(left), toPixelY(c[3].y), right - left, c[3].y - c[0].y};
+        // An opaque fill replaces what is there: no blending needed, which is much faster.
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(m_renderer, &rect);
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Vertex vertices[4];
@@ -210,7 +217,7 @@ SDL_Texture* SoftwareCanvas::acquireLayerTexture() {
         texture = m_freeLayers.back();
         m_freeLayers.pop_back();
     } else {
-        texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, m_width, m_height);
+        texture = SDL_CreateTexture(m_renderer, kCanvasFormat, SDL_TEXTUREACCESS_TARGET, m_width, m_height);
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     return texture;
@@ -252,22 +259,35 @@ void SoftwareCanvas::endStencil(bool inverted, float alphaThreshold) {
     m_layers.pop_back();
     Layer stencil = m_layers.back();
     m_layers.pop_back();
-    Image shown = readTarget(content.target);
-    Image mask = readTarget(stencil.target);
+    // Both layers in the canvas's own layout (alpha is byte 3 of each pixel), so nothing is converted.
+    std::vector<uint8_t> shown = readNative(content.target);
+    std::vector<uint8_t> mask = readNative(stencil.target);
     // A solid stencil counts any covered pixel; otherwise the alpha must exceed the threshold.
     int limit = stencil.solidStencil ? 0 : int(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f);
-    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4) {
-        bool covered = mask.pixels[i + 3] > limit;
-        if (covered == inverted) shown.pixels[i + 3] = 0;
+    for (size_t i = 3; i < shown.size(); i += 4) {
+        bool covered = mask[i] > limit;
+        if (covered == inverted) shown[i] = 0;
     }
     releaseLayerTexture(content.target);
     releaseLayerTexture(stencil.target);
     setTarget(currentTarget());
-    SDL_Texture* result = textureFromImage(m_renderer, shown);
-    if (!result) return;
-    SDL_RenderCopy(m_renderer, result, nullptr, nullptr);
+    if (!m_stencilResult) {
+        m_stencilResult = SDL_CreateTexture(m_renderer, kCanvasFormat, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+        if (!m_stencilResult) return;
+        SDL_SetTextureBlendMode(m_stencilResult, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(m_stencilResult, nullptr, shown.data(), m_width * 4);
+    SDL_RenderCopy(m_renderer, m_stencilResult, nullptr, nullptr);
     SDL_RenderFlush(m_renderer);
-    SDL_DestroyTexture(result);
+}
+
+std::vector<uint8_t> SoftwareCanvas::readNative(SDL_Texture* target) const {
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (previous != target) SDL_SetRenderTarget(m_renderer, target);
+    std::vector<uint8_t> pixels(size_t(m_width) * m_height * 4);
+    SDL_RenderReadPixels(m_renderer, nullptr, kCanvasFormat, pixels.data(), m_width * 4);
+    if (previous != target) SDL_SetRenderTarget(m_renderer, previous);
+    return pixels;
 }
 
 } // namespace engine

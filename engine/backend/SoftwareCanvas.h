@@ -68,6 +68,7 @@ private:
     SDL_Texture* acquireLayerTexture();
     void releaseLayerTexture(SDL_Texture* texture);
     Image readTarget(SDL_Texture* target) const;
+    std::vector<uint8_t> readNative(SDL_Texture* target) const;
     void setTarget(SDL_Texture* target);
     SDL_Texture* currentTarget() const;
     bool drawingSolidStencil() const;
@@ -82,6 +83,7 @@ private:
     std::vector<ClipRect> m_clips;
     std::vector<Layer> m_layers;
     std::vector<SDL_Texture*> m_freeLayers;
+    SDL_Texture* m_stencilResult = nullptr; // the masked content of the last stencil, shown over the target
 };
 
 } // namespace engine
