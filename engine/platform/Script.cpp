@@ -116,6 +116,15 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
     return "unknown command '" + verb + "'";
 }
 
+// Counts the nodes named `name` in the tree under `node` (itself included) and those of them shown.
+void countNamed(const Node* node, const std::string& name, int& found, int& shown) {
+    if (node->getName() == name) {
+        ++found;
+        if (node->isVisibleInTree()) ++shown;
+    }
+    for (const Node* child : node->getChildren()) countNamed(child, name, found, shown);
+}
+
 } // namespace
 
 bool Script::parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
@@ -235,13 +244,13 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
         return true;
     }
     case Kind::EXPECT_VISIBLE: {
-        Scene* scene = m_director.getRunningScene();
-        Node* node = !scene ? nullptr : scene->getName() == c.text ? scene : scene->findDescendantByName(c.text);
-        if (!node) {
+        int found = 0, shown = 0;
+        if (Scene* scene = m_director.getRunningScene()) countNamed(scene, c.text, found, shown);
+        if (found == 0) {
             message = "expected a visible node '" + c.text + "', but the running scene has no node of that name";
             return false;
         }
-        if (!node->isVisibleInTree()) {
+        if (shown == 0) {
             message = "node '" + c.text + "' is hidden (it or an ancestor is not visible)";
             return false;
         }

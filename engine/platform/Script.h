@@ -18,7 +18,8 @@ class Director;
 //   back                         press and release the Back key, one frame
 //   screenshot NAME              save the last drawn frame as NAME.png in the screenshot directory
 //   expect scene TAG             the running scene has this tag
-//   expect visible NAME          a node with this name is in the running scene and shown (with its ancestors)
+//   expect visible NAME          a node with this name is in the running scene and shown (with its ancestors);
+//                                with several of that name, one shown is enough
 //   quit                         end the run here, successfully
 struct ScriptCommand {
     enum class Kind { FRAMES, TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, DRAG, BACK, SCREENSHOT, EXPECT_SCENE, EXPECT_VISIBLE, QUIT };
