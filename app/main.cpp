@@ -12,6 +12,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/UserDefault.h"
 
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
     int result = kExitOk;
     {
         GameApplication application;
-        application.setCurrentLanguage(options.language == "zh" ? engine::Language::CHINESE
-                                                                : engine::Language::ENGLISH);
+        // --lang wins; without it the desktop session's locale decides.
+        application.setCurrentLanguage(engine::SystemLanguage::resolve(options.language));
         application.initSurfaceAttributes();
         if (!application.onLaunched()) {
             std::fprintf(stderr, "ostrovel: the game did not start\n");
