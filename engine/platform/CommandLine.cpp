@@ -155,14 +155,6 @@ void resolveDefaults(LaunchOptions& options, const std::string& defaultResources
         if (xdg.empty() && !environment("HOME").empty()) xdg = environment("HOME") + "/.local/share";
         if (!xdg.empty()) options.dataDir = xdg + "/ostrovel";
     }
-    if (options.language.empty()) {
-        std::string locale;
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            locale = environment(name);
-            if (!locale.empty()) break;
-        }
-        options.language = locale.rfind("zh", 0) == 0 ? "zh" : "en";
-    }
     if (options.screenshotDir.empty()) options.screenshotDir = "screenshots";
 }
 

@@ -30,8 +30,8 @@ std::string commandLineUsage(const char* program);
 
 // Fills what the command line left open: the resource root from `defaultResources`, the data directory from
 // $OSTROVEL_DATA_DIR, then the game's XDG data directory ($XDG_DATA_HOME/ostrovel, else
-// ~/.local/share/ostrovel), the language from the locale (LC_ALL, LC_MESSAGES, LANG: "zh..." is Chinese),
-// the screenshot directory ("screenshots" in the working directory).
+// ~/.local/share/ostrovel), the screenshot directory ("screenshots" in the working directory). The language
+// stays empty when not given: SystemLanguage then asks the desktop session.
 void resolveDefaults(LaunchOptions& options, const std::string& defaultResources);
 
 // Checks the paths before anything is written: the script is a readable file, the resource root a directory,
