@@ -65,12 +65,12 @@ void BaseLayer::removeTouchEventListener() {
 }
 
 void BaseLayer::addKeyboardEventListener() {
-    if (m_pKeyboardListener) return;
+    if (m_pKeyboardListener.get()) return;
     auto* listener = engine::EventListenerKeyboard::create();
     listener->onKeyPressed = [this](engine::KeyCode key, engine::Event* e) { onKeyPressed(key, e); };
     listener->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    m_pKeyboardListener = listener;
+    m_pKeyboardListener = engine::WeakRef<engine::EventListenerKeyboard>(listener);
 }
 
 void BaseLayer::removeKeyboardEventListener() {

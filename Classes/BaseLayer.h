@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
@@ -13,9 +14,10 @@ class Touch;
 
 // Registers on `layer` a one-by-one touch listener at scene-graph priority that swallows the touches it claims
 // and calls the layer's onTouchBegan, onTouchMoved, onTouchEnded and onTouchCancelled; nothing when `handle`
-// names one already. The event dispatcher holds the listener; `handle` names it until it is removed.
+// names one already. The event dispatcher holds the listener; `handle` is weak, so it turns null by itself when the
+// layer's clean-up takes the listener away.
 template <class LayerType>
-void addSwallowingTouchListener(LayerType* layer, engine::EventListenerTouchOneByOne*& handle) {
+void addSwallowingTouchListener(LayerType* layer, engine::WeakRef<engine::EventListenerTouchOneByOne>& handle) {
     if (handle) return;
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
@@ -24,14 +26,15 @@ void addSwallowingTouchListener(LayerType* layer, engine::EventListenerTouchOneB
     listener->onTouchCancelled = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchCancelled(t, e); };
     listener->setSwallowTouches(true);
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
-    handle = listener;
+    handle = engine::WeakRef<engine::EventListenerTouchOneByOne>(listener);
 }
 
-// Removes the listener `handle` names from the event dispatcher and clears `handle`; nothing when it is null.
-template <class ListenerType> void removeRegisteredListener(ListenerType*& handle) {
-    if (!handle) return;
-    engine::Director::getInstance().getEventDispatcher().removeEventListener(handle);
-    handle = nullptr;
+// Removes the listener `handle` names from the event dispatcher and clears `handle`; nothing when it is gone.
+template <class ListenerType> void removeRegisteredListener(engine::WeakRef<ListenerType>& handle) {
+    if (ListenerType* listener = handle.get()) {
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(listener);
+    }
+    handle = engine::WeakRef<ListenerType>();
 }
 
 // The base of every full-screen layer. Entering the stage drops the cached pictures nothing uses any more and
@@ -72,16 +75,17 @@ public:
     void addKeyboardEventListener();
     void removeKeyboardEventListener();
 
-    bool hasTouchEventListener() const { return m_pTouchListener != nullptr; }
-    bool hasKeyboardEventListener() const { return m_pKeyboardListener != nullptr; }
+    bool hasTouchEventListener() const { return m_pTouchListener.get() != nullptr; }
+    bool hasKeyboardEventListener() const { return m_pKeyboardListener.get() != nullptr; }
 
     // The shared effect sheet every screen has.
     static constexpr const char* kEffectSheet = "GameEffect/Images/effect1.plist";
     static constexpr const char* kEffectTexture = "GameEffect/Images/effect1.png";
 
 private:
-    engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr; // held by the dispatcher while set
-    engine::EventListenerKeyboard* m_pKeyboardListener = nullptr;
+    // Weak: the event dispatcher owns the listeners, and a clean-up may release them before this layer goes.
+    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener;
+    engine::WeakRef<engine::EventListenerKeyboard> m_pKeyboardListener;
 };
 
 // The first node named `name` in the tree under `root`, depth first in pre-order (the root itself first, then

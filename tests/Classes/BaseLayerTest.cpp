@@ -85,6 +85,21 @@ TEST_F(BaseLayerTest, ListenersAreRegisteredAtMostOnce) {
     EXPECT_TRUE(journal.lines.empty());
 }
 
+TEST_F(BaseLayerTest, ListenersTakenByACleanUpAreForgottenAndCanBeAddedAgain) {
+    engine::RefPtr<ProbeScreen> screen(addScreen());
+    screen->addTouchEventListener();
+    screen->addKeyboardEventListener();
+    screen->removeFromParentAndCleanup(true); // the dispatcher drops the screen's listeners
+    step();
+    EXPECT_FALSE(screen->hasTouchEventListener());
+    EXPECT_FALSE(screen->hasKeyboardEventListener());
+
+    scene->addChild(screen.get());
+    screen->addTouchEventListener();
+    tap();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"screen began", "screen ended"}));
+}
+
 TEST_F(BaseLayerTest, OnlyReleasingBackReachesKeyback) {
     ProbeScreen* screen = addScreen();
     key(KeyCode::BACK, false);

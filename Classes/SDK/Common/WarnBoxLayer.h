@@ -75,5 +75,5 @@ private:
     engine::ui::Button* m_pButtonNo = nullptr;
     engine::ui::Button* m_pButtonYes = nullptr;
     engine::ui::Button* m_pButtonClose = nullptr;
-    engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr;
+    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
 };
