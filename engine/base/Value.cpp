@@ -1,6 +1,6 @@
 #include "Value.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -28,16 +28,12 @@ double parseNumber(const std::string& text) {
     return end == text.c_str() ? 0.0 : value;
 }
 
-std::string shortest(double value) {
+// Shortest text that reads back to the same value, with a '.' whatever the process locale.
+template <class Real>
+std::string shortest(Real value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    // Prefer the shortest form that reads back to the same value.
-    for (int precision = 1; precision <= 17; ++precision) {
-        char candidate[64];
-        std::snprintf(candidate, sizeof candidate, "%.*g", precision, value);
-        if (parseNumber(candidate) == value) return candidate;
-    }
-    return buffer;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace

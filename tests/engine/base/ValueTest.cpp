@@ -1,4 +1,6 @@
 #include "engine/base/Value.h"
+#include "support/CommaLocale.h"
+#include "support/TempDir.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
@@ -35,11 +37,13 @@ TEST(Value, ConversionsBetweenTextAndNumbers) {
 }
 
 TEST(Value, NumbersIgnoreTheProcessLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no comma locale installed";
-    EXPECT_FLOAT_EQ(Value("1.5").asFloat(), 1.5f);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    testing_support::TempDir scratch;
+    if (!testing_support::useCommaLocale(scratch.path())) GTEST_SKIP() << "no comma locale can be made here";
+    float read = Value("1.5").asFloat();
+    std::string written = Value(2.25f).asString();
+    std::setlocale(LC_ALL, "C");
+    EXPECT_FLOAT_EQ(read, 1.5f);
+    EXPECT_EQ(written, "2.25");
 }
 
 TEST(Value, MapsAndVectorsCopyDeeply) {

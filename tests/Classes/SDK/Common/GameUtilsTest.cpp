@@ -1,5 +1,6 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/platform/FileUtils.h"
+#include "support/CommaLocale.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -23,19 +24,6 @@ void writeFile(const std::string& path, const std::string& content) {
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Switches LC_ALL to a locale whose decimal separator is a comma, building it with localedef into a temporary
-// directory when the machine has none installed. Answers false when no such locale can be had.
-bool useCommaLocale(const std::string& scratch) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name)) return true;
-    std::string localeDir = scratch + "locale";
-    std::filesystem::create_directories(localeDir);
-    std::string command = "localedef -i de_DE -f UTF-8 " + localeDir + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
-    setenv("LOCPATH", localeDir.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
 } // namespace
@@ -141,14 +129,14 @@ TEST(GameUtilsText, NumbersAndTextsFormatExactly) {
 
 TEST(GameUtilsText, RealsKeepTheirPointUnderACommaLocale) {
     testing_support::TempDir scratch;
-    if (!useCommaLocale(scratch.path())) GTEST_SKIP() << "no comma locale can be made on this machine";
+    if (!testing_support::useCommaLocale(scratch.path())) GTEST_SKIP() << "no comma locale can be made on this machine";
     char printed[16];
     std::snprintf(printed, sizeof printed, "%.2f", 1.5);
     std::string printedText = printed;
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(printedText, "1,50") << "the locale must really use a comma";
 
-    useCommaLocale(scratch.path());
+    testing_support::useCommaLocale(scratch.path());
     std::string formatted = GameUtils::float2string(1.5f);
     std::string negative = GameUtils::float2string(-1234.567f);
     std::setlocale(LC_ALL, "C");
