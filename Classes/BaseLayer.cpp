@@ -12,9 +12,7 @@ BaseLayer::~BaseLayer() {
     removeKeyboardEventListener();
 }
 
-bool BaseLayer::init() {
-    return engine::Layer::init();
-}
+bool BaseLayer::init() { return engine::Layer::init(); }
 
 void BaseLayer::onEnter() {
     engine::Layer::onEnter();
@@ -22,21 +20,13 @@ void BaseLayer::onEnter() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kEffectSheet, kEffectTexture);
 }
 
-void BaseLayer::onEnterTransitionDidFinish() {
-    engine::Layer::onEnterTransitionDidFinish();
-}
+void BaseLayer::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
 
-void BaseLayer::onExit() {
-    engine::Layer::onExit();
-}
+void BaseLayer::onExit() { engine::Layer::onExit(); }
 
-void BaseLayer::onExitTransitionDidStart() {
-    engine::Layer::onExitTransitionDidStart();
-}
+void BaseLayer::onExitTransitionDidStart() { engine::Layer::onExitTransitionDidStart(); }
 
-bool BaseLayer::onTouchBegan(engine::Touch*, engine::Event*) {
-    return true;
-}
+bool BaseLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
 void BaseLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 
@@ -56,13 +46,9 @@ void BaseLayer::cleanupCached() {
     engine::TextureCache::getInstance().removeUnusedTextures();
 }
 
-void BaseLayer::addTouchEventListener() {
-    addSwallowingTouchListener(this, m_pTouchListener);
-}
+void BaseLayer::addTouchEventListener() { addSwallowingTouchListener(this, m_pTouchListener); }
 
-void BaseLayer::removeTouchEventListener() {
-    removeRegisteredListener(m_pTouchListener);
-}
+void BaseLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchListener); }
 
 void BaseLayer::addKeyboardEventListener() {
     if (m_pKeyboardListener.get()) return;
@@ -73,9 +59,7 @@ void BaseLayer::addKeyboardEventListener() {
     m_pKeyboardListener = engine::WeakRef<engine::EventListenerKeyboard>(listener);
 }
 
-void BaseLayer::removeKeyboardEventListener() {
-    removeRegisteredListener(m_pKeyboardListener);
-}
+void BaseLayer::removeKeyboardEventListener() { removeRegisteredListener(m_pKeyboardListener); }
 
 engine::Node* seekNodeByName(engine::Node* root, const std::string& name) {
     if (!root) return nullptr;
@@ -93,10 +77,6 @@ engine::Node* seekNodeByTag(engine::Node* root, int tag) {
     return nullptr;
 }
 
-const char* enterTest(const char* name) {
-    return name;
-}
+const char* enterTest(const char* name) { return name; }
 
-const char* exitTest(const char* name) {
-    return name;
-}
+const char* exitTest(const char* name) { return name; }

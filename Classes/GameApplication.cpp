@@ -53,9 +53,7 @@ GameApplication::~GameApplication() {
     }
 }
 
-void GameApplication::initSurfaceAttributes() {
-    engine::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8});
-}
+void GameApplication::initSurfaceAttributes() { engine::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8}); }
 
 bool GameApplication::onLaunched() {
     engine::Director& director = engine::Director::getInstance();

@@ -24,7 +24,7 @@ private:
 };
 
 constexpr int kGroups = 40;
-constexpr int kPerGroup = 49;  // 40 groups + 40 * 49 units = 2,000 nodes
+constexpr int kPerGroup = 49; // 40 groups + 40 * 49 units = 2,000 nodes
 
 void buildScene(Director& director) {
     Scene* scene = Scene::create();
@@ -58,7 +58,8 @@ void BM_SceneStep2000Nodes(benchmark::State& state) {
     Director& director = Director::getInstance();
     director.reset();
     buildScene(director);
-    for (auto _ : state) director.step(Director::FIXED_DT);
+    for (auto _ : state)
+        director.step(Director::FIXED_DT);
     state.counters["nodes"] = kGroups * (kPerGroup + 1);
     director.reset();
 }

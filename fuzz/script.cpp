@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the headless-script parser, and splits them into words for the command-line parser.
-#include "engine/platform/CommandLine.h"
 #include "engine/platform/Script.h"
+#include "engine/platform/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> words{"ostrovel"};
     std::istringstream in(text);
-    for (std::string word; in >> word && words.size() < 16;) words.push_back(word);
+    for (std::string word; in >> word && words.size() < 16;)
+        words.push_back(word);
     std::vector<const char*> argv;
-    for (const std::string& word : words) argv.push_back(word.c_str());
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
     engine::LaunchOptions options;
     engine::parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
     return 0;

@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(pattern)) std::abort();
     g_directory = std::string(pattern) + "/";
     writeFile(g_directory + "t.png", "picture");
-    writeFile(g_directory + "t.tsx", "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"8\" "
-                                     "columns=\"4\"><image source=\"t.png\" width=\"32\" height=\"16\"/></tileset>");
+    writeFile(g_directory + "t.tsx",
+              "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"8\" "
+              "columns=\"4\"><image source=\"t.png\" width=\"32\" height=\"16\"/></tileset>");
     return 0;
 }
 

@@ -14,15 +14,14 @@ enum class Clamp { None, AtLeastZero, AtLeastOne };
 
 // The two wordings of the no-such-column message.
 enum class NoColumnWording {
-    ItIsNotExist,   // "Error: It is not exist the field \"%s\" in the T table"
-    ThisIsNotExist  // "Error: This is not exist '%s' in the T table"
+    ItIsNotExist,  // "Error: It is not exist the field \"%s\" in the T table"
+    ThisIsNotExist // "Error: This is not exist '%s' in the T table"
 };
 
 // Where a column's value lives in the record.
 using FieldRef = std::variant<int*, float*, std::string*>;
 
-template <class Row>
-struct DataColumn {
+template <class Row> struct DataColumn {
     const char* name;
     FieldRef (*field)(Row&);
     Clamp clamp = Clamp::None;
@@ -30,10 +29,9 @@ struct DataColumn {
     ColumnType type(Row& probe) const { return static_cast<ColumnType>(field(probe).index()); }
 };
 
-template <class Row>
-struct TableSpec {
-    std::string table;      // the name in SQL and in messages, as "Goods" or "TaskList3"
-    std::string selectSql;  // the loader's query
+template <class Row> struct TableSpec {
+    std::string table;     // the name in SQL and in messages, as "Goods" or "TaskList3"
+    std::string selectSql; // the loader's query
     // Every column in table order; the first keyCount are the key (never changed by a field setter).
     std::vector<DataColumn<Row>> columns;
     int keyCount = 1;
@@ -55,6 +53,8 @@ struct TableSpec {
 };
 
 // Builds a column entry: DATA_COLUMN(GoodsBaseInfo, goodsID) or DATA_COLUMN_AT(HeroBaseInfo, heroSkillA, heroSkill[0]).
-#define DATA_COLUMN_AT(Row, name, member, ...) \
-    DataColumn<Row> { #name, [](Row& r) -> FieldRef { return &r.member; } __VA_OPT__(,) __VA_ARGS__ }
-#define DATA_COLUMN(Row, member, ...) DATA_COLUMN_AT(Row, member, member __VA_OPT__(,) __VA_ARGS__)
+#define DATA_COLUMN_AT(Row, name, member, ...)                                                                         \
+    DataColumn<Row> {                                                                                                  \
+#name, [](Row & r) -> FieldRef { return &r.member; } __VA_OPT__(, ) __VA_ARGS__                                \
+    }
+#define DATA_COLUMN(Row, member, ...) DATA_COLUMN_AT(Row, member, member __VA_OPT__(, ) __VA_ARGS__)

@@ -16,27 +16,21 @@
 
 // Row storage of the in-memory tables: a fixed-capacity array with a count, or an ordered map keyed by row
 // position 0, 1, 2, ...
-template <class Row, int N>
-int rowCount(const FixedTable<Row, N>& table) { return table.count; }
-template <class Row, int N>
-Row& rowAt(FixedTable<Row, N>& table, int index) { return table.items[index]; }
-template <class Row, int N>
-int rowCapacity(const FixedTable<Row, N>&) { return N; }
-template <class Row, int N>
-void appendRow(FixedTable<Row, N>& table, Row&& row) { table.items[table.count++] = std::move(row); }
-template <class Row, int N>
-void clearRows(FixedTable<Row, N>& table) { table = FixedTable<Row, N>(); }
+template <class Row, int N> int rowCount(const FixedTable<Row, N>& table) { return table.count; }
+template <class Row, int N> Row& rowAt(FixedTable<Row, N>& table, int index) { return table.items[index]; }
+template <class Row, int N> int rowCapacity(const FixedTable<Row, N>&) { return N; }
+template <class Row, int N> void appendRow(FixedTable<Row, N>& table, Row&& row) {
+    table.items[table.count++] = std::move(row);
+}
+template <class Row, int N> void clearRows(FixedTable<Row, N>& table) { table = FixedTable<Row, N>(); }
 
-template <class Row>
-int rowCount(const std::map<int, Row>& table) { return static_cast<int>(table.size()); }
-template <class Row>
-Row& rowAt(std::map<int, Row>& table, int index) { return table.at(index); }
-template <class Row>
-int rowCapacity(const std::map<int, Row>&) { return 1 << 20; }
-template <class Row>
-void appendRow(std::map<int, Row>& table, Row&& row) { table.emplace(static_cast<int>(table.size()), std::move(row)); }
-template <class Row>
-void clearRows(std::map<int, Row>& table) { table.clear(); }
+template <class Row> int rowCount(const std::map<int, Row>& table) { return static_cast<int>(table.size()); }
+template <class Row> Row& rowAt(std::map<int, Row>& table, int index) { return table.at(index); }
+template <class Row> int rowCapacity(const std::map<int, Row>&) { return 1 << 20; }
+template <class Row> void appendRow(std::map<int, Row>& table, Row&& row) {
+    table.emplace(static_cast<int>(table.size()), std::move(row));
+}
+template <class Row> void clearRows(std::map<int, Row>& table) { table.clear(); }
 
 // A value handed to a field setter; its alternative is the setter's type (int, float or text).
 using FieldValue = std::variant<int, float, std::string>;
@@ -46,8 +40,7 @@ using KeyValues = std::vector<int>;
 // (the first row in table order wins), field setters and record setter. A setter writes memory only after its
 // statement succeeded, so the in-memory table and the file never disagree; every refusal and every failure goes
 // to the debug hook.
-template <class Row, class Store>
-class DataTable {
+template <class Row, class Store> class DataTable {
 public:
     DataTable(const TableSpec<Row>& spec, Store& store, GameDatabase& db) : m_spec(spec), m_store(store), m_db(db) {}
 
@@ -88,7 +81,8 @@ public:
     // The column indexes of the spec's columns in a prepared query (the query must have every column).
     std::vector<int> columnIndexes(SQLite::Statement& query) const {
         std::vector<int> indexes;
-        for (const auto& column : m_spec.columns) indexes.push_back(query.getColumnIndex(column.name));
+        for (const auto& column : m_spec.columns)
+            indexes.push_back(query.getColumnIndex(column.name));
         return indexes;
     }
 
@@ -166,7 +160,8 @@ public:
 
     KeyValues keysOf(Row& row) const {
         KeyValues keys;
-        for (int i = 0; i < m_spec.keyCount; ++i) keys.push_back(*std::get<int*>(m_spec.columns[i].field(row)));
+        for (int i = 0; i < m_spec.keyCount; ++i)
+            keys.push_back(*std::get<int*>(m_spec.columns[i].field(row)));
         return keys;
     }
 
@@ -192,7 +187,8 @@ public:
 
     // "UPDATE T SET c = v WHERE k = 1[ AND k2 = 2];"
     std::string updateSql(Row& row, const DataColumn<Row>& column, const KeyValues& keys) const {
-        std::string sql = "UPDATE " + m_spec.table + " SET " + column.name + " = " + valueText(column.field(row), false);
+        std::string sql =
+            "UPDATE " + m_spec.table + " SET " + column.name + " = " + valueText(column.field(row), false);
         for (int i = 0; i < m_spec.keyCount; ++i) {
             sql += (i == 0 ? " WHERE " : " AND ") + std::string(m_spec.columns[i].name) + " = " +
                    GameUtils::int2string(keys[i]);
@@ -204,7 +200,8 @@ public:
         std::string sql = m_spec.replaceHead;
         if (sql.empty()) {
             sql = "REPLACE INTO " + m_spec.table + " (";
-            for (size_t i = 0; i < m_spec.columns.size(); ++i) sql += (i ? ", " : "") + std::string(m_spec.columns[i].name);
+            for (size_t i = 0; i < m_spec.columns.size(); ++i)
+                sql += (i ? ", " : "") + std::string(m_spec.columns[i].name);
             sql += ") VALUES (";
         }
         for (size_t i = 0; i < m_spec.columns.size(); ++i) {
@@ -265,7 +262,8 @@ private:
     KeyValues absentRecordValues(Row& row) const {
         if (m_spec.absentRecordColumns.empty()) return keysOf(row);
         KeyValues values;
-        for (int index : m_spec.absentRecordColumns) values.push_back(*std::get<int*>(m_spec.columns[index].field(row)));
+        for (int index : m_spec.absentRecordColumns)
+            values.push_back(*std::get<int*>(m_spec.columns[index].field(row)));
         return values;
     }
 

@@ -95,7 +95,8 @@ void GameDataBaseManager::initUserInfo() {
     try {
         std::vector<int> indexes = table.columnIndexes(*query);
         // With several rows the last one read wins.
-        while (query->executeStep()) table.readRow(*query, indexes, m_userInfo);
+        while (query->executeStep())
+            table.readRow(*query, indexes, m_userInfo);
     } catch (const std::exception& e) {
         m_dataBase.reportFailure(spec.selectSql, e);
         m_userInfo = UserInfo();
@@ -350,7 +351,8 @@ void GameDataBaseManager::initLoginGiftInfo() {
     noteLoad(tableOf(TableSpecs::loginGift(), m_loginGiftInfo, m_dataBase).load());
 }
 
-// ---- Composers -------------------------------------------------------------------------------------------------------
+// ---- Composers
+// -------------------------------------------------------------------------------------------------------
 
 CurrSkillInfo GameDataBaseManager::getCurrSkillInfo(int skillID, int level) const {
     CurrSkillInfo result;
@@ -423,7 +425,8 @@ CurrHeroInfo GameDataBaseManager::getCurrHeroInfo(int heroID, int heroLevel) con
         result.attackValue = row.attackValue;
         result.attackWaitTime = row.attackWaitTime;
         // The skills stand at the hero's own level.
-        for (auto& skill : result.skills) skill = getCurrSkillInfo(skill.skillID, heroLevel);
+        for (auto& skill : result.skills)
+            skill = getCurrSkillInfo(skill.skillID, heroLevel);
         break;
     }
     return result;

@@ -9,8 +9,8 @@
 namespace {
 // The list columns in table order; their index is the index into a row's stored list texts.
 enum ListColumn { RewardID, RewardCount, RewardMinRate, RewardMaxRate, PropTime, PropMinRate, PropMaxRate, ListCount };
-const char* const kListColumns[ListCount] = {"rewardID",     "rewardCount", "rewardMinRate", "rewardMaxRate",
-                                             "propTime",     "propMinRate", "propMaxRate"};
+const char* const kListColumns[ListCount] = {"rewardID", "rewardCount", "rewardMinRate", "rewardMaxRate",
+                                             "propTime", "propMinRate", "propMaxRate"};
 
 int listColumnIndex(const std::string& name) {
     for (int i = 0; i < ListCount; ++i) {
@@ -25,17 +25,19 @@ std::vector<int> splitList(const std::string& text) {
     return values;
 }
 
-template <class Entry>
-std::string joinList(const std::map<int, Entry>& list, int Entry::*field) {
+template <class Entry> std::string joinList(const std::map<int, Entry>& list, int Entry::*field) {
     std::string text;
-    for (const auto& [position, entry] : list) text += (text.empty() ? "" : ",") + GameUtils::int2string(entry.*field);
+    for (const auto& [position, entry] : list)
+        text += (text.empty() ? "" : ",") + GameUtils::int2string(entry.*field);
     return text;
 }
 
 // The seven list texts of a record, in table order.
 std::array<std::string, ListCount> listTextsOf(const MapBaseInfo& map) {
-    return {joinList(map.rewards, &MapRewardInfo::rewardID),      joinList(map.rewards, &MapRewardInfo::rewardCount),
-            joinList(map.rewards, &MapRewardInfo::rewardMinRate), joinList(map.rewards, &MapRewardInfo::rewardMaxRate),
+    return {joinList(map.rewards, &MapRewardInfo::rewardID),
+            joinList(map.rewards, &MapRewardInfo::rewardCount),
+            joinList(map.rewards, &MapRewardInfo::rewardMinRate),
+            joinList(map.rewards, &MapRewardInfo::rewardMaxRate),
             joinList(map.propTimes, &MapPropAttackTime::propTime),
             joinList(map.propRates, &MapPropAttackRate::propMinRate),
             joinList(map.propRates, &MapPropAttackRate::propMaxRate)};
@@ -43,7 +45,9 @@ std::array<std::string, ListCount> listTextsOf(const MapBaseInfo& map) {
 
 void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
 
-void emitAbsentMap(int mapID) { GameUtils::showDebugInfo("Error: This is not exist 'mapID=%d' in the Map table", mapID); }
+void emitAbsentMap(int mapID) {
+    GameUtils::showDebugInfo("Error: This is not exist 'mapID=%d' in the Map table", mapID);
+}
 
 void emitStringType(const std::string& column) {
     GameUtils::showDebugInfo("Error: The type of the field \"%s\" in the Map table is \"string\"", column.c_str());
@@ -56,7 +60,8 @@ void emitStringType(const std::string& column) {
         if (slot < 0 || slot >= MapInfo::kCapacity) return;                                                            \
         std::vector<int> values = splitList(text);                                                                     \
         auto& list = m_mapInfo.items[slot].List;                                                                       \
-        for (size_t k = 0; k < values.size(); ++k) list[static_cast<int>(k)].Field = values[k];                        \
+        for (size_t k = 0; k < values.size(); ++k)                                                                     \
+            list[static_cast<int>(k)].Field = values[k];                                                               \
     }
 GAME_DATA_MAP_PARSER(RewardID, rewards, rewardID)
 GAME_DATA_MAP_PARSER(RewardCount, rewards, rewardCount)
@@ -103,7 +108,8 @@ void GameDataBaseManager::initMapInfo() {
     try {
         std::vector<int> indexes = table.columnIndexes(*query);
         std::vector<int> listIndexes;
-        for (const char* column : kListColumns) listIndexes.push_back(query->getColumnIndex(column));
+        for (const char* column : kListColumns)
+            listIndexes.push_back(query->getColumnIndex(column));
         int ignored = 0;
         while (query->executeStep()) {
             if (m_mapInfo.count >= MapInfo::kCapacity) {
@@ -112,7 +118,8 @@ void GameDataBaseManager::initMapInfo() {
             }
             int slot = m_mapInfo.count;
             table.readRow(*query, indexes, m_mapInfo.items[slot]);
-            for (int i = 0; i < ListCount; ++i) m_mapListTexts[slot][i] = query->getColumn(listIndexes[i]).getString();
+            for (int i = 0; i < ListCount; ++i)
+                m_mapListTexts[slot][i] = query->getColumn(listIndexes[i]).getString();
             rebuildMapLists(slot);
             ++m_mapInfo.count;
         }
@@ -138,14 +145,16 @@ void GameDataBaseManager::setMapBaseInfo(const MapBaseInfo& record) {
     if (slot < 0) return emitAbsentMap(record.mapID);
     MapBaseInfo next = record;
     auto texts = listTextsOf(next);
-    std::string sql = "REPLACE INTO Map (mapID, mapModule, mapStatus, mapStar, rewardCoin0, rewardCoin1, rewardCoin2, "
-                      "rewardCoin3, rewardID, rewardCount, rewardMinRate, rewardMaxRate, propTime, propMinRate, "
-                      "propMaxRate) VALUES (";
+    std::string sql =
+        "REPLACE INTO Map (mapID, mapModule, mapStatus, mapStar, rewardCoin0, rewardCoin1, rewardCoin2, "
+        "rewardCoin3, rewardID, rewardCount, rewardMinRate, rewardMaxRate, propTime, propMinRate, "
+        "propMaxRate) VALUES (";
     for (int value : {next.mapID, next.mapModule, next.mapStatus, next.mapStar, next.rewardCoin0, next.rewardCoin1,
                       next.rewardCoin2, next.rewardCoin3}) {
         sql += GameUtils::int2string(value) + ", ";
     }
-    for (int i = 0; i < ListCount; ++i) sql += (i ? ", " : "") + GameDatabase::textLiteral(texts[i]);
+    for (int i = 0; i < ListCount; ++i)
+        sql += (i ? ", " : "") + GameDatabase::textLiteral(texts[i]);
     sql += ");";
     if (!m_dataBase.execute(sql)) return;
     m_mapInfo.items[slot] = std::move(next);
@@ -185,8 +194,8 @@ void GameDataBaseManager::setMapBaseInfo(int mapID, const std::string& column, c
 
 void GameDataBaseManager::setMapList(int slot, int listColumn, const std::string& text) {
     std::string sql = "UPDATE Map SET " + std::string(kListColumns[listColumn]) + " = " +
-                      GameDatabase::textLiteral(text) + " WHERE mapID = " +
-                      GameUtils::int2string(m_mapInfo.items[slot].mapID) + ";";
+                      GameDatabase::textLiteral(text) +
+                      " WHERE mapID = " + GameUtils::int2string(m_mapInfo.items[slot].mapID) + ";";
     if (!m_dataBase.execute(sql)) return;
     m_mapListTexts[slot][listColumn] = text;
     rebuildMapLists(slot);

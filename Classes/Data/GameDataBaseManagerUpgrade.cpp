@@ -40,11 +40,12 @@ bool copyMapColumns(GameDatabase& db, int mapID, const std::vector<std::string>&
     auto query = db.prepare("select " + list + " from SourceDB.Map where " + whereClause + id + ";");
     if (!query) return false;
     try {
-        if (!query->executeStep()) return true;  // a map the shipped database lacks stays as it is
+        if (!query->executeStep()) return true; // a map the shipped database lacks stays as it is
         std::string sql = "update Map set " + assignments + " where mapID=" + id + ";";
         auto update = db.prepare(sql);
         if (!update) return false;
-        for (size_t i = 0; i < columns.size(); ++i) update->bind(static_cast<int>(i) + 1, query->getColumn(i).getString());
+        for (size_t i = 0; i < columns.size(); ++i)
+            update->bind(static_cast<int>(i) + 1, query->getColumn(i).getString());
         update->exec();
         return true;
     } catch (const std::exception& e) {
@@ -74,11 +75,16 @@ void GameDataBaseManager::updateDB() {
     int stored = GameDataManager::getInstance()->getVersionCode();
     GameUtils::showDebugInfo("nVersionCode=%d", stored);
     switch (stored) {
-    case 103038: return updateDB_103038();
-    case 113051: return updateDB_113051();
-    case 123051: return updateDB_123051();
-    case 133051: return updateDB_133051();
-    default: return;  // current, or a version no driver knows
+    case 103038:
+        return updateDB_103038();
+    case 113051:
+        return updateDB_113051();
+    case 123051:
+        return updateDB_123051();
+    case 133051:
+        return updateDB_133051();
+    default:
+        return; // current, or a version no driver knows
     }
 }
 
@@ -200,7 +206,8 @@ bool GameDataBaseManager::updateDB_103038_133051() {
         std::string id = GameUtils::int2string(mapID);
         if (!copyMapConfigSpeeds(m_dataBase,
                                  "select soldierRecruitSpeed, soldierDispatchSpeed from SourceDB.MapConfig where "
-                                 "mapID = " + id + " and userID = 1;",
+                                 "mapID = " +
+                                     id + " and userID = 1;",
                                  "where mapID=" + id + " and userID=1;")) {
             return false;
         }
@@ -211,8 +218,7 @@ bool GameDataBaseManager::updateDB_103038_133051() {
 bool GameDataBaseManager::updateDB_103038_153051() {
     for (int mapID = 0; mapID <= 7; ++mapID) {
         if (!copyMapColumns(m_dataBase, mapID,
-                            {"rewardMinRate", "rewardMaxRate", "propTime", "propMinRate", "propMaxRate"},
-                            "mapID = ")) {
+                            {"rewardMinRate", "rewardMaxRate", "propTime", "propMinRate", "propMaxRate"}, "mapID = ")) {
             return false;
         }
     }
@@ -225,7 +231,8 @@ bool GameDataBaseManager::updateDB_103038_153051() {
     if (!ok) return false;
 
     // UserInfo gets its primary key; a UserInfoTemp left by an interrupted earlier rebuild is finished instead.
-    auto query = m_dataBase.prepare("select count(*) from sqlite_master where type = 'table' and name = 'UserInfoTemp';");
+    auto query =
+        m_dataBase.prepare("select count(*) from sqlite_master where type = 'table' and name = 'UserInfoTemp';");
     if (!query) return false;
     try {
         if (query->executeStep() && query->getColumn(0).getInt() == 0 &&
@@ -238,9 +245,10 @@ bool GameDataBaseManager::updateDB_103038_153051() {
     }
     query.reset();
     ok = m_dataBase.execute(UpgradeSchema::kCreateUserInfo) &&
-         m_dataBase.execute("replace into UserInfo(userID, maxMapID, currMapID, currCoins, achievePoint, achieveLevel, "
-                            "towerID, towerLevel, heroID, heroLevel) select userID, maxMapID, currMapID, currCoins, "
-                            "achievePoint, achieveLevel, towerID, towerLevel, heroID, heroLevel from UserInfoTemp;") &&
+         m_dataBase.execute(
+             "replace into UserInfo(userID, maxMapID, currMapID, currCoins, achievePoint, achieveLevel, "
+             "towerID, towerLevel, heroID, heroLevel) select userID, maxMapID, currMapID, currCoins, "
+             "achievePoint, achieveLevel, towerID, towerLevel, heroID, heroLevel from UserInfoTemp;") &&
          m_dataBase.execute("drop table if exists UserInfoTemp;");
     // The tutorial flags are stored once the whole upgrade has been committed.
     if (ok) m_upgradeSetsGuideFlags = true;

@@ -30,28 +30,31 @@ TableSpec<Row> makeSpec(std::string table, std::string select, std::vector<DataC
 
 const TableSpec<UserInfo>& userInfo() {
     using R = UserInfo;
-    static const TableSpec<R> spec = makeSpec<R>("UserInfo", "SELECT * FROM UserInfo;",
-        {DATA_COLUMN(R, userID), DATA_COLUMN(R, maxMapID, kZero), DATA_COLUMN(R, currMapID, kZero),
-         DATA_COLUMN(R, currCoins, kZero), DATA_COLUMN(R, achievePoint, kZero), DATA_COLUMN(R, achieveLevel, kOne),
-         DATA_COLUMN(R, towerID, kZero), DATA_COLUMN(R, towerLevel, kOne), DATA_COLUMN(R, heroID, kZero),
-         DATA_COLUMN(R, heroLevel, kOne)},
-        1, kThis, "userID=%d");
+    static const TableSpec<R> spec =
+        makeSpec<R>("UserInfo", "SELECT * FROM UserInfo;",
+                    {DATA_COLUMN(R, userID), DATA_COLUMN(R, maxMapID, kZero), DATA_COLUMN(R, currMapID, kZero),
+                     DATA_COLUMN(R, currCoins, kZero), DATA_COLUMN(R, achievePoint, kZero),
+                     DATA_COLUMN(R, achieveLevel, kOne), DATA_COLUMN(R, towerID, kZero),
+                     DATA_COLUMN(R, towerLevel, kOne), DATA_COLUMN(R, heroID, kZero), DATA_COLUMN(R, heroLevel, kOne)},
+                    1, kThis, "userID=%d");
     return spec;
 }
 
 const TableSpec<GoodsBaseInfo>& goods() {
     using R = GoodsBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Goods", "SELECT * FROM Goods;",
-        {DATA_COLUMN(R, goodsID), DATA_COLUMN(R, goodsType), DATA_COLUMN(R, goodsName), DATA_COLUMN(R, goodsDesc),
-         DATA_COLUMN(R, goodsPrice), DATA_COLUMN(R, coinCount), DATA_COLUMN(R, addRate), DATA_COLUMN(R, buyTimes),
-         DATA_COLUMN(R, showSwitch)},
-        1, kIt, "goodsID=%d");
+    static const TableSpec<R> spec =
+        makeSpec<R>("Goods", "SELECT * FROM Goods;",
+                    {DATA_COLUMN(R, goodsID), DATA_COLUMN(R, goodsType), DATA_COLUMN(R, goodsName),
+                     DATA_COLUMN(R, goodsDesc), DATA_COLUMN(R, goodsPrice), DATA_COLUMN(R, coinCount),
+                     DATA_COLUMN(R, addRate), DATA_COLUMN(R, buyTimes), DATA_COLUMN(R, showSwitch)},
+                    1, kIt, "goodsID=%d");
     return spec;
 }
 
 const TableSpec<PropBaseInfo>& prop() {
     using R = PropBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Prop", "SELECT * FROM Prop;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "Prop", "SELECT * FROM Prop;",
         {DATA_COLUMN(R, propID), DATA_COLUMN(R, propType), DATA_COLUMN(R, propName), DATA_COLUMN(R, propDesc),
          DATA_COLUMN(R, salePrice, kZero), DATA_COLUMN(R, currCount, kZero), DATA_COLUMN(R, upperLimit, kZero),
          DATA_COLUMN(R, validValue, kZero), DATA_COLUMN(R, validRadius, kZero), DATA_COLUMN(R, validTime, kZero),
@@ -66,13 +69,14 @@ const TableSpec<TaskBaseInfo>& task(int taskType) {
         std::array<TableSpec<R>, kTaskTypeCount> all;
         for (int t = 0; t < kTaskTypeCount; ++t) {
             std::string table = "TaskList" + std::to_string(t);
-            TableSpec<R> spec = makeSpec<R>(table, "SELECT * FROM " + table + " ORDER BY taskID ASC;",
-                {DATA_COLUMN(R, taskID), DATA_COLUMN(R, taskName), DATA_COLUMN(R, taskDesc), DATA_COLUMN(R, currCount),
-                 DATA_COLUMN(R, targetCount), DATA_COLUMN(R, targetCondition), DATA_COLUMN(R, rewardType),
-                 DATA_COLUMN(R, rewardPoint), DATA_COLUMN(R, rewardCoins), DATA_COLUMN(R, finishStatus),
-                 DATA_COLUMN(R, showSwitch)},
-                1, kIt, "");
-            spec.noColumn[2] = kThis;  // the text setter words it the other way
+            TableSpec<R> spec =
+                makeSpec<R>(table, "SELECT * FROM " + table + " ORDER BY taskID ASC;",
+                            {DATA_COLUMN(R, taskID), DATA_COLUMN(R, taskName), DATA_COLUMN(R, taskDesc),
+                             DATA_COLUMN(R, currCount), DATA_COLUMN(R, targetCount), DATA_COLUMN(R, targetCondition),
+                             DATA_COLUMN(R, rewardType), DATA_COLUMN(R, rewardPoint), DATA_COLUMN(R, rewardCoins),
+                             DATA_COLUMN(R, finishStatus), DATA_COLUMN(R, showSwitch)},
+                            1, kIt, "");
+            spec.noColumn[2] = kThis; // the text setter words it the other way
             spec.replaceHead = "REPLACE INTO " + table +
                                "(taskID, taskName, taskDesc, currCount, targetCount, targetCondition, rewardType, "
                                "rewardPoint, rewardCoins, finishStatus, showSwitch) VALUES(";
@@ -87,25 +91,27 @@ const TableSpec<TaskBaseInfo>& task(int taskType) {
 const TableSpec<AchieveBaseInfo>& achieve() {
     using R = AchieveBaseInfo;
     static const TableSpec<R> spec = makeSpec<R>("Achieve", "SELECT * FROM Achieve;",
-        {DATA_COLUMN(R, achieveID), DATA_COLUMN(R, achieveName), DATA_COLUMN(R, currAchievePoint),
-         DATA_COLUMN(R, nextAchievePoint)},
-        1, kThis, "achieveID=%d");
+                                                 {DATA_COLUMN(R, achieveID), DATA_COLUMN(R, achieveName),
+                                                  DATA_COLUMN(R, currAchievePoint), DATA_COLUMN(R, nextAchievePoint)},
+                                                 1, kThis, "achieveID=%d");
     return spec;
 }
 
 const TableSpec<TalentBaseInfo>& talent() {
     using R = TalentBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Talent", "SELECT * FROM Talent;",
-        {DATA_COLUMN(R, talentID), DATA_COLUMN(R, talentType), DATA_COLUMN(R, talentName), DATA_COLUMN(R, talentDesc),
-         DATA_COLUMN(R, talentValue), DATA_COLUMN(R, learnState), DATA_COLUMN(R, unlockState),
-         DATA_COLUMN(R, unlockCondition), DATA_COLUMN(R, learnCondition)},
-        1, kThis, "talentID=%d");
+    static const TableSpec<R> spec =
+        makeSpec<R>("Talent", "SELECT * FROM Talent;",
+                    {DATA_COLUMN(R, talentID), DATA_COLUMN(R, talentType), DATA_COLUMN(R, talentName),
+                     DATA_COLUMN(R, talentDesc), DATA_COLUMN(R, talentValue), DATA_COLUMN(R, learnState),
+                     DATA_COLUMN(R, unlockState), DATA_COLUMN(R, unlockCondition), DATA_COLUMN(R, learnCondition)},
+                    1, kThis, "talentID=%d");
     return spec;
 }
 
 const TableSpec<SkillBaseInfo>& skill() {
     using R = SkillBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Skill", "SELECT * FROM Skill;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "Skill", "SELECT * FROM Skill;",
         {DATA_COLUMN(R, skillID), DATA_COLUMN(R, skillType), DATA_COLUMN(R, skillName), DATA_COLUMN(R, skillDesc)}, 1,
         kThis, "skillID=%d");
     return spec;
@@ -114,27 +120,29 @@ const TableSpec<SkillBaseInfo>& skill() {
 const TableSpec<SkillLevelBaseInfo>& skillLevel() {
     using R = SkillLevelBaseInfo;
     static const TableSpec<R> spec = makeSpec<R>("SkillLevel", "SELECT * FROM SkillLevel;",
-        {DATA_COLUMN(R, skillID), DATA_COLUMN(R, skillLevel), DATA_COLUMN(R, skillValidValue),
-         DATA_COLUMN(R, skillWaitTime)},
-        2, kThis, "skillID=%d, skillLevel=%d");
+                                                 {DATA_COLUMN(R, skillID), DATA_COLUMN(R, skillLevel),
+                                                  DATA_COLUMN(R, skillValidValue), DATA_COLUMN(R, skillWaitTime)},
+                                                 2, kThis, "skillID=%d, skillLevel=%d");
     return spec;
 }
 
 const TableSpec<SoldierBaseInfo>& soldier() {
     using R = SoldierBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Soldier", "SELECT * FROM Soldier;",
-        {DATA_COLUMN(R, soldierID), DATA_COLUMN(R, soldierName), DATA_COLUMN(R, soldierDesc)}, 1, kThis,
-        "soldierID=%d");
+    static const TableSpec<R> spec =
+        makeSpec<R>("Soldier", "SELECT * FROM Soldier;",
+                    {DATA_COLUMN(R, soldierID), DATA_COLUMN(R, soldierName), DATA_COLUMN(R, soldierDesc)}, 1, kThis,
+                    "soldierID=%d");
     return spec;
 }
 
 const TableSpec<SoldierLevelBaseInfo>& soldierLevel() {
     using R = SoldierLevelBaseInfo;
     static const TableSpec<R> spec = [] {
-        TableSpec<R> s = makeSpec<R>("SoldierLevel", "select * from SoldierLevel;",
-            {DATA_COLUMN(R, soldierLevel), DATA_COLUMN(R, soldierBlood), DATA_COLUMN(R, soldierAttack),
-             DATA_COLUMN(R, soldierSpeed), DATA_COLUMN(R, soldierID)},
-            1, kThis, "soldierLevel=%d");
+        TableSpec<R> s =
+            makeSpec<R>("SoldierLevel", "select * from SoldierLevel;",
+                        {DATA_COLUMN(R, soldierLevel), DATA_COLUMN(R, soldierBlood), DATA_COLUMN(R, soldierAttack),
+                         DATA_COLUMN(R, soldierSpeed), DATA_COLUMN(R, soldierID)},
+                        1, kThis, "soldierLevel=%d");
         s.absentKeyRecord = absent("soldierID=%d, soldierLevel=%d", s.table);
         s.absentRecordColumns = {4, 0};
         return s;
@@ -145,11 +153,12 @@ const TableSpec<SoldierLevelBaseInfo>& soldierLevel() {
 const TableSpec<HeroBaseInfo>& hero() {
     using R = HeroBaseInfo;
     static const TableSpec<R> spec = [] {
-        TableSpec<R> s = makeSpec<R>("Hero", "select * from Hero;",
-            {DATA_COLUMN(R, heroID), DATA_COLUMN(R, heroName), DATA_COLUMN(R, heroDesc),
-             DATA_COLUMN_AT(R, heroSkillA, heroSkill[0]), DATA_COLUMN_AT(R, heroSkillB, heroSkill[1]),
-             DATA_COLUMN(R, unlockCondition), DATA_COLUMN(R, unlockStatus), DATA_COLUMN(R, showSwitch)},
-            1, kThis, "heroID=%d");
+        TableSpec<R> s =
+            makeSpec<R>("Hero", "select * from Hero;",
+                        {DATA_COLUMN(R, heroID), DATA_COLUMN(R, heroName), DATA_COLUMN(R, heroDesc),
+                         DATA_COLUMN_AT(R, heroSkillA, heroSkill[0]), DATA_COLUMN_AT(R, heroSkillB, heroSkill[1]),
+                         DATA_COLUMN(R, unlockCondition), DATA_COLUMN(R, unlockStatus), DATA_COLUMN(R, showSwitch)},
+                        1, kThis, "heroID=%d");
         s.absentKeyRecord = absent("heroid=%d", s.table);
         return s;
     }();
@@ -159,12 +168,13 @@ const TableSpec<HeroBaseInfo>& hero() {
 const TableSpec<HeroLevelBaseInfo>& heroLevel() {
     using R = HeroLevelBaseInfo;
     static const TableSpec<R> spec = [] {
-        TableSpec<R> s = makeSpec<R>("HeroLevel", "select * from HeroLevel;",
-            {DATA_COLUMN(R, heroID), DATA_COLUMN(R, heroLevel), DATA_COLUMN(R, currUpgradeExp),
-             DATA_COLUMN(R, nextUpgradeExp), DATA_COLUMN(R, moveSpeed), DATA_COLUMN(R, bloodCount),
-             DATA_COLUMN(R, bloodBackSpeed), DATA_COLUMN(R, bloodBackWaitTime), DATA_COLUMN(R, reliveWaitTime),
-             DATA_COLUMN(R, attackValue), DATA_COLUMN(R, attackWaitTime)},
-            2, kThis, "heroID=%d, heroLevel=%d");
+        TableSpec<R> s =
+            makeSpec<R>("HeroLevel", "select * from HeroLevel;",
+                        {DATA_COLUMN(R, heroID), DATA_COLUMN(R, heroLevel), DATA_COLUMN(R, currUpgradeExp),
+                         DATA_COLUMN(R, nextUpgradeExp), DATA_COLUMN(R, moveSpeed), DATA_COLUMN(R, bloodCount),
+                         DATA_COLUMN(R, bloodBackSpeed), DATA_COLUMN(R, bloodBackWaitTime),
+                         DATA_COLUMN(R, reliveWaitTime), DATA_COLUMN(R, attackValue), DATA_COLUMN(R, attackWaitTime)},
+                        2, kThis, "heroID=%d, heroLevel=%d");
         s.absentKeyField = absent("heroid=%d, heroLevel=%d", s.table);
         return s;
     }();
@@ -173,14 +183,16 @@ const TableSpec<HeroLevelBaseInfo>& heroLevel() {
 
 const TableSpec<TowerBaseInfo>& tower() {
     using R = TowerBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Tower", "SELECT * FROM Tower;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "Tower", "SELECT * FROM Tower;",
         {DATA_COLUMN(R, towerID), DATA_COLUMN(R, towerName), DATA_COLUMN(R, towerDesc)}, 1, kThis, "towerID=%d");
     return spec;
 }
 
 const TableSpec<TowerLevelBaseInfo>& towerLevel() {
     using R = TowerLevelBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("TowerLevel", "SELECT * FROM TowerLevel;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "TowerLevel", "SELECT * FROM TowerLevel;",
         {DATA_COLUMN(R, towerLevel), DATA_COLUMN(R, currUpgradeCoin), DATA_COLUMN(R, nextUpgradeCoin),
          DATA_COLUMN(R, currAchieveLevel), DATA_COLUMN(R, nextAchieveLevel), DATA_COLUMN(R, soldierInitial),
          DATA_COLUMN(R, soldierTotal), DATA_COLUMN(R, soldierRecruitSpeed), DATA_COLUMN(R, soldierDispatchSpeed),
@@ -191,11 +203,12 @@ const TableSpec<TowerLevelBaseInfo>& towerLevel() {
 
 const TableSpec<MapBaseInfo>& map() {
     using R = MapBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("Map", "SELECT * FROM Map;",
-        {DATA_COLUMN(R, mapID), DATA_COLUMN(R, mapModule), DATA_COLUMN(R, mapStatus), DATA_COLUMN(R, mapStar),
-         DATA_COLUMN(R, rewardCoin0), DATA_COLUMN(R, rewardCoin1), DATA_COLUMN(R, rewardCoin2),
-         DATA_COLUMN(R, rewardCoin3)},
-        1, kThis, "mapID=%d");
+    static const TableSpec<R> spec =
+        makeSpec<R>("Map", "SELECT * FROM Map;",
+                    {DATA_COLUMN(R, mapID), DATA_COLUMN(R, mapModule), DATA_COLUMN(R, mapStatus),
+                     DATA_COLUMN(R, mapStar), DATA_COLUMN(R, rewardCoin0), DATA_COLUMN(R, rewardCoin1),
+                     DATA_COLUMN(R, rewardCoin2), DATA_COLUMN(R, rewardCoin3)},
+                    1, kThis, "mapID=%d");
     return spec;
 }
 
@@ -203,23 +216,30 @@ const TableSpec<MapConfigBaseInfo>& mapConfig() {
     using R = MapConfigBaseInfo;
     static const TableSpec<R> spec = [] {
         TableSpec<R> s = makeSpec<R>("MapConfig", "select * from MapConfig;",
-            {DATA_COLUMN(R, mapID), DATA_COLUMN(R, userID), DATA_COLUMN(R, mapModule),
-             DATA_COLUMN_AT(R, towerID, tower.towerID), DATA_COLUMN_AT(R, towerLevel, tower.towerLevel),
-             DATA_COLUMN_AT(R, soldierInitial, tower.soldierInitial), DATA_COLUMN_AT(R, soldierTotal, tower.soldierTotal),
-             DATA_COLUMN_AT(R, soldierRecruitSpeed, tower.soldierRecruitSpeed),
-             DATA_COLUMN_AT(R, soldierDispatchSpeed, tower.soldierDispatchSpeed),
-             DATA_COLUMN_AT(R, soldierID, tower.soldier.soldierID),
-             DATA_COLUMN_AT(R, soldierLevel, tower.soldier.soldierLevel),
-             DATA_COLUMN_AT(R, soldierBlood, tower.soldier.soldierBlood),
-             DATA_COLUMN_AT(R, soldierAttack, tower.soldier.soldierAttack),
-             DATA_COLUMN_AT(R, soldierSpeed, tower.soldier.soldierSpeed), DATA_COLUMN_AT(R, heroID, hero.heroID),
-             DATA_COLUMN_AT(R, heroLevel, hero.heroLevel), DATA_COLUMN_AT(R, heroSpeed, hero.moveSpeed),
-             DATA_COLUMN_AT(R, heroBlood, hero.bloodCount), DATA_COLUMN_AT(R, heroBloodBackSpeed, hero.bloodBackSpeed),
-             DATA_COLUMN_AT(R, heroBloodBackWaitTime, hero.bloodBackWaitTime),
-             DATA_COLUMN_AT(R, heroReliveWaitTime, hero.reliveWaitTime),
-             DATA_COLUMN_AT(R, heroAttackValue, hero.attackValue),
-             DATA_COLUMN_AT(R, heroAttackWaitTime, hero.attackWaitTime)},
-            2, kThis, "mapID=%d, userID=%d");
+                                     {DATA_COLUMN(R, mapID),
+                                      DATA_COLUMN(R, userID),
+                                      DATA_COLUMN(R, mapModule),
+                                      DATA_COLUMN_AT(R, towerID, tower.towerID),
+                                      DATA_COLUMN_AT(R, towerLevel, tower.towerLevel),
+                                      DATA_COLUMN_AT(R, soldierInitial, tower.soldierInitial),
+                                      DATA_COLUMN_AT(R, soldierTotal, tower.soldierTotal),
+                                      DATA_COLUMN_AT(R, soldierRecruitSpeed, tower.soldierRecruitSpeed),
+                                      DATA_COLUMN_AT(R, soldierDispatchSpeed, tower.soldierDispatchSpeed),
+                                      DATA_COLUMN_AT(R, soldierID, tower.soldier.soldierID),
+                                      DATA_COLUMN_AT(R, soldierLevel, tower.soldier.soldierLevel),
+                                      DATA_COLUMN_AT(R, soldierBlood, tower.soldier.soldierBlood),
+                                      DATA_COLUMN_AT(R, soldierAttack, tower.soldier.soldierAttack),
+                                      DATA_COLUMN_AT(R, soldierSpeed, tower.soldier.soldierSpeed),
+                                      DATA_COLUMN_AT(R, heroID, hero.heroID),
+                                      DATA_COLUMN_AT(R, heroLevel, hero.heroLevel),
+                                      DATA_COLUMN_AT(R, heroSpeed, hero.moveSpeed),
+                                      DATA_COLUMN_AT(R, heroBlood, hero.bloodCount),
+                                      DATA_COLUMN_AT(R, heroBloodBackSpeed, hero.bloodBackSpeed),
+                                      DATA_COLUMN_AT(R, heroBloodBackWaitTime, hero.bloodBackWaitTime),
+                                      DATA_COLUMN_AT(R, heroReliveWaitTime, hero.reliveWaitTime),
+                                      DATA_COLUMN_AT(R, heroAttackValue, hero.attackValue),
+                                      DATA_COLUMN_AT(R, heroAttackWaitTime, hero.attackWaitTime)},
+                                     2, kThis, "mapID=%d, userID=%d");
         // The record setter leaves the soldier's and the skills' texts as the entry held them.
         s.keepOnReplace = [](const R& old, R& next) {
             next.tower.soldier.soldierName = old.tower.soldier.soldierName;
@@ -236,14 +256,16 @@ const TableSpec<MapConfigBaseInfo>& mapConfig() {
 
 const TableSpec<LoginGiftBaseInfo>& loginGift() {
     using R = LoginGiftBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("LoginGift", "SELECT * FROM LoginGift;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "LoginGift", "SELECT * FROM LoginGift;",
         {DATA_COLUMN(R, giftID), DATA_COLUMN(R, rewardID), DATA_COLUMN(R, rewardFinish)}, 1, kIt, "giftID=%d");
     return spec;
 }
 
 const TableSpec<LoginGiftRewardBaseInfo>& loginGiftReward() {
     using R = LoginGiftRewardBaseInfo;
-    static const TableSpec<R> spec = makeSpec<R>("LoginGiftReward", "SELECT * FROM LoginGiftReward;",
+    static const TableSpec<R> spec = makeSpec<R>(
+        "LoginGiftReward", "SELECT * FROM LoginGiftReward;",
         {DATA_COLUMN(R, rewardID), DATA_COLUMN(R, rewardCoin), DATA_COLUMN(R, rewardExp), DATA_COLUMN(R, rewardProp1),
          DATA_COLUMN(R, rewardProp2), DATA_COLUMN(R, rewardProp3), DATA_COLUMN(R, rewardProp4)},
         1, kIt, "rewardID=%d");

@@ -8,7 +8,7 @@ namespace TableSpecs {
 const TableSpec<UserInfo>& userInfo();
 const TableSpec<GoodsBaseInfo>& goods();
 const TableSpec<PropBaseInfo>& prop();
-const TableSpec<TaskBaseInfo>& task(int taskType);  // 0 to 8: the tables TaskList0 to TaskList8
+const TableSpec<TaskBaseInfo>& task(int taskType); // 0 to 8: the tables TaskList0 to TaskList8
 constexpr int kTaskTypeCount = 9;
 const TableSpec<AchieveBaseInfo>& achieve();
 const TableSpec<TalentBaseInfo>& talent();

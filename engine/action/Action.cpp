@@ -9,9 +9,7 @@ void Action::startWithTarget(Node* target) {
     m_stopped = false;
 }
 
-void Action::stop() {
-    m_stopped = true;
-}
+void Action::stop() { m_stopped = true; }
 
 bool ActionInterval::initWithDuration(float duration) {
     m_duration = std::max(0.0f, duration);
@@ -32,9 +30,7 @@ void ActionInterval::step(float dt) {
     update(t);
 }
 
-bool ActionInterval::isDone() const {
-    return m_elapsed + kActionTimeEpsilon >= m_duration;
-}
+bool ActionInterval::isDone() const { return m_elapsed + kActionTimeEpsilon >= m_duration; }
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

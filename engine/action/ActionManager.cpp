@@ -9,7 +9,7 @@
 namespace engine {
 
 struct ActionManager::Record {
-    Action* action = nullptr;  // retained until the record is dropped
+    Action* action = nullptr; // retained until the record is dropped
     bool paused = false;
     bool fresh = false;
     bool dead = false;
@@ -86,12 +86,14 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     entry->dead = true;
     m_hasDead = true;
     // Index loop: stopping an action may run code that adds actions to other targets.
-    for (size_t i = 0; i < entry->records.size(); ++i) removeRecord(*entry, entry->records[i]);
+    for (size_t i = 0; i < entry->records.size(); ++i)
+        removeRecord(*entry, entry->records[i]);
     if (!m_stepping) compact();
 }
 
 void ActionManager::removeAllActions() {
-    while (!m_byTarget.empty()) removeAllActionsFromTarget(m_byTarget.begin()->first);
+    while (!m_byTarget.empty())
+        removeAllActionsFromTarget(m_byTarget.begin()->first);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -113,13 +115,15 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 void ActionManager::pauseTarget(const Node* target) {
     auto it = m_byTarget.find(target);
     if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records) record.paused = true;
+    for (Record& record : it->second->records)
+        record.paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
     auto it = m_byTarget.find(target);
     if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records) record.paused = false;
+    for (Record& record : it->second->records)
+        record.paused = false;
 }
 
 void ActionManager::update(float dt) {
@@ -140,7 +144,8 @@ void ActionManager::update(float dt) {
     }
     m_stepping = false;
     for (auto& entry : m_entries) {
-        for (Record& record : entry->records) record.fresh = false;
+        for (Record& record : entry->records)
+            record.fresh = false;
     }
     compact();
 }
@@ -164,7 +169,8 @@ void ActionManager::compact() {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->dead; }),
                     m_entries.end());
     // Released last: an action's destructor may release nodes whose clean-up comes back here.
-    for (Action* action : released) action->release();
+    for (Action* action : released)
+        action->release();
 }
 
 } // namespace engine

@@ -44,7 +44,7 @@ private:
     void removeRecord(TargetEntry& entry, Record& record);
     void compact();
 
-    std::vector<std::unique_ptr<TargetEntry>> m_entries;  // in order of the targets' first action
+    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of the targets' first action
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
     bool m_stepping = false;
     bool m_hasDead = false;

@@ -7,9 +7,7 @@
 
 namespace engine {
 
-Animate* Animate::create(Animation* animation) {
-    return createObject<Animate>(animation);
-}
+Animate* Animate::create(Animation* animation) { return createObject<Animate>(animation); }
 
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
@@ -17,9 +15,7 @@ bool Animate::init(Animation* animation) {
     return initWithDuration(animation->getDuration() * float(animation->getLoops()));
 }
 
-Animate* Animate::reverse() const {
-    return create(m_animation->reversed());
-}
+Animate* Animate::reverse() const { return create(m_animation->reversed()); }
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

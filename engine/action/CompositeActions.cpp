@@ -10,7 +10,8 @@ namespace {
 
 // Keeps the non-null actions and answers their durations folded with `combine` (sum or longest).
 template <class Combine>
-float adopt(const std::vector<FiniteTimeAction*>& actions, std::vector<RefPtr<FiniteTimeAction>>& out, Combine combine) {
+float adopt(const std::vector<FiniteTimeAction*>& actions, std::vector<RefPtr<FiniteTimeAction>>& out,
+            Combine combine) {
     float duration = 0.0f;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;

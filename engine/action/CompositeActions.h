@@ -23,7 +23,7 @@ public:
 private:
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     size_t m_current = 0;        // the action now running
-    double m_currentStart = 0.0;  // its start time within the sequence, seconds
+    double m_currentStart = 0.0; // its start time within the sequence, seconds
     bool m_currentStarted = false;
 };
 

@@ -9,8 +9,7 @@ namespace engine {
 namespace {
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
-template <class T>
-T* createEase(ActionInterval* inner) {
+template <class T> T* createEase(ActionInterval* inner) {
     if (!inner) {
         log("easing: no action to ease");
         return nullptr;
@@ -32,9 +31,7 @@ void ActionEase::startWithTarget(Node* target) {
     m_inner->startWithTarget(target);
 }
 
-void ActionEase::update(float t) {
-    m_inner->update(t >= 1.0f ? 1.0f : ease(t));
-}
+void ActionEase::update(float t) { m_inner->update(t >= 1.0f ? 1.0f : ease(t)); }
 
 void ActionEase::stop() {
     if (!m_stopped) m_inner->stop();

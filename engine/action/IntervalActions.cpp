@@ -62,8 +62,10 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!m_target) return;
-    if (t >= 1.0f) m_target->setScale(m_endX, m_endY);
-    else m_target->setScale(lerp(m_startX, m_endX, t), lerp(m_startY, m_endY, t));
+    if (t >= 1.0f)
+        m_target->setScale(m_endX, m_endY);
+    else
+        m_target->setScale(lerp(m_startX, m_endX, t), lerp(m_startY, m_endY, t));
 }
 
 RotateTo* RotateTo::create(float duration, float degrees) { return createObject<RotateTo>(duration, degrees); }

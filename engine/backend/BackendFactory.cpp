@@ -14,10 +14,10 @@ using Factory = std::function<std::unique_ptr<Backend>(std::string& error)>;
 // One line per backend. The drawing backends add theirs here.
 const std::pair<const char*, Factory> kBackends[] = {
     {"null", [](std::string&) -> std::unique_ptr<Backend> { return std::make_unique<NullBackend>(); }},
-    {"offscreen", [](std::string& error) -> std::unique_ptr<Backend> {
-         return OffscreenBackend::create(Size(1280, 720), error);
-     }},
-    {"window", [](std::string& error) -> std::unique_ptr<Backend> {
+    {"offscreen",
+     [](std::string& error) -> std::unique_ptr<Backend> { return OffscreenBackend::create(Size(1280, 720), error); }},
+    {"window",
+     [](std::string& error) -> std::unique_ptr<Backend> {
          return WindowBackend::create("Ostrovel", Size(1280, 720), error);
      }},
 };

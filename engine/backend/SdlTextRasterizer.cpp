@@ -71,14 +71,10 @@ int textWidth(TTF_Font* font, const std::string& text) {
 }
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
-size_t sequenceLength(unsigned char lead) {
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
+size_t sequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
 
 // Ideographs and their punctuation (U+2E80 and above in the 3-byte range) may break anywhere.
-bool breaksAnywhere(const std::string& character) {
-    return character.size() >= 3;
-}
+bool breaksAnywhere(const std::string& character) { return character.size() >= 3; }
 
 std::string trimRight(std::string text) {
     while (!text.empty() && text.back() == ' ')

@@ -11,9 +11,7 @@
 namespace engine {
 namespace {
 
-SDL_Color toSdl(const Color4B& c) {
-    return SDL_Color{c.r, c.g, c.b, c.a};
-}
+SDL_Color toSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 // True when the quad is an upright rectangle (possibly mirrored), which SDL copies without triangles.
 bool isUpright(const Renderer::Quad& q) {
@@ -89,9 +87,7 @@ void SoftwareCanvas::endFrame() {
     }
 }
 
-Image SoftwareCanvas::readPixels() const {
-    return readTarget(nullptr);
-}
+Image SoftwareCanvas::readPixels() const { return readTarget(nullptr); }
 
 Image SoftwareCanvas::readTarget(SDL_Texture* target) const {
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
@@ -227,9 +223,7 @@ void SoftwareCanvas::releaseLayerTexture(SDL_Texture* texture) {
     if (texture) m_freeLayers.push_back(texture);
 }
 
-SDL_Texture* SoftwareCanvas::currentTarget() const {
-    return m_layers.empty() ? nullptr : m_layers.back().target;
-}
+SDL_Texture* SoftwareCanvas::currentTarget() const { return m_layers.empty() ? nullptr : m_layers.back().target; }
 
 void SoftwareCanvas::setTarget(SDL_Texture* target) {
     SDL_SetRenderTarget(m_renderer, target);

@@ -33,9 +33,7 @@ WindowBackend::~WindowBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void WindowBackend::getWindowSize(int& width, int& height) const {
-    SDL_GetWindowSize(m_window, &width, &height);
-}
+void WindowBackend::getWindowSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
 
 bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
     int w = 0, h = 0;
@@ -97,8 +95,10 @@ void WindowBackend::applyWindowState() {
     m_inBackground = m_wantBackground;
     Application* application = Application::getInstance();
     if (!application) return;
-    if (m_inBackground) application->onEnterBackground();
-    else application->onEnterForeground();
+    if (m_inBackground)
+        application->onEnterBackground();
+    else
+        application->onEnterForeground();
 }
 
 bool WindowBackend::pollEvents(Director& director) {

@@ -8,9 +8,7 @@ Ref::~Ref() {
     if (m_alive) *m_alive = false;
 }
 
-void Ref::retain() {
-    ++m_referenceCount;
-}
+void Ref::retain() { ++m_referenceCount; }
 
 void Ref::release() {
     assert(m_referenceCount > 0);
@@ -32,16 +30,15 @@ ReleasePool& ReleasePool::instance() {
     return pool;
 }
 
-void ReleasePool::add(Ref* object) {
-    m_objects.push_back(object);
-}
+void ReleasePool::add(Ref* object) { m_objects.push_back(object); }
 
 void ReleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; keep going until empty.
     while (!m_objects.empty()) {
         std::vector<Ref*> batch;
         batch.swap(m_objects);
-        for (Ref* object : batch) object->release();
+        for (Ref* object : batch)
+            object->release();
     }
 }
 

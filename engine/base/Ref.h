@@ -46,15 +46,21 @@ private:
 };
 
 // Owning smart pointer over Ref: retains on copy, releases on destruction.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : m_object(object) { if (m_object) m_object->retain(); }
+    RefPtr(T* object) : m_object(object) {
+        if (m_object) m_object->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    ~RefPtr() { if (m_object) m_object->release(); }
-    RefPtr& operator=(RefPtr other) noexcept { std::swap(m_object, other.m_object); return *this; }
+    ~RefPtr() {
+        if (m_object) m_object->release();
+    }
+    RefPtr& operator=(RefPtr other) noexcept {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
 
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
@@ -69,11 +75,12 @@ private:
 
 // Non-owning handle that answers null once the object is destroyed. Use it in closures that may outlive the
 // node they mention (a delayed callback naming another unit).
-template <class T>
-class WeakRef {
+template <class T> class WeakRef {
 public:
     WeakRef() = default;
-    WeakRef(T* object) : m_object(object) { if (object) m_alive = object->lifeFlag(); }
+    WeakRef(T* object) : m_object(object) {
+        if (object) m_alive = object->lifeFlag();
+    }
     T* get() const { return (m_alive && *m_alive) ? m_object : nullptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -85,8 +92,7 @@ private:
 
 // Creates T, runs init(args...), and hands it to the release pool. Answers null (and frees the object) when
 // init() fails. The usual body of a class's static create().
-template <class T, class... Args>
-T* createObject(Args&&... args) {
+template <class T, class... Args> T* createObject(Args&&... args) {
     T* object = new T();
     if (object->init(std::forward<Args>(args)...)) {
         object->autorelease();

@@ -29,8 +29,7 @@ double parseNumber(const std::string& text) {
 }
 
 // Shortest text that reads back to the same value, with a '.' whatever the process locale.
-template <class Real>
-std::string shortest(Real value) {
+template <class Real> std::string shortest(Real value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -41,13 +40,9 @@ std::string shortest(Real value) {
 Value::Value(ValueVector v) : m_data(new VectorBox{std::move(v)}) {}
 Value::Value(ValueMap v) : m_data(new MapBox{std::move(v)}) {}
 
-Value::Value(const Value& other) {
-    copyFrom(other);
-}
+Value::Value(const Value& other) { copyFrom(other); }
 
-Value::Value(Value&& other) noexcept : m_data(other.m_data) {
-    other.m_data = std::monostate{};
-}
+Value::Value(Value&& other) noexcept : m_data(other.m_data) { other.m_data = std::monostate{}; }
 
 Value& Value::operator=(const Value& other) {
     if (this != &other) {
@@ -66,9 +61,7 @@ Value& Value::operator=(Value&& other) noexcept {
     return *this;
 }
 
-Value::~Value() {
-    destroy();
-}
+Value::~Value() { destroy(); }
 
 void Value::destroy() {
     if (auto* v = std::get_if<VectorBox*>(&m_data)) delete *v;
@@ -88,31 +81,46 @@ void Value::copyFrom(const Value& other) {
 
 Value::Type Value::getType() const {
     switch (m_data.index()) {
-    case 1: return Type::INTEGER;
-    case 2: return Type::FLOAT;
-    case 3: return Type::DOUBLE;
-    case 4: return Type::BOOLEAN;
-    case 5: return Type::STRING;
-    case 6: return Type::VECTOR;
-    case 7: return Type::MAP;
-    default: return Type::NONE;
+    case 1:
+        return Type::INTEGER;
+    case 2:
+        return Type::FLOAT;
+    case 3:
+        return Type::DOUBLE;
+    case 4:
+        return Type::BOOLEAN;
+    case 5:
+        return Type::STRING;
+    case 6:
+        return Type::VECTOR;
+    case 7:
+        return Type::MAP;
+    default:
+        return Type::NONE;
     }
 }
 
 double Value::asDouble() const {
     switch (getType()) {
-    case Type::INTEGER: return std::get<int>(m_data);
-    case Type::FLOAT: return std::get<float>(m_data);
-    case Type::DOUBLE: return std::get<double>(m_data);
-    case Type::BOOLEAN: return std::get<bool>(m_data) ? 1.0 : 0.0;
-    case Type::STRING: return parseNumber(std::get<std::string>(m_data));
-    default: return 0.0;
+    case Type::INTEGER:
+        return std::get<int>(m_data);
+    case Type::FLOAT:
+        return std::get<float>(m_data);
+    case Type::DOUBLE:
+        return std::get<double>(m_data);
+    case Type::BOOLEAN:
+        return std::get<bool>(m_data) ? 1.0 : 0.0;
+    case Type::STRING:
+        return parseNumber(std::get<std::string>(m_data));
+    default:
+        return 0.0;
     }
 }
 
 int Value::asInt() const {
     switch (getType()) {
-    case Type::INTEGER: return std::get<int>(m_data);
+    case Type::INTEGER:
+        return std::get<int>(m_data);
     case Type::STRING: {
         const std::string& text = std::get<std::string>(m_data);
         return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
@@ -126,29 +134,35 @@ int Value::asInt() const {
     }
 }
 
-float Value::asFloat() const {
-    return static_cast<float>(asDouble());
-}
+float Value::asFloat() const { return static_cast<float>(asDouble()); }
 
 bool Value::asBool() const {
     switch (getType()) {
-    case Type::BOOLEAN: return std::get<bool>(m_data);
+    case Type::BOOLEAN:
+        return std::get<bool>(m_data);
     case Type::STRING: {
         const std::string& text = std::get<std::string>(m_data);
         return !(text.empty() || text == "0" || text == "false");
     }
-    default: return asDouble() != 0.0;
+    default:
+        return asDouble() != 0.0;
     }
 }
 
 std::string Value::asString() const {
     switch (getType()) {
-    case Type::INTEGER: return std::to_string(std::get<int>(m_data));
-    case Type::FLOAT: return shortest(std::get<float>(m_data));
-    case Type::DOUBLE: return shortest(std::get<double>(m_data));
-    case Type::BOOLEAN: return std::get<bool>(m_data) ? "true" : "false";
-    case Type::STRING: return std::get<std::string>(m_data);
-    default: return {};
+    case Type::INTEGER:
+        return std::to_string(std::get<int>(m_data));
+    case Type::FLOAT:
+        return shortest(std::get<float>(m_data));
+    case Type::DOUBLE:
+        return shortest(std::get<double>(m_data));
+    case Type::BOOLEAN:
+        return std::get<bool>(m_data) ? "true" : "false";
+    case Type::STRING:
+        return std::get<std::string>(m_data);
+    default:
+        return {};
     }
 }
 
@@ -165,10 +179,14 @@ const ValueMap& Value::asValueMap() const {
 bool Value::operator==(const Value& other) const {
     if (getType() != other.getType()) return false;
     switch (getType()) {
-    case Type::NONE: return true;
-    case Type::VECTOR: return asValueVector() == other.asValueVector();
-    case Type::MAP: return asValueMap() == other.asValueMap();
-    default: return m_data == other.m_data;
+    case Type::NONE:
+        return true;
+    case Type::VECTOR:
+        return asValueVector() == other.asValueVector();
+    case Type::MAP:
+        return asValueMap() == other.asValueMap();
+    default:
+        return m_data == other.m_data;
     }
 }
 

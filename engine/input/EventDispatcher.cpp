@@ -13,7 +13,7 @@ namespace engine {
 
 struct EventDispatcher::ActiveTouch {
     RefPtr<Touch> touch;
-    std::vector<RefPtr<EventListener>> claimers;  // in the order they claimed
+    std::vector<RefPtr<EventListener>> claimers; // in the order they claimed
 };
 
 EventDispatcher::EventDispatcher() = default;
@@ -56,12 +56,14 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node) {
     auto it = m_byNode.find(node);
     if (it == m_byNode.end()) return;
     std::vector<EventListener*> list = it->second;
-    for (EventListener* listener : list) removeEventListener(listener);
+    for (EventListener* listener : list)
+        removeEventListener(listener);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all = m_listeners;
-    for (EventListener* listener : all) removeEventListener(listener);
+    for (EventListener* listener : all)
+        removeEventListener(listener);
     m_touches.clear();
     m_pointerDown = false;
 }
@@ -71,7 +73,8 @@ void EventDispatcher::removeAllEventListeners() {
 void EventDispatcher::collect(Node* node, int type, std::vector<RefPtr<EventListener>>& out) const {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], type, out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], type, out);
     auto own = m_byNode.find(node);
     if (own != m_byNode.end()) {
         // Pushed backwards: the whole list is reversed at the end, which restores registration order.
@@ -79,7 +82,8 @@ void EventDispatcher::collect(Node* node, int type, std::vector<RefPtr<EventList
             if (static_cast<int>((*it)->getType()) == type) out.emplace_back(*it);
         }
     }
-    for (; i < children.size(); ++i) collect(children[i], type, out);
+    for (; i < children.size(); ++i)
+        collect(children[i], type, out);
 }
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) const {
@@ -98,7 +102,7 @@ bool canHear(const EventListener* listener) {
 // --- Touches ----------------------------------------------------------------------------------------------
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, int touchId) {
-    if (m_pointerDown && touchId != m_pointer) return;  // another finger: ignored while one is down
+    if (m_pointerDown && touchId != m_pointer) return; // another finger: ignored while one is down
     if (phase == TouchPhase::BEGAN) {
         m_pointerDown = true;
         m_pointer = touchId;
@@ -116,7 +120,7 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
 
     ActiveTouch active;
     active.touch = new Touch(touchId, location);
-    active.touch->release();  // the RefPtr holds the only reference
+    active.touch->release(); // the RefPtr holds the only reference
     for (auto& listener : orderedListeners(static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE))) {
         if (!listener->m_registered || !canHear(listener.get())) continue;
         auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
@@ -141,7 +145,7 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
     if (it == m_touches.end()) return;
     ActiveTouch active;
     if (phase == TouchPhase::MOVED) {
-        active = it->second;  // stays in progress
+        active = it->second; // stays in progress
     } else {
         active = std::move(it->second);
         m_touches.erase(it);
@@ -177,7 +181,8 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
 void EventDispatcher::cancelAllTouches() {
     m_pointerDown = false;
     std::vector<int> ids;
-    for (auto& [id, active] : m_touches) ids.push_back(id);
+    for (auto& [id, active] : m_touches)
+        ids.push_back(id);
     for (int id : ids) {
         auto it = m_touches.find(id);
         if (it != m_touches.end()) touchFollowUp(TouchPhase::CANCELLED, id, it->second.touch->getLocation());
@@ -215,8 +220,10 @@ void EventDispatcher::deliverQueuedEvents() {
     std::vector<QueuedEvent> batch;
     batch.swap(m_queue);
     for (const QueuedEvent& e : batch) {
-        if (e.isTouch) dispatchTouch(e.phase, e.location, e.touchId);
-        else dispatchKey(e.key, e.pressed);
+        if (e.isTouch)
+            dispatchTouch(e.phase, e.location, e.touchId);
+        else
+            dispatchKey(e.key, e.pressed);
     }
 }
 

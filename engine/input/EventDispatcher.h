@@ -78,10 +78,10 @@ private:
     void touchBegan(int touchId, const Vec2& location);
     void touchFollowUp(TouchPhase phase, int touchId, const Vec2& location);
 
-    std::vector<EventListener*> m_listeners;  // registration order; each retained
+    std::vector<EventListener*> m_listeners; // registration order; each retained
     std::unordered_map<const Node*, std::vector<EventListener*>> m_byNode;
-    std::map<int, ActiveTouch> m_touches;  // claimed touches in progress
-    int m_pointer = -1;                    // the id of the touch that is down, -1 when none
+    std::map<int, ActiveTouch> m_touches; // claimed touches in progress
+    int m_pointer = -1;                   // the id of the touch that is down, -1 when none
     bool m_pointerDown = false;
     std::vector<QueuedEvent> m_queue;
     Node* m_root = nullptr;

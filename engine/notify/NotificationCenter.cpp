@@ -14,7 +14,8 @@ NotificationCenter& NotificationCenter::getInstance() {
 
 void NotificationCenter::destroyInstance() {
     if (!g_instance) return;
-    for (auto& observer : g_instance->m_observers) observer->removed = true;
+    for (auto& observer : g_instance->m_observers)
+        observer->removed = true;
     delete g_instance;
     g_instance = nullptr;
 }
@@ -40,9 +41,9 @@ void NotificationCenter::removeAllObservers(const void* target) {
     for (auto& observer : m_observers) {
         if (observer->target == target) observer->removed = true;
     }
-    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(),
-                                     [](const auto& observer) { return observer->removed; }),
-                      m_observers.end());
+    m_observers.erase(
+        std::remove_if(m_observers.begin(), m_observers.end(), [](const auto& observer) { return observer->removed; }),
+        m_observers.end());
 }
 
 void NotificationCenter::postNotification(const std::string& name) {

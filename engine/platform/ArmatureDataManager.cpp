@@ -29,9 +29,7 @@ void ArmatureDataManager::destroyInstance() {
     instance().reset();
 }
 
-bool ArmatureDataManager::hasInstance() {
-    return instance() != nullptr;
-}
+bool ArmatureDataManager::hasInstance() { return instance() != nullptr; }
 
 // The sheets go in destroyInstance(), not here: at process exit the sprite-frame cache may be gone already.
 ArmatureDataManager::~ArmatureDataManager() = default;

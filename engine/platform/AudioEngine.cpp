@@ -23,16 +23,10 @@ AudioEngine* AudioEngine::getInstance() {
     return current().get();
 }
 
-void AudioEngine::end() {
-    current().reset();
-}
+void AudioEngine::end() { current().reset(); }
 
-bool AudioEngine::hasInstance() {
-    return current() != nullptr;
-}
+bool AudioEngine::hasInstance() { return current() != nullptr; }
 
-void AudioEngine::setFactory(Factory made) {
-    factory() = std::move(made);
-}
+void AudioEngine::setFactory(Factory made) { factory() = std::move(made); }
 
 } // namespace engine

@@ -12,8 +12,8 @@ namespace {
 using Apply = bool (*)(LaunchOptions& options, const std::string& value, std::string& error);
 
 struct Flag {
-    const char* name;       // without the leading "--"
-    const char* valueName;  // null for a switch
+    const char* name;      // without the leading "--"
+    const char* valueName; // null for a switch
     const char* help;
     Apply apply;
 };
@@ -50,7 +50,9 @@ const Flag kFlags[] = {
     {"data-dir", "DIR", "keep progress and settings in DIR (default: $OSTROVEL_DATA_DIR, else the XDG data directory)",
      [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.dataDir = v, true); }},
     {"resources", "DIR", "read the game's resources from DIR (default: the build's resource root)",
-     [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.resourcesDir = v, true); }},
+     [](LaunchOptions& o, const std::string& v, std::string& e) {
+         return nonEmpty(v, e) && (o.resourcesDir = v, true);
+     }},
     {"lang", "en|zh", "play in English or Chinese (default: the system's language)",
      [](LaunchOptions& o, const std::string& v, std::string& e) {
          if (v == "en" || v == "zh") {
@@ -61,9 +63,14 @@ const Flag kFlags[] = {
          return false;
      }},
     {"screenshot-dir", "DIR", "write script screenshots into DIR (default: ./screenshots)",
-     [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.screenshotDir = v, true); }},
-    {"host-classpath", "DIR|JAR", "start a Java VM with the host in DIR or JAR (build/java/ostrovel-host.jar) and talk to it",
-     [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.hostClassPath = v, true); }},
+     [](LaunchOptions& o, const std::string& v, std::string& e) {
+         return nonEmpty(v, e) && (o.screenshotDir = v, true);
+     }},
+    {"host-classpath", "DIR|JAR",
+     "start a Java VM with the host in DIR or JAR (build/java/ostrovel-host.jar) and talk to it",
+     [](LaunchOptions& o, const std::string& v, std::string& e) {
+         return nonEmpty(v, e) && (o.hostClassPath = v, true);
+     }},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -140,8 +147,10 @@ std::string commandLineUsage(const char* program) {
     for (const Flag& flag : kFlags) {
         std::string left = std::string("  --") + flag.name;
         if (flag.valueName) left += std::string(" ") + flag.valueName;
-        if (left.size() < 24) left.resize(24, ' ');
-        else left += "  ";
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "  ";
         text += left + flag.help + "\n";
     }
     return text;

@@ -15,7 +15,7 @@ struct LaunchOptions {
     unsigned long frames = 0;
     std::string dataDir;
     std::string resourcesDir;
-    std::string language;  // "en" or "zh"; empty: the system's
+    std::string language; // "en" or "zh"; empty: the system's
     std::string screenshotDir;
     // A directory or jar holding the Java host to start and talk to; empty: no Java VM at all.
     std::string hostClassPath;

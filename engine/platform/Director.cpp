@@ -24,10 +24,8 @@ Director& Director::getInstance() {
 }
 
 Director::Director()
-    : m_scheduler(std::make_unique<Scheduler>()),
-      m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>()),
-      m_mainThreadQueue(std::make_unique<MainThreadQueue>()) {}
+    : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
+      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_mainThreadQueue(std::make_unique<MainThreadQueue>()) {}
 
 // --- Scenes -----------------------------------------------------------------------------------------------
 
@@ -159,8 +157,10 @@ void Director::reset() {
     while (!m_stack.empty()) {
         RefPtr<Scene> scene = m_stack.back();
         m_stack.pop_back();
-        if (scene->isRunning()) exitScene(scene.get(), true);
-        else scene->cleanup();
+        if (scene->isRunning())
+            exitScene(scene.get(), true);
+        else
+            scene->cleanup();
     }
     m_actionManager->removeAllActions();
     m_scheduler->unscheduleAll();

@@ -91,7 +91,7 @@ public:
 
 private:
     Director();
-    ~Director() = delete;  // lives for the whole process; nodes may still be released at exit
+    ~Director() = delete; // lives for the whole process; nodes may still be released at exit
 
     enum class ChangeKind { NONE, REPLACE, PUSH, POP };
     struct PendingChange {
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
     std::unique_ptr<MainThreadQueue> m_mainThreadQueue;
-    std::vector<RefPtr<Scene>> m_stack;  // back() is running
+    std::vector<RefPtr<Scene>> m_stack; // back() is running
     PendingChange m_pending;
     RefPtr<View> m_view;
     Backend* m_backend = nullptr;

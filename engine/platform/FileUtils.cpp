@@ -20,9 +20,7 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-std::string errnoText() {
-    return std::strerror(errno);
-}
+std::string errnoText() { return std::strerror(errno); }
 
 bool writeAll(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
@@ -49,9 +47,7 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& path) {
-    m_resourceRoot = withSlash(path);
-}
+void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(path); }
 
 bool FileUtils::setWritablePath(const std::string& path, std::string* error) {
     std::string full = withSlash(path);

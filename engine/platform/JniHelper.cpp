@@ -343,13 +343,9 @@ bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std:
     return true;
 }
 
-void JniHelper::setJavaVM(JavaVM* vm) {
-    g_vm.store(vm);
-}
+void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
 
-JavaVM* JniHelper::getJavaVM() {
-    return g_vm.load();
-}
+JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();

@@ -14,7 +14,8 @@ size_t MainThreadQueue::drain() {
         std::lock_guard<std::mutex> lock(m_mutex);
         batch.swap(m_tasks);
     }
-    for (auto& task : batch) task();
+    for (auto& task : batch)
+        task();
     return batch.size();
 }
 

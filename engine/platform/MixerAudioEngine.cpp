@@ -170,13 +170,9 @@ Mix_Chunk* MixerAudioEngine::Impl::chunkAtPitch(EffectSound& sound, float pitch)
     return sound.pitched.emplace(key, std::move(copy)).first->second.chunk;
 }
 
-MixerAudioEngine::MixerAudioEngine() : m_impl(std::make_unique<Impl>()) {
-    m_impl->open();
-}
+MixerAudioEngine::MixerAudioEngine() : m_impl(std::make_unique<Impl>()) { m_impl->open(); }
 
-MixerAudioEngine::~MixerAudioEngine() {
-    m_impl->close();
-}
+MixerAudioEngine::~MixerAudioEngine() { m_impl->close(); }
 
 const char* MixerAudioEngine::outputKind() const {
     switch (m_impl->output) {
@@ -261,9 +257,7 @@ bool MixerAudioEngine::isBackgroundMusicPlaying() {
     return false;
 }
 
-float MixerAudioEngine::getBackgroundMusicVolume() {
-    return m_impl->musicVolume;
-}
+float MixerAudioEngine::getBackgroundMusicVolume() { return m_impl->musicVolume; }
 
 void MixerAudioEngine::setBackgroundMusicVolume(float volume) {
     m_impl->musicVolume = std::clamp(volume, 0.0f, 1.0f);
@@ -342,9 +336,7 @@ void MixerAudioEngine::unloadEffect(const std::string& path) {
     s.effects.erase(it);
 }
 
-float MixerAudioEngine::getEffectsVolume() {
-    return m_impl->effectsVolume;
-}
+float MixerAudioEngine::getEffectsVolume() { return m_impl->effectsVolume; }
 
 void MixerAudioEngine::setEffectsVolume(float volume) {
     Impl& s = *m_impl;

@@ -17,20 +17,12 @@ RecordingAudioEngine* RecordingAudioEngine::install() {
     return static_cast<RecordingAudioEngine*>(AudioEngine::getInstance());
 }
 
-RecordingAudioEngine* RecordingAudioEngine::current() {
-    return g_current;
-}
+RecordingAudioEngine* RecordingAudioEngine::current() { return g_current; }
 
-bool RecordingAudioEngine::wasEnded() {
-    return g_ended;
-}
-void RecordingAudioEngine::clearEnded() {
-    g_ended = false;
-}
+bool RecordingAudioEngine::wasEnded() { return g_ended; }
+void RecordingAudioEngine::clearEnded() { g_ended = false; }
 
-RecordingAudioEngine::RecordingAudioEngine() {
-    g_current = this;
-}
+RecordingAudioEngine::RecordingAudioEngine() { g_current = this; }
 
 RecordingAudioEngine::~RecordingAudioEngine() {
     if (g_current == this) g_current = nullptr;
@@ -64,22 +56,16 @@ void RecordingAudioEngine::resumeBackgroundMusic() {
     musicPaused = false;
 }
 
-bool RecordingAudioEngine::isBackgroundMusicPlaying() {
-    return musicPlaying && !musicPaused;
-}
+bool RecordingAudioEngine::isBackgroundMusicPlaying() { return musicPlaying && !musicPaused; }
 
-float RecordingAudioEngine::getBackgroundMusicVolume() {
-    return musicVolume;
-}
+float RecordingAudioEngine::getBackgroundMusicVolume() { return musicVolume; }
 
 void RecordingAudioEngine::setBackgroundMusicVolume(float volume) {
     calls.push_back(formatString("setBackgroundMusicVolume %.2f", volume));
     musicVolume = volume;
 }
 
-void RecordingAudioEngine::preloadEffect(const std::string& path) {
-    calls.push_back("preloadEffect " + path);
-}
+void RecordingAudioEngine::preloadEffect(const std::string& path) { calls.push_back("preloadEffect " + path); }
 
 unsigned int RecordingAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     calls.push_back(formatString("playEffect %s %s pitch=%.2f pan=%.2f gain=%.2f", path.c_str(), loop ? "loop" : "once",
@@ -100,13 +86,9 @@ void RecordingAudioEngine::stopAllEffects() {
     playingEffects.clear();
 }
 
-void RecordingAudioEngine::unloadEffect(const std::string& path) {
-    calls.push_back("unloadEffect " + path);
-}
+void RecordingAudioEngine::unloadEffect(const std::string& path) { calls.push_back("unloadEffect " + path); }
 
-float RecordingAudioEngine::getEffectsVolume() {
-    return effectsVolume;
-}
+float RecordingAudioEngine::getEffectsVolume() { return effectsVolume; }
 
 void RecordingAudioEngine::setEffectsVolume(float volume) {
     calls.push_back(formatString("setEffectsVolume %.2f", volume));

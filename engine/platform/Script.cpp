@@ -47,8 +47,8 @@ bool parseTag(const std::string& text, int& out) {
 bool isPlainName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.size() > 100) return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
         if (!ok) return false;
     }
     return true;
@@ -58,9 +58,7 @@ bool isPlainName(const std::string& name) {
 std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
     const std::string& verb = w[0];
-    auto point = [&](size_t at, Vec2& out) {
-        return parseNumber(w[at], out.x) && parseNumber(w[at + 1], out.y);
-    };
+    auto point = [&](size_t at, Vec2& out) { return parseNumber(w[at], out.x) && parseNumber(w[at + 1], out.y); };
     if (verb == "frames") {
         command.kind = Kind::FRAMES;
         if (w.size() != 2 || !parseCount(w[1], command.count)) return "usage: frames N (a whole number, 0 or more)";
@@ -122,7 +120,8 @@ void countNamed(const Node* node, const std::string& name, int& found, int& show
         ++found;
         if (node->isVisibleInTree()) ++shown;
     }
-    for (const Node* child : node->getChildren()) countNamed(child, name, found, shown);
+    for (const Node* child : node->getChildren())
+        countNamed(child, name, found, shown);
 }
 
 } // namespace
@@ -136,7 +135,8 @@ bool Script::parse(const std::string& text, const std::string& fileName, Script&
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream in(line);
         std::vector<std::string> words;
-        for (std::string word; in >> word;) words.push_back(word);
+        for (std::string word; in >> word;)
+            words.push_back(word);
         if (words.empty()) continue;
         ScriptCommand command;
         command.line = number;

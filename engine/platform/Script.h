@@ -22,13 +22,24 @@ class Director;
 //                                with several of that name, one shown is enough
 //   quit                         end the run here, successfully
 struct ScriptCommand {
-    enum class Kind { FRAMES, TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, DRAG, BACK, SCREENSHOT, EXPECT_SCENE, EXPECT_VISIBLE, QUIT };
+    enum class Kind {
+        FRAMES,
+        TOUCH_DOWN,
+        TOUCH_MOVE,
+        TOUCH_UP,
+        DRAG,
+        BACK,
+        SCREENSHOT,
+        EXPECT_SCENE,
+        EXPECT_VISIBLE,
+        QUIT
+    };
     Kind kind = Kind::QUIT;
     int line = 0;
-    unsigned long count = 0;  // FRAMES; DRAG: moves
-    Vec2 from, to;            // touches: `from`; DRAG: both
-    int tag = 0;              // EXPECT_SCENE
-    std::string text;         // SCREENSHOT name, EXPECT_VISIBLE node name
+    unsigned long count = 0; // FRAMES; DRAG: moves
+    Vec2 from, to;           // touches: `from`; DRAG: both
+    int tag = 0;             // EXPECT_SCENE
+    std::string text;        // SCREENSHOT name, EXPECT_VISIBLE node name
 };
 
 struct Script {
@@ -45,7 +56,7 @@ class ScriptRunner {
 public:
     struct Options {
         std::string screenshotDir;
-        unsigned long frameLimit = 0;  // 0: no limit
+        unsigned long frameLimit = 0; // 0: no limit
     };
     ScriptRunner(Director& director, Options options, std::function<bool()> stepFrame);
 

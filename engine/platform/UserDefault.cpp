@@ -17,9 +17,12 @@ std::unique_ptr<UserDefault>& slot() {
 
 const char* typeName(int type) {
     switch (type) {
-    case 0: return "bool";
-    case 1: return "int";
-    default: return "string";
+    case 0:
+        return "bool";
+    case 1:
+        return "int";
+    default:
+        return "string";
     }
 }
 
@@ -31,9 +34,7 @@ UserDefault& UserDefault::getInstance() {
     return *instance;
 }
 
-void UserDefault::destroyInstance() {
-    slot().reset();
-}
+void UserDefault::destroyInstance() { slot().reset(); }
 
 UserDefault::~UserDefault() {
     if (m_dirty) flush();
@@ -66,8 +67,10 @@ void UserDefault::ensureLoaded() {
         if (!key || !type || !value) continue;
         Entry entry{Entry::Type::STRING, value};
         std::string t = type;
-        if (t == "bool") entry.type = Entry::Type::BOOLEAN;
-        else if (t == "int") entry.type = Entry::Type::INTEGER;
+        if (t == "bool")
+            entry.type = Entry::Type::BOOLEAN;
+        else if (t == "int")
+            entry.type = Entry::Type::INTEGER;
         m_entries[key] = entry;
     }
 }

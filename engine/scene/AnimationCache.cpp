@@ -7,9 +7,7 @@ AnimationCache& AnimationCache::getInstance() {
     return cache;
 }
 
-void AnimationCache::destroyInstance() {
-    getInstance().m_animations.clear();
-}
+void AnimationCache::destroyInstance() { getInstance().m_animations.clear(); }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
     if (animation) m_animations[name] = animation;
@@ -20,8 +18,6 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return found == m_animations.end() ? nullptr : found->second.get();
 }
 
-void AnimationCache::removeAnimation(const std::string& name) {
-    m_animations.erase(name);
-}
+void AnimationCache::removeAnimation(const std::string& name) { m_animations.erase(name); }
 
 } // namespace engine

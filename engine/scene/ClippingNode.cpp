@@ -4,13 +4,9 @@
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() {
-    return createObject<ClippingNode>(nullptr);
-}
+ClippingNode* ClippingNode::create() { return createObject<ClippingNode>(nullptr); }
 
-ClippingNode* ClippingNode::create(Node* stencil) {
-    return createObject<ClippingNode>(stencil);
-}
+ClippingNode* ClippingNode::create(Node* stencil) { return createObject<ClippingNode>(stencil); }
 
 bool ClippingNode::init(Node* stencil) {
     if (!Node::init()) return false;

@@ -10,11 +10,15 @@ namespace engine {
 // it is destroyed when the frame's pool drains.
 class KeepAlive {
 public:
-    explicit KeepAlive(Ref* object) : m_object(object) { if (m_object) m_object->retain(); }
+    explicit KeepAlive(Ref* object) : m_object(object) {
+        if (m_object) m_object->retain();
+    }
     ~KeepAlive() {
         if (!m_object) return;
-        if (m_object->getReferenceCount() == 1) m_object->autorelease();
-        else m_object->release();
+        if (m_object->getReferenceCount() == 1)
+            m_object->autorelease();
+        else
+            m_object->release();
     }
     KeepAlive(const KeepAlive&) = delete;
     KeepAlive& operator=(const KeepAlive&) = delete;

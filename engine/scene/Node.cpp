@@ -119,13 +119,17 @@ void Node::detachChild(size_t index, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-    else log("Node '%s': no child with tag %d to remove", m_name.c_str(), tag);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        log("Node '%s': no child with tag %d to remove", m_name.c_str(), tag);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
-    else log("Node '%s': no child named '%s' to remove", m_name.c_str(), name.c_str());
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
+    else
+        log("Node '%s': no child named '%s' to remove", m_name.c_str(), name.c_str());
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
@@ -176,7 +180,7 @@ AffineTransform Node::getNodeToParentTransform() const {
     float cosR = std::cos(radians), sinR = std::sin(radians);
     AffineTransform t;
     t.a = m_scaleX * cosR;
-    t.b = -m_scaleX * sinR;  // clockwise in a y-up space
+    t.b = -m_scaleX * sinR; // clockwise in a y-up space
     t.c = m_scaleY * sinR;
     t.d = m_scaleY * cosR;
     Vec2 pivot = m_ignoreAnchorPointForPosition ? m_position + anchor : m_position;
@@ -188,7 +192,8 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -210,9 +215,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
 }
 
-Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, m_contentSize));
-}
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, m_contentSize)); }
 
 // --- Look -------------------------------------------------------------------------------------------------
 
@@ -279,7 +282,8 @@ void Node::cleanup() {
     unscheduleUpdate();
     Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
     std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
-    for (auto& child : snapshot) child->cleanup();
+    for (auto& child : snapshot)
+        child->cleanup();
 }
 
 // --- Actions ----------------------------------------------------------------------------------------------
@@ -302,7 +306,8 @@ size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRun
 // --- Time -------------------------------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, priority);
+    scheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, priority);
 }
 
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
@@ -344,9 +349,11 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->visit(renderer, toWorld);
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
+        m_children[i]->visit(renderer, toWorld);
     draw(renderer, toWorld);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, toWorld);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, toWorld);
 }
 
 } // namespace engine

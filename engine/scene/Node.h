@@ -3,7 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/AffineTransform.h"
-#include "engine/time/Scheduler.h"  // REPEAT_FOREVER
+#include "engine/time/Scheduler.h" // REPEAT_FOREVER
 
 #include <functional>
 #include <string>
@@ -97,7 +97,10 @@ public:
     const Size& getContentSize() const { return m_contentSize; }
     // A negative scale mirrors.
     void setScale(float scale) { m_scaleX = m_scaleY = scale; }
-    void setScale(float scaleX, float scaleY) { m_scaleX = scaleX; m_scaleY = scaleY; }
+    void setScale(float scaleX, float scaleY) {
+        m_scaleX = scaleX;
+        m_scaleY = scaleY;
+    }
     void setScaleX(float scale) { m_scaleX = scale; }
     void setScaleY(float scale) { m_scaleY = scale; }
     // The x scale (the shared one when both are equal).
@@ -198,7 +201,7 @@ private:
     void detachChild(size_t index, bool cleanup);
 
     Node* m_parent = nullptr;
-    std::vector<Node*> m_children;  // each retained
+    std::vector<Node*> m_children; // each retained
     int m_localZOrder = 0;
     unsigned long m_orderOfArrival = 0;
     int m_tag = INVALID_TAG;
@@ -221,7 +224,7 @@ private:
 
     bool m_running = false;
     bool m_transitionFinished = false;
-    bool m_exitStarted = false;  // the exit-started callback ran and no entry since
+    bool m_exitStarted = false; // the exit-started callback ran and no entry since
 };
 
 } // namespace engine

@@ -8,9 +8,7 @@
 
 namespace engine {
 
-Sprite* Sprite::create() {
-    return createObject<Sprite>();
-}
+Sprite* Sprite::create() { return createObject<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
     Texture* texture = TextureCache::getInstance().addImage(file);

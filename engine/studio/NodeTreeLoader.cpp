@@ -315,12 +315,8 @@ Timeline* NodeTreeLoader::createTimeline(const std::string& file) {
     return Timeline::create(parsed.timeline);
 }
 
-const std::string& NodeTreeLoader::getLastError() {
-    return lastError();
-}
+const std::string& NodeTreeLoader::getLastError() { return lastError(); }
 
-void NodeTreeLoader::clearCache() {
-    parsedFiles().clear();
-}
+void NodeTreeLoader::clearCache() { parsedFiles().clear(); }
 
 } // namespace engine::studio

@@ -2,8 +2,6 @@
 
 namespace engine::studio {
 
-SkeletonNode* SkeletonNode::create() {
-    return createObject<SkeletonNode>();
-}
+SkeletonNode* SkeletonNode::create() { return createObject<SkeletonNode>(); }
 
 } // namespace engine::studio

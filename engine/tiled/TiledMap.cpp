@@ -7,9 +7,7 @@
 
 namespace engine {
 
-TiledMap* TiledMap::create(const std::string& tmxFile) {
-    return createObject<TiledMap>(tmxFile);
-}
+TiledMap* TiledMap::create(const std::string& tmxFile) { return createObject<TiledMap>(tmxFile); }
 
 bool TiledMap::init(const std::string& tmxFile) {
     if (!Node::init()) return false;

@@ -14,7 +14,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 struct Scheduler::Entry {
     Ref* target = nullptr;
-    Node* node = nullptr;  // the target as a node, for the running check; null for other targets
+    Node* node = nullptr; // the target as a node, for the running check; null for other targets
     Callback callback;
     std::string key;
     bool isUpdate = false;
@@ -27,7 +27,7 @@ struct Scheduler::Entry {
     bool useDelay = false;
     double elapsed = 0.0;
     bool paused = false;
-    bool fresh = false;  // added during the current step: waits for the next one
+    bool fresh = false; // added during the current step: waits for the next one
     bool dead = false;
 };
 
@@ -120,7 +120,8 @@ void Scheduler::unscheduleAllForTarget(const Ref* target) {
         ++m_deadCount;
     };
     if (record.update) kill(record.update);
-    for (Entry* timer : record.timers) kill(timer);
+    for (Entry* timer : record.timers)
+        kill(timer);
     if (!m_stepping && m_deadCount > 64) compact();
 }
 
@@ -128,13 +129,16 @@ void Scheduler::unscheduleTimersForTarget(const Ref* target) {
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
     std::vector<Entry*> timers = it->second.timers;
-    for (Entry* timer : timers) removeEntry(timer);
+    for (Entry* timer : timers)
+        removeEntry(timer);
 }
 
 void Scheduler::unscheduleAll() {
     m_targets.clear();
-    for (auto& e : m_updates) e->dead = true;
-    for (auto& e : m_timers) e->dead = true;
+    for (auto& e : m_updates)
+        e->dead = true;
+    for (auto& e : m_timers)
+        e->dead = true;
     m_deadCount = m_updates.size() + m_timers.size();
     if (!m_stepping) compact();
 }
@@ -143,19 +147,22 @@ void Scheduler::pauseTarget(const Ref* target) {
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
     if (it->second.update) it->second.update->paused = true;
-    for (Entry* timer : it->second.timers) timer->paused = true;
+    for (Entry* timer : it->second.timers)
+        timer->paused = true;
 }
 
 void Scheduler::resumeTarget(const Ref* target) {
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
     if (it->second.update) it->second.update->paused = false;
-    for (Entry* timer : it->second.timers) timer->paused = false;
+    for (Entry* timer : it->second.timers)
+        timer->paused = false;
 }
 
 size_t Scheduler::timerCount() const {
     size_t count = 0;
-    for (const auto& e : m_timers) count += e->dead ? 0 : 1;
+    for (const auto& e : m_timers)
+        count += e->dead ? 0 : 1;
     return count;
 }
 
@@ -196,7 +203,8 @@ void Scheduler::update(float dt) {
         sortUpdates = sortUpdates || e->fresh;
         e->fresh = false;
     }
-    for (auto& e : m_timers) e->fresh = false;
+    for (auto& e : m_timers)
+        e->fresh = false;
     if (sortUpdates) {
         std::stable_sort(m_updates.begin(), m_updates.end(), [](const auto& l, const auto& r) {
             return l->priority != r->priority ? l->priority < r->priority : l->arrival < r->arrival;

@@ -39,8 +39,7 @@ public:
     // Fires `callback` after `delay`, then every `interval`, `repeat` more times (REPEAT_FOREVER: no end).
     // At most one firing per step; the argument is the time since the previous firing (or since scheduling).
     // A key already scheduled for the target is replaced.
-    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
-                  const std::string& key);
+    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, const std::string& key);
     void unschedule(const std::string& key, const Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
     // Timers only; the update stays.
@@ -65,8 +64,8 @@ private:
     void runEntry(Entry* entry, float dt);
     void compact();
 
-    std::vector<std::unique_ptr<Entry>> m_updates;  // sorted by (priority, arrival)
-    std::vector<std::unique_ptr<Entry>> m_timers;   // in scheduling order
+    std::vector<std::unique_ptr<Entry>> m_updates; // sorted by (priority, arrival)
+    std::vector<std::unique_ptr<Entry>> m_timers;  // in scheduling order
     std::unordered_map<const Ref*, TargetRecord> m_targets;
     bool m_stepping = false;
     size_t m_deadCount = 0;

@@ -2,9 +2,7 @@
 
 namespace engine::ui {
 
-Button* Button::create() {
-    return createObject<Button>();
-}
+Button* Button::create() { return createObject<Button>(); }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
@@ -61,9 +59,7 @@ void Button::setContentSize(const Size& size) {
     if (m_title) m_title->setPosition(size.width / 2, size.height / 2);
 }
 
-void Button::setTitleText(const std::string& text) {
-    m_title->setString(text);
-}
+void Button::setTitleText(const std::string& text) { m_title->setString(text); }
 
 Color3B Button::getTitleColor() const {
     const Color4B& c = m_title->getTextColor();

@@ -2,9 +2,7 @@
 
 namespace engine::ui {
 
-ImageView* ImageView::create() {
-    return createObject<ImageView>();
-}
+ImageView* ImageView::create() { return createObject<ImageView>(); }
 
 ImageView* ImageView::create(const std::string& picture, TextureResType type) {
     return createObject<ImageView>(picture, type);

@@ -4,9 +4,7 @@
 
 namespace engine::ui {
 
-Layout* Layout::create() {
-    return createObject<Layout>();
-}
+Layout* Layout::create() { return createObject<Layout>(); }
 
 bool Layout::init() {
     if (!Widget::init()) return false;

@@ -6,9 +6,7 @@
 
 namespace engine::ui {
 
-LoadingBar* LoadingBar::create() {
-    return createObject<LoadingBar>();
-}
+LoadingBar* LoadingBar::create() { return createObject<LoadingBar>(); }
 
 LoadingBar* LoadingBar::create(const std::string& picture, TextureResType type, float percent) {
     return createObject<LoadingBar>(picture, type, percent);

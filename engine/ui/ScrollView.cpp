@@ -16,9 +16,7 @@ constexpr float kGlideDecay = 4.0f;      // speed falls by e every 1/4 s
 
 } // namespace
 
-ScrollView* ScrollView::create() {
-    return createObject<ScrollView>();
-}
+ScrollView* ScrollView::create() { return createObject<ScrollView>(); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -30,15 +28,9 @@ bool ScrollView::init() {
     return true;
 }
 
-void ScrollView::addChild(Node* child) {
-    m_inner->addChild(child);
-}
-void ScrollView::addChild(Node* child, int localZOrder) {
-    m_inner->addChild(child, localZOrder);
-}
-void ScrollView::addChild(Node* child, int localZOrder, int tag) {
-    m_inner->addChild(child, localZOrder, tag);
-}
+void ScrollView::addChild(Node* child) { m_inner->addChild(child); }
+void ScrollView::addChild(Node* child, int localZOrder) { m_inner->addChild(child, localZOrder); }
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { m_inner->addChild(child, localZOrder, tag); }
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     m_inner->addChild(child, localZOrder, name);
 }
@@ -68,22 +60,12 @@ Vec2 ScrollView::clampToRange(const Vec2& position) const {
     return Vec2(std::clamp(position.x, low.x, 0.0f), std::clamp(position.y, low.y, 0.0f));
 }
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) {
-    moveContainer(clampToRange(position));
-}
+void ScrollView::setInnerContainerPosition(const Vec2& position) { moveContainer(clampToRange(position)); }
 
-void ScrollView::jumpToTop() {
-    setInnerContainerPosition(Vec2(m_inner->getPositionX(), minPosition().y));
-}
-void ScrollView::jumpToBottom() {
-    setInnerContainerPosition(Vec2(m_inner->getPositionX(), 0.0f));
-}
-void ScrollView::jumpToLeft() {
-    setInnerContainerPosition(Vec2(0.0f, m_inner->getPositionY()));
-}
-void ScrollView::jumpToRight() {
-    setInnerContainerPosition(Vec2(minPosition().x, m_inner->getPositionY()));
-}
+void ScrollView::jumpToTop() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), minPosition().y)); }
+void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), 0.0f)); }
+void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.0f, m_inner->getPositionY())); }
+void ScrollView::jumpToRight() { setInnerContainerPosition(Vec2(minPosition().x, m_inner->getPositionY())); }
 
 void ScrollView::emit(EventType type) {
     if (m_eventCallback) {

@@ -2,17 +2,13 @@
 
 namespace engine::ui {
 
-Text* Text::create() {
-    return createObject<Text>();
-}
+Text* Text::create() { return createObject<Text>(); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     return createObject<Text>(text, fontName, fontSize);
 }
 
-bool Text::init() {
-    return init("", "", 20.0f);
-}
+bool Text::init() { return init("", "", 20.0f); }
 
 bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
     if (!Widget::init()) return false;

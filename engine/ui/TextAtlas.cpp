@@ -6,9 +6,7 @@
 
 namespace engine::ui {
 
-TextAtlas* TextAtlas::create() {
-    return createObject<TextAtlas>();
-}
+TextAtlas* TextAtlas::create() { return createObject<TextAtlas>(); }
 
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              char startChar) {

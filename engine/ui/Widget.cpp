@@ -9,9 +9,7 @@
 
 namespace engine::ui {
 
-Widget* Widget::create() {
-    return createObject<Widget>();
-}
+Widget* Widget::create() { return createObject<Widget>(); }
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -92,9 +90,7 @@ bool Widget::canTakeTouch(const Vec2& worldPoint) const {
            isClippingParentContainsPoint(worldPoint);
 }
 
-Widget* Widget::getWidgetParent() const {
-    return dynamic_cast<Widget*>(getParent());
-}
+Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }
 
 void Widget::cancelPress() {
     m_pressCancelled = true;

@@ -15,7 +15,7 @@ namespace {
 
 struct ProcessResult {
     int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 class ExecutableTest : public ::testing::Test {
@@ -50,8 +50,8 @@ protected:
 TEST_F(ExecutableTest, HelpListsEveryFlag) {
     ProcessResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--script", "--frames", "--data-dir", "--resources", "--lang",
-                             "--screenshot-dir", "--help"}) {
+    for (const char* flag :
+         {"--headless", "--script", "--frames", "--data-dir", "--resources", "--lang", "--screenshot-dir", "--help"}) {
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     }
 }

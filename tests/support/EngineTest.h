@@ -27,7 +27,8 @@ protected:
     static engine::Director& director() { return engine::Director::getInstance(); }
     // Steps `frames` frames of 1/60 s.
     static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) director().step(engine::Director::FIXED_DT);
+        for (int i = 0; i < frames; ++i)
+            director().step(engine::Director::FIXED_DT);
     }
     // Runs a new empty scene and steps once so it is on stage.
     static engine::Scene* runEmptyScene(int tag = 0) {

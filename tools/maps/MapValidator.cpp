@@ -55,9 +55,7 @@ bool isWholeNumber(const std::string& piece) {
            std::all_of(piece.begin() + start, piece.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::string point(const Vec2& p) {
-    return engine::formatString("(%g, %g)", p.x, p.y);
-}
+std::string point(const Vec2& p) { return engine::formatString("(%g, %g)", p.x, p.y); }
 
 std::string box(const Rect& r) {
     return engine::formatString("(%g, %g, %g x %g)", r.origin.x, r.origin.y, r.size.width, r.size.height);

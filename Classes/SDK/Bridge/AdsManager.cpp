@@ -40,51 +40,21 @@ template <typename... Args> bool AdsManager::callQuery(const char* name, const c
 
 // ---- operations the game calls ----
 
-void AdsManager::showExitAd() {
-    callVoid("showExitAd", "()V");
-}
-void AdsManager::hideBanner() {
-    callVoid("hideBanner", "()V");
-}
-void AdsManager::hideNativeAd() {
-    callVoid("hideNativeAd", "()V");
-}
-bool AdsManager::isExistVideo(int slot) {
-    return callQuery("isExistVideo", "(I)Z", slot);
-}
-void AdsManager::showVideo(int slot) {
-    callVoid("showVideo", "(I)V", slot);
-}
-bool AdsManager::isExistOffer(int a, int b) {
-    return callQuery("isExistOffer", "(II)Z", b, a);
-}
-void AdsManager::showOffer(int a, int b) {
-    callVoid("showOffer", "(II)V", b, a);
-}
-void AdsManager::buyItem(const std::string& product) {
-    callVoid("buyItem", "(Ljava/lang/String;)V", product);
-}
-void AdsManager::showReview() {
-    callVoid("showReview", "()V");
-}
-void AdsManager::submitScore(int score) {
-    callVoid("submitScore", "(I)V", score);
-}
-void AdsManager::setLevel(int level) {
-    callVoid("setLevel", "(I)V", level);
-}
-void AdsManager::startLevel(int mapId) {
-    callVoid("startLevel", "(I)V", mapId);
-}
-void AdsManager::finishLevel(int mapId) {
-    callVoid("finishLevel", "(I)V", mapId);
-}
-void AdsManager::failLevel(int mapId) {
-    callVoid("failLevel", "(I)V", mapId);
-}
-void AdsManager::uploadAchieveLevel(int level) {
-    callVoid("uploadAchieveLevel", "(I)V", level);
-}
+void AdsManager::showExitAd() { callVoid("showExitAd", "()V"); }
+void AdsManager::hideBanner() { callVoid("hideBanner", "()V"); }
+void AdsManager::hideNativeAd() { callVoid("hideNativeAd", "()V"); }
+bool AdsManager::isExistVideo(int slot) { return callQuery("isExistVideo", "(I)Z", slot); }
+void AdsManager::showVideo(int slot) { callVoid("showVideo", "(I)V", slot); }
+bool AdsManager::isExistOffer(int a, int b) { return callQuery("isExistOffer", "(II)Z", b, a); }
+void AdsManager::showOffer(int a, int b) { callVoid("showOffer", "(II)V", b, a); }
+void AdsManager::buyItem(const std::string& product) { callVoid("buyItem", "(Ljava/lang/String;)V", product); }
+void AdsManager::showReview() { callVoid("showReview", "()V"); }
+void AdsManager::submitScore(int score) { callVoid("submitScore", "(I)V", score); }
+void AdsManager::setLevel(int level) { callVoid("setLevel", "(I)V", level); }
+void AdsManager::startLevel(int mapId) { callVoid("startLevel", "(I)V", mapId); }
+void AdsManager::finishLevel(int mapId) { callVoid("finishLevel", "(I)V", mapId); }
+void AdsManager::failLevel(int mapId) { callVoid("failLevel", "(I)V", mapId); }
+void AdsManager::uploadAchieveLevel(int level) { callVoid("uploadAchieveLevel", "(I)V", level); }
 
 void AdsManager::uploadPropUsed(int propId, int count, float price) {
     callVoid("uploadPropUsed", "(IIF)V", propId, count, price);
@@ -98,9 +68,7 @@ void AdsManager::uploadCoinBought(float price, int count, float coins) {
     callVoid("uploadCoinBought", "(FIF)V", price, count, coins);
 }
 
-void AdsManager::uploadRewardInfo(float amount, int source) {
-    callVoid("uploadRewardInfo", "(FI)V", amount, source);
-}
+void AdsManager::uploadRewardInfo(float amount, int source) { callVoid("uploadRewardInfo", "(FI)V", amount, source); }
 
 void AdsManager::uploadRewardInfo(int itemId, int count, float value, int source) {
     callVoid("uploadRewardInfo", "(IIFI)V", itemId, count, value, source);
@@ -132,60 +100,34 @@ int AdsManager::getCurrVersionCode() {
 
 // ---- operations nothing in the game calls ----
 
-bool AdsManager::isExistInterstitial(int slot) {
-    return callQuery("isExistInterstitial", "(I)Z", slot);
-}
-void AdsManager::showInterstitial(int slot) {
-    callVoid("showInterstitial", "(I)V", slot);
-}
-void AdsManager::showInterstitial(int slot, int b) {
-    callVoid("showInterstitial", "(II)V", slot, b);
-}
-void AdsManager::showInterstitial(int slot, bool b, int c) {
-    callVoid("showInterstitial", "(IZI)V", slot, b, c);
-}
+bool AdsManager::isExistInterstitial(int slot) { return callQuery("isExistInterstitial", "(I)Z", slot); }
+void AdsManager::showInterstitial(int slot) { callVoid("showInterstitial", "(I)V", slot); }
+void AdsManager::showInterstitial(int slot, int b) { callVoid("showInterstitial", "(II)V", slot, b); }
+void AdsManager::showInterstitial(int slot, bool b, int c) { callVoid("showInterstitial", "(IZI)V", slot, b, c); }
 
 void AdsManager::showInterstitial(int slot, bool b, int c, int d) {
     callVoid("showInterstitial", "(IZII)V", slot, b, c, d);
 }
 
-void AdsManager::showBanner(int a, int b) {
-    callVoid("showBanner", "(II)V", a, b);
-}
-bool AdsManager::isExistNativeAd(int a, int b) {
-    return callQuery("isExistNativeAd", "(II)Z", a, b);
-}
+void AdsManager::showBanner(int a, int b) { callVoid("showBanner", "(II)V", a, b); }
+bool AdsManager::isExistNativeAd(int a, int b) { return callQuery("isExistNativeAd", "(II)Z", a, b); }
 
 void AdsManager::showNativeAd(int slot, float a, float b, float c, float d) {
     callVoid("showNativeAd", "(FFFFI)V", a, b, c, d, slot);
 }
 
-bool AdsManager::isExistMoreGame(int slot) {
-    return callQuery("isExistMoreGame", "(I)Z", slot);
-}
-void AdsManager::showMoreGame(int slot) {
-    callVoid("showMoreGame", "(I)V", slot);
-}
-bool AdsManager::isExistIconAd() {
-    return callQuery("isExistIconAd", "()Z");
-}
-void AdsManager::hideIconAd() {
-    callVoid("hideIconAd", "()V");
-}
+bool AdsManager::isExistMoreGame(int slot) { return callQuery("isExistMoreGame", "(I)Z", slot); }
+void AdsManager::showMoreGame(int slot) { callVoid("showMoreGame", "(I)V", slot); }
+bool AdsManager::isExistIconAd() { return callQuery("isExistIconAd", "()Z"); }
+void AdsManager::hideIconAd() { callVoid("hideIconAd", "()V"); }
 
 void AdsManager::showIconAd(int slot, float a, float b, float c, float d) {
     callVoid("showIconAd", "(FFFFI)V", a, b, c, d, slot);
 }
 
-bool AdsManager::isExistGiftAd(int slot) {
-    return callQuery("isExistGiftAd", "(I)Z", slot);
-}
-void AdsManager::showGiftAd(int slot) {
-    callVoid("showGiftAd", "(I)V", slot);
-}
-void AdsManager::showLeaderboard() {
-    callVoid("showLeaderboard", "()V");
-}
+bool AdsManager::isExistGiftAd(int slot) { return callQuery("isExistGiftAd", "(I)Z", slot); }
+void AdsManager::showGiftAd(int slot) { callVoid("showGiftAd", "(I)V", slot); }
+void AdsManager::showLeaderboard() { callVoid("showLeaderboard", "()V"); }
 
 void AdsManager::uploadCoinBought(float price, int a, int b, int c, float coins) {
     callVoid("uploadCoinBought", "(FIIIF)V", price, a, b, c, coins);

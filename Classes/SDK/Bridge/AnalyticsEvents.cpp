@@ -18,9 +18,7 @@ std::string loginGiftValue(int giftId, const std::string& word) {
     return formatString("LoginGiftId_%02d_%s", giftId, word.c_str());
 }
 
-std::string mapStarValue(int mapId, int stars) {
-    return formatString("MapID_%03d_StarNum_%02d", mapId, stars);
-}
+std::string mapStarValue(int mapId, int stars) { return formatString("MapID_%03d_StarNum_%02d", mapId, stars); }
 
 std::string propValue(int propId, const std::string& word) {
     return formatString("PropId_%02d_%s", propId, word.c_str());

@@ -29,9 +29,7 @@ bool startUpSceneLeft() {
     return running && running->getTag() != kStartUpSceneTag;
 }
 
-engine::MainThreadQueue& mainThreadQueue() {
-    return engine::Director::getInstance().getMainThreadQueue();
-}
+engine::MainThreadQueue& mainThreadQueue() { return engine::Director::getInstance().getMainThreadQueue(); }
 
 // Once a frame while work waits: ends the wait when the start-up scene has been left.
 void checkWaiting() {
@@ -89,9 +87,7 @@ void HostCallbacks::onGameDataLoaded() {
         work();
 }
 
-bool HostCallbacks::isGameDataLoaded() {
-    return s_gameDataLoaded;
-}
+bool HostCallbacks::isGameDataLoaded() { return s_gameDataLoaded; }
 
 void HostCallbacks::reset() {
     s_gameDataLoaded = false;

@@ -22,9 +22,7 @@ void GameAnimManager::releaseInstance() {
     manager->release();
 }
 
-GameAnimManager::~GameAnimManager() {
-    engine::ArmatureDataManager::destroyInstance();
-}
+GameAnimManager::~GameAnimManager() { engine::ArmatureDataManager::destroyInstance(); }
 
 bool GameAnimManager::preLoadRes(const std::string& configFile) {
     return engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(configFile);

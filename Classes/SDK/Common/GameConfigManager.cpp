@@ -27,9 +27,7 @@ GameConfigManager::GameConfigManager() {
     addFile(chinese ? "configs/chinese.xml" : "configs/english.xml");
 }
 
-std::string GameConfigManager::getStr(const std::string& key) {
-    return m_strings[key];
-}
+std::string GameConfigManager::getStr(const std::string& key) { return m_strings[key]; }
 
 std::string GameConfigManager::getStr(const std::string& key, const char* types, ...) {
     std::string text = getStr(key);

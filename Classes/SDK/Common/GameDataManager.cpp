@@ -30,9 +30,7 @@ LoginTime systemNow() {
     return LoginTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-engine::UserDefault& store() {
-    return engine::UserDefault::getInstance();
-}
+engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
 // Reals are kept as their shortest exact decimal text (locale independent), read back with the same rules.
 template <class Real> std::string realToText(Real value) {
@@ -59,13 +57,9 @@ void GameDataManager::releaseInstance() {
     sm_pGameDataManager = nullptr;
 }
 
-void GameDataManager::setClock(Clock clock) {
-    clockFunction() = std::move(clock);
-}
+void GameDataManager::setClock(Clock clock) { clockFunction() = std::move(clock); }
 
-LoginTime GameDataManager::now() {
-    return clockFunction() ? clockFunction()() : systemNow();
-}
+LoginTime GameDataManager::now() { return clockFunction() ? clockFunction()() : systemNow(); }
 
 GameDataManager::GameDataManager() {
     lastLoginTime = LoginTime{};
@@ -199,15 +193,11 @@ float GameDataManager::getFloatForKey(const char* key, float defaultValue) {
     return textToReal(store().getStringForKey(key), defaultValue);
 }
 
-void GameDataManager::setFloatForKey(const char* key, float value) {
-    setStringForKey(key, realToText(value));
-}
+void GameDataManager::setFloatForKey(const char* key, float value) { setStringForKey(key, realToText(value)); }
 
 double GameDataManager::getDoubleForKey(const char* key, double defaultValue) {
     if (!key || !store().hasKey(key)) return defaultValue;
     return textToReal(store().getStringForKey(key), defaultValue);
 }
 
-void GameDataManager::setDoubleForKey(const char* key, double value) {
-    setStringForKey(key, realToText(value));
-}
+void GameDataManager::setDoubleForKey(const char* key, double value) { setStringForKey(key, realToText(value)); }

@@ -67,9 +67,7 @@ void GameSoundManager::stopBgMusic(bool release) {
     if (audioEngine) audioEngine->stopBackgroundMusic(release);
 }
 
-bool GameSoundManager::isBgMusicPlaying() {
-    return audioEngine && audioEngine->isBackgroundMusicPlaying();
-}
+bool GameSoundManager::isBgMusicPlaying() { return audioEngine && audioEngine->isBackgroundMusicPlaying(); }
 
 void GameSoundManager::pauseBgMusic() {
     if (audioEngine) audioEngine->pauseBackgroundMusic();
@@ -83,9 +81,7 @@ void GameSoundManager::setBgMusicVolume(float volume) {
     if (audioEngine) audioEngine->setBackgroundMusicVolume(volume);
 }
 
-float GameSoundManager::getBgMusicVolume() {
-    return audioEngine ? audioEngine->getBackgroundMusicVolume() : 0.0f;
-}
+float GameSoundManager::getBgMusicVolume() { return audioEngine ? audioEngine->getBackgroundMusicVolume() : 0.0f; }
 
 unsigned int GameSoundManager::playSoundEff(int id, bool loop) {
     if (!audioEngine) return 0;
@@ -109,6 +105,4 @@ void GameSoundManager::setEffectsVolume(float volume) {
     if (audioEngine) audioEngine->setEffectsVolume(volume);
 }
 
-float GameSoundManager::getEffectsVolume() {
-    return audioEngine ? audioEngine->getEffectsVolume() : 0.0f;
-}
+float GameSoundManager::getEffectsVolume() { return audioEngine ? audioEngine->getEffectsVolume() : 0.0f; }

@@ -82,9 +82,7 @@ bool onSegment(double ax, double ay, double bx, double by, double px, double py)
 
 } // namespace
 
-std::string GameUtils::int2string(int value) {
-    return std::to_string(value);
-}
+std::string GameUtils::int2string(int value) { return std::to_string(value); }
 
 std::string GameUtils::float2string(float value) {
     char buffer[64];
@@ -94,13 +92,9 @@ std::string GameUtils::float2string(float value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string GameUtils::llong2string(long long value) {
-    return std::to_string(value);
-}
+std::string GameUtils::llong2string(long long value) { return std::to_string(value); }
 
-int GameUtils::string2int(const std::string& text) {
-    return parseLeadingInt(text);
-}
+int GameUtils::string2int(const std::string& text) { return parseLeadingInt(text); }
 
 int GameUtils::randomNum(int min, int max) {
     if (max < min) {
@@ -120,9 +114,7 @@ int64_t GameUtils::getCurrMillisecond() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t GameUtils::getTimestamp() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t GameUtils::getTimestamp() { return static_cast<int64_t>(std::time(nullptr)); }
 
 std::string GameUtils::time2str(int64_t seconds) {
     std::time_t moment = static_cast<std::time_t>(seconds);
@@ -269,13 +261,9 @@ bool GameUtils::isIntersect(const engine::Rect& a, const engine::Rect& b) {
              b.getMaxY() < a.getMinY());
 }
 
-std::map<int, int> GameUtils::parseJson(int, const std::string&) {
-    return {};
-}
+std::map<int, int> GameUtils::parseJson(int, const std::string&) { return {}; }
 
-std::string GameUtils::serializeJson(const std::map<int, int>&) {
-    return "";
-}
+std::string GameUtils::serializeJson(const std::map<int, int>&) { return ""; }
 
 bool GameUtils::writablePathFor(const char* name, std::string& path) {
     if (!name || !*name || name[0] == '/') return false;
@@ -299,9 +287,7 @@ bool GameUtils::isExistFile(const char* name) {
     return engine::FileUtils::getInstance().getFileSize(path) > 0;
 }
 
-bool GameUtils::copyFile(const char* name) {
-    return copyFile(name, name);
-}
+bool GameUtils::copyFile(const char* name) { return copyFile(name, name); }
 
 bool GameUtils::copyFile(const char* source, const char* destination) {
     std::string to;

@@ -48,18 +48,10 @@ rapidjson::Value deepCopy(const rapidjson::Value& value, rapidjson::Document::Al
     return copy;
 }
 
-bool isInt(const rapidjson::Value& v) {
-    return v.IsInt();
-}
-bool isBool(const rapidjson::Value& v) {
-    return v.IsBool();
-}
-bool isString(const rapidjson::Value& v) {
-    return v.IsString();
-}
-bool isAny(const rapidjson::Value&) {
-    return true;
-}
+bool isInt(const rapidjson::Value& v) { return v.IsInt(); }
+bool isBool(const rapidjson::Value& v) { return v.IsBool(); }
+bool isString(const rapidjson::Value& v) { return v.IsString(); }
+bool isAny(const rapidjson::Value&) { return true; }
 
 } // namespace
 
@@ -79,9 +71,7 @@ void JsonUtils::deleteInstance() {
     instance->release();
 }
 
-JsonUtils::~JsonUtils() {
-    stopWorker();
-}
+JsonUtils::~JsonUtils() { stopWorker(); }
 
 void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
     auto& files = engine::FileUtils::getInstance();
@@ -96,9 +86,7 @@ void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
         engine::log("JsonUtils: %s holds no JSON object; using its default document", path.c_str());
 }
 
-void JsonUtils::unloadJson(const std::string& name) {
-    m_documents.erase(name);
-}
+void JsonUtils::unloadJson(const std::string& name) { m_documents.erase(name); }
 
 bool JsonUtils::parseJson(const std::string& name, const std::string& text) {
     auto document = std::make_unique<rapidjson::Document>();
@@ -120,9 +108,7 @@ void JsonUtils::holdDefault(const std::string& name) {
     m_documents[name] = std::move(document);
 }
 
-bool JsonUtils::writeJson(const std::string& name) {
-    return writeText(name, defaultText(name));
-}
+bool JsonUtils::writeJson(const std::string& name) { return writeText(name, defaultText(name)); }
 
 std::string JsonUtils::serialise(const rapidjson::Value& root, bool pretty) {
     rapidjson::StringBuffer buffer;

@@ -39,13 +39,9 @@ void styleTitle(engine::ui::Button* button, const std::string& text) {
 
 } // namespace
 
-WarnBoxLayer* WarnBoxLayer::create() {
-    return engine::createObject<WarnBoxLayer>();
-}
+WarnBoxLayer* WarnBoxLayer::create() { return engine::createObject<WarnBoxLayer>(); }
 
-WarnBoxLayer::~WarnBoxLayer() {
-    removeTouchEventListener();
-}
+WarnBoxLayer::~WarnBoxLayer() { removeTouchEventListener(); }
 
 bool WarnBoxLayer::init() {
     if (!engine::Layer::init()) return false;
@@ -111,9 +107,7 @@ void WarnBoxLayer::onExit() {
     engine::Layer::onExit();
 }
 
-bool WarnBoxLayer::onTouchBegan(engine::Touch*, engine::Event*) {
-    return true;
-}
+bool WarnBoxLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 void WarnBoxLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 void WarnBoxLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
 void WarnBoxLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
@@ -127,10 +121,6 @@ void WarnBoxLayer::onButtonTouched(engine::Ref*, int buttonId, int touchType) {
     removeFromParentAndCleanup(true);
 }
 
-void WarnBoxLayer::addTouchEventListener() {
-    addSwallowingTouchListener(this, m_pTouchListener);
-}
+void WarnBoxLayer::addTouchEventListener() { addSwallowingTouchListener(this, m_pTouchListener); }
 
-void WarnBoxLayer::removeTouchEventListener() {
-    removeRegisteredListener(m_pTouchListener);
-}
+void WarnBoxLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchListener); }

@@ -7,14 +7,15 @@ namespace {
 class ComposerTest : public LoadedDataTest {};
 
 std::string describe(const CurrSoldierInfo& s) {
-    return std::to_string(s.soldierID) + "|" + s.soldierName + "|" + s.soldierDesc + "|" + std::to_string(s.soldierLevel) +
-           "|" + std::to_string(s.soldierBlood) + "|" + std::to_string(s.soldierAttack) + "|" +
-           std::to_string(s.soldierSpeed);
+    return std::to_string(s.soldierID) + "|" + s.soldierName + "|" + s.soldierDesc + "|" +
+           std::to_string(s.soldierLevel) + "|" + std::to_string(s.soldierBlood) + "|" +
+           std::to_string(s.soldierAttack) + "|" + std::to_string(s.soldierSpeed);
 }
 
 std::string describe(const CurrSkillInfo& s) {
     return std::to_string(s.skillID) + "|" + std::to_string(s.skillType) + "|" + s.skillName + "|" + s.skillDesc + "|" +
-           std::to_string(s.skillLevel) + "|" + std::to_string(s.skillValidValue) + "|" + std::to_string(s.skillWaitTime);
+           std::to_string(s.skillLevel) + "|" + std::to_string(s.skillValidValue) + "|" +
+           std::to_string(s.skillWaitTime);
 }
 } // namespace
 

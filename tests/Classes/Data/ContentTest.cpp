@@ -18,7 +18,8 @@ std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& tabl
     std::vector<std::string> columns;
     SQLite::Statement info(db, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid;");
     info.bind(1, table);
-    while (info.executeStep()) columns.push_back(info.getColumn(0).getString() + " " + info.getColumn(1).getString());
+    while (info.executeStep())
+        columns.push_back(info.getColumn(0).getString() + " " + info.getColumn(1).getString());
     return columns;
 }
 
@@ -26,14 +27,15 @@ std::vector<std::string> keyColumnsOf(SQLite::Database& db, const std::string& t
     std::vector<std::string> columns;
     SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk;");
     info.bind(1, table);
-    while (info.executeStep()) columns.push_back(info.getColumn(0).getString());
+    while (info.executeStep())
+        columns.push_back(info.getColumn(0).getString());
     return columns;
 }
 
-template <class Row>
-std::vector<std::string> specKeys(const TableSpec<Row>& spec) {
+template <class Row> std::vector<std::string> specKeys(const TableSpec<Row>& spec) {
     std::vector<std::string> keys;
-    for (int i = 0; i < spec.keyCount; ++i) keys.push_back(spec.columns[i].name);
+    for (int i = 0; i < spec.keyCount; ++i)
+        keys.push_back(spec.columns[i].name);
     return keys;
 }
 
@@ -54,9 +56,9 @@ TEST_F(ContentTest, SchemaIsSoundAndTheCopiedTablesHaveTheUpgradesColumns) {
     EXPECT_EQ(shipped.execAndGet("PRAGMA integrity_check;").getString(), "ok");
 
     SQLite::Database reference(":memory:", SQLite::OPEN_READWRITE);
-    for (const char* create : {UpgradeSchema::kCreateLoginGift, UpgradeSchema::kCreateLoginGiftReward,
-                               UpgradeSchema::kCreateMapConfig, UpgradeSchema::kCreateTowerLevel,
-                               UpgradeSchema::kCreateUserInfo}) {
+    for (const char* create :
+         {UpgradeSchema::kCreateLoginGift, UpgradeSchema::kCreateLoginGiftReward, UpgradeSchema::kCreateMapConfig,
+          UpgradeSchema::kCreateTowerLevel, UpgradeSchema::kCreateUserInfo}) {
         reference.exec(create);
     }
     for (const char* table : {"LoginGift", "LoginGiftReward", "MapConfig", "TowerLevel", "UserInfo"}) {
@@ -65,17 +67,27 @@ TEST_F(ContentTest, SchemaIsSoundAndTheCopiedTablesHaveTheUpgradesColumns) {
     }
     // Every table declares its key as primary key, so that the record setters' REPLACE replaces.
     const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
-        {"Goods", specKeys(TableSpecs::goods())},       {"Prop", specKeys(TableSpecs::prop())},
-        {"Achieve", specKeys(TableSpecs::achieve())},   {"Talent", specKeys(TableSpecs::talent())},
-        {"Skill", specKeys(TableSpecs::skill())},       {"SkillLevel", specKeys(TableSpecs::skillLevel())},
-        {"Soldier", specKeys(TableSpecs::soldier())},   {"SoldierLevel", specKeys(TableSpecs::soldierLevel())},
-        {"Hero", specKeys(TableSpecs::hero())},         {"HeroLevel", specKeys(TableSpecs::heroLevel())},
-        {"Tower", specKeys(TableSpecs::tower())},       {"TowerLevel", specKeys(TableSpecs::towerLevel())},
-        {"Map", specKeys(TableSpecs::map())},           {"MapConfig", specKeys(TableSpecs::mapConfig())},
-        {"UserInfo", specKeys(TableSpecs::userInfo())}, {"LoginGift", specKeys(TableSpecs::loginGift())},
+        {"Goods", specKeys(TableSpecs::goods())},
+        {"Prop", specKeys(TableSpecs::prop())},
+        {"Achieve", specKeys(TableSpecs::achieve())},
+        {"Talent", specKeys(TableSpecs::talent())},
+        {"Skill", specKeys(TableSpecs::skill())},
+        {"SkillLevel", specKeys(TableSpecs::skillLevel())},
+        {"Soldier", specKeys(TableSpecs::soldier())},
+        {"SoldierLevel", specKeys(TableSpecs::soldierLevel())},
+        {"Hero", specKeys(TableSpecs::hero())},
+        {"HeroLevel", specKeys(TableSpecs::heroLevel())},
+        {"Tower", specKeys(TableSpecs::tower())},
+        {"TowerLevel", specKeys(TableSpecs::towerLevel())},
+        {"Map", specKeys(TableSpecs::map())},
+        {"MapConfig", specKeys(TableSpecs::mapConfig())},
+        {"UserInfo", specKeys(TableSpecs::userInfo())},
+        {"LoginGift", specKeys(TableSpecs::loginGift())},
         {"LoginGiftReward", specKeys(TableSpecs::loginGiftReward())}};
-    for (const auto& [table, key] : keys) EXPECT_EQ(keyColumnsOf(shipped, table), key) << table;
-    for (int t = 0; t < 9; ++t) EXPECT_EQ(keyColumnsOf(shipped, "TaskList" + std::to_string(t)), std::vector<std::string>{"taskID"});
+    for (const auto& [table, key] : keys)
+        EXPECT_EQ(keyColumnsOf(shipped, table), key) << table;
+    for (int t = 0; t < 9; ++t)
+        EXPECT_EQ(keyColumnsOf(shipped, "TaskList" + std::to_string(t)), std::vector<std::string>{"taskID"});
 }
 
 TEST_F(ContentTest, PlayerStartsAtTheFirstMapWithAnExistingTowerLevel) {
@@ -130,7 +142,8 @@ TEST_F(ContentTest, ShopPropsTalentsAndAchievementsHaveTheirIdsAndSaneValues) {
         EXPECT_GT(t.learnCondition, 0);
         ++perLevel[t.unlockCondition];
     }
-    for (auto [level, count] : perLevel) EXPECT_LE(count, 3) << "level " << level;
+    for (auto [level, count] : perLevel)
+        EXPECT_LE(count, 3) << "level " << level;
 
     AchieveInfo levels = manager->getAchieveInfo();
     ASSERT_EQ(levels.count, 15);
@@ -233,9 +246,11 @@ TEST_F(ContentTest, MapsHaveFairRewardsAndEnemyPropSchedules) {
         }
         EXPECT_TRUE(coversOneToHundred(cards));
         EXPECT_LE(map.propRates.size(), 4u) << "one range per prop id";
-        for (const auto& [j, r] : map.propRates) props.emplace_back(r.propMinRate, r.propMaxRate);
+        for (const auto& [j, r] : map.propRates)
+            props.emplace_back(r.propMinRate, r.propMaxRate);
         EXPECT_TRUE(coversOneToHundred(props));
-        for (const auto& [k, t] : map.propTimes) EXPECT_GE(t.propTime, 0);
+        for (const auto& [k, t] : map.propTimes)
+            EXPECT_GE(t.propTime, 0);
     }
     EXPECT_EQ(maps.items[0].propTimes.at(0).propTime, 0) << "no enemy props on the first map";
     EXPECT_GE(maps.items[44].propTimes.size(), maps.items[5].propTimes.size()) << "the schedule grows";
@@ -249,8 +264,10 @@ TEST_F(ContentTest, MapConfigFollowsTheCampaignSkeleton) {
     std::map<std::pair<int, int>, int> heroes;
     for (const auto& map : campaign["maps"].GetArray()) {
         int id = map["id"].GetInt();
-        for (const auto& side : map["sides"].GetArray()) expected.insert({id, side.GetInt()});
-        for (const auto& hero : map["heroes"].GetObject()) heroes[{id, std::atoi(hero.name.GetString())}] = hero.value.GetInt();
+        for (const auto& side : map["sides"].GetArray())
+            expected.insert({id, side.GetInt()});
+        for (const auto& hero : map["heroes"].GetObject())
+            heroes[{id, std::atoi(hero.name.GetString())}] = hero.value.GetInt();
     }
 
     MapConfigInfo configs = manager->getMapConfigInfo();
@@ -285,7 +302,8 @@ TEST_F(ContentTest, MapConfigFollowsTheCampaignSkeleton) {
     }
     EXPECT_EQ(present, expected);
     // The upgrade chain copies from these rows.
-    for (int mapID : {9, 14, 19, 21}) EXPECT_EQ(manager->getMapConfigBaseInfo(mapID, 1).mapID, mapID);
+    for (int mapID : {9, 14, 19, 21})
+        EXPECT_EQ(manager->getMapConfigBaseInfo(mapID, 1).mapID, mapID);
 }
 
 TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
@@ -312,10 +330,12 @@ TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
         }
     }
     ASSERT_EQ(tasks.at(2).size(), 45u);
-    for (const auto& [position, task] : tasks.at(2)) EXPECT_EQ(task.targetCondition, position) << "one task per map";
+    for (const auto& [position, task] : tasks.at(2))
+        EXPECT_EQ(task.targetCondition, position) << "one task per map";
     EXPECT_GE(tasks.at(3).size(), 7u);
     ASSERT_EQ(tasks.at(8).size(), 3u);
-    for (const auto& [position, task] : tasks.at(8)) EXPECT_EQ(task.targetCondition, position) << "one task per module";
+    for (const auto& [position, task] : tasks.at(8))
+        EXPECT_EQ(task.targetCondition, position) << "one task per module";
     EXPECT_GE(points, manager->getAchieveBaseInfo(15).currAchievePoint) << "the tasks alone can reach the top level";
 
     LoginGiftInfo gifts = manager->getLoginGiftInfo();
@@ -325,11 +345,14 @@ TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
         EXPECT_EQ(gift.rewardFinish, 0);
         LoginGiftRewardBaseInfo r = manager->getLoginGiftRewardBaseInfo(gift.rewardID);
         ASSERT_EQ(r.rewardID, gift.rewardID);
-        bool coinsOnly = r.rewardCoin > 0 && r.rewardExp + r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
-        bool coinsAndPoints = r.rewardCoin > 0 && r.rewardExp > 0 && r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
-        bool fireAndFreeze = r.rewardCoin + r.rewardExp + r.rewardProp3 + r.rewardProp4 == 0 && r.rewardProp1 > 0 && r.rewardProp2 > 0;
-        bool allProps = r.rewardCoin + r.rewardExp == 0 && r.rewardProp1 > 0 && r.rewardProp2 > 0 && r.rewardProp3 > 0 &&
-                        r.rewardProp4 > 0;
+        bool coinsOnly =
+            r.rewardCoin > 0 && r.rewardExp + r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
+        bool coinsAndPoints =
+            r.rewardCoin > 0 && r.rewardExp > 0 && r.rewardProp1 + r.rewardProp2 + r.rewardProp3 + r.rewardProp4 == 0;
+        bool fireAndFreeze =
+            r.rewardCoin + r.rewardExp + r.rewardProp3 + r.rewardProp4 == 0 && r.rewardProp1 > 0 && r.rewardProp2 > 0;
+        bool allProps = r.rewardCoin + r.rewardExp == 0 && r.rewardProp1 > 0 && r.rewardProp2 > 0 &&
+                        r.rewardProp3 > 0 && r.rewardProp4 > 0;
         EXPECT_TRUE(coinsOnly || coinsAndPoints || fireAndFreeze || allProps) << "day " << gift.giftID;
     }
 }
@@ -337,12 +360,15 @@ TEST_F(ContentTest, TasksOfAllNineTypesAndSevenLoginGiftDays) {
 TEST_F(ContentTest, CampaignRewardsPayForTheTowerLevels) {
     long long coins = 0;
     MapInfo maps = manager->getMapInfo();
-    for (int i = 0; i < maps.count; ++i) coins += maps.items[i].rewardCoin3;
+    for (int i = 0; i < maps.count; ++i)
+        coins += maps.items[i].rewardCoin3;
     for (const auto& [type, list] : manager->getTaskInfo()) {
-        for (const auto& [position, task] : list) coins += task.rewardType != 1 ? task.rewardCoins : 0;
+        for (const auto& [position, task] : list)
+            coins += task.rewardType != 1 ? task.rewardCoins : 0;
     }
     long long upgrades = 0;
     TowerLevelInfo levels = manager->getTowerLevelInfo();
-    for (int i = 0; i < levels.count; ++i) upgrades += levels.items[i].nextUpgradeCoin;
+    for (int i = 0; i < levels.count; ++i)
+        upgrades += levels.items[i].nextUpgradeCoin;
     EXPECT_GE(coins, upgrades);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Data/GameDataBaseManager.h"
-#include "Data/TableSpecs.h"
 #include "Data/HostVersionCode.h"
+#include "Data/TableSpecs.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/platform/FileUtils.h"
@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <variant>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace data_test {
@@ -32,14 +32,17 @@ inline std::string readText(const std::string& path) {
 
 inline std::string shippedDatabase() { return std::string(OSTROVEL_RESOURCES_DIR) + "/KelvarinDB2.db"; }
 inline std::string fixture(const std::string& name) { return std::string(OSTROVEL_FIXTURES_DIR) + "/db/" + name; }
-inline std::string contentSql(const std::string& name) { return std::string(OSTROVEL_SOURCE_DIR) + "/content/sql/" + name; }
+inline std::string contentSql(const std::string& name) {
+    return std::string(OSTROVEL_SOURCE_DIR) + "/content/sql/" + name;
+}
 
 // Builds a database file from SQL files, applied in order.
 inline void buildDatabase(const std::string& path, const std::vector<std::string>& sqlFiles) {
     std::filesystem::remove(path);
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     SQLite::Transaction transaction(db);
-    for (const auto& file : sqlFiles) db.exec(readText(file));
+    for (const auto& file : sqlFiles)
+        db.exec(readText(file));
     transaction.commit();
 }
 
@@ -51,8 +54,7 @@ inline void buildFromContent(const std::string& path, const std::vector<std::str
 }
 
 // A row as "column=value;" over its table's columns (texts in quotes, reals with six decimals).
-template <class Row>
-std::string render(const TableSpec<Row>& spec, Row row) {
+template <class Row> std::string render(const TableSpec<Row>& spec, Row row) {
     std::string out;
     for (const auto& column : spec.columns) {
         FieldRef field = column.field(row);
@@ -65,17 +67,17 @@ std::string render(const TableSpec<Row>& spec, Row row) {
     return out;
 }
 
-template <class Row, int N>
-std::string render(const TableSpec<Row>& spec, const FixedTable<Row, N>& table) {
+template <class Row, int N> std::string render(const TableSpec<Row>& spec, const FixedTable<Row, N>& table) {
     std::string out = "count=" + std::to_string(table.count) + "\n";
-    for (const auto& row : table.items) out += render(spec, row) + "\n";
+    for (const auto& row : table.items)
+        out += render(spec, row) + "\n";
     return out;
 }
 
-template <class Row>
-std::string render(const TableSpec<Row>& spec, const std::map<int, Row>& table) {
+template <class Row> std::string render(const TableSpec<Row>& spec, const std::map<int, Row>& table) {
     std::string out;
-    for (const auto& [position, row] : table) out += std::to_string(position) + ":" + render(spec, row) + "\n";
+    for (const auto& [position, row] : table)
+        out += std::to_string(position) + ":" + render(spec, row) + "\n";
     return out;
 }
 
@@ -85,7 +87,8 @@ inline std::string renderMap(const MapBaseInfo& map) {
         out += " r" + std::to_string(k) + "=" + std::to_string(r.rewardID) + "/" + std::to_string(r.rewardCount) + "/" +
                std::to_string(r.rewardMinRate) + "/" + std::to_string(r.rewardMaxRate);
     }
-    for (const auto& [k, t] : map.propTimes) out += " t" + std::to_string(k) + "=" + std::to_string(t.propTime);
+    for (const auto& [k, t] : map.propTimes)
+        out += " t" + std::to_string(k) + "=" + std::to_string(t.propTime);
     for (const auto& [k, r] : map.propRates) {
         out += " p" + std::to_string(k) + "=" + std::to_string(r.propMinRate) + "/" + std::to_string(r.propMaxRate);
     }
@@ -96,16 +99,19 @@ inline std::string renderMap(const MapBaseInfo& map) {
 inline std::string digest(GameDataBaseManager& m) {
     std::string out = render(TableSpecs::userInfo(), m.getUserInfo()) + "\n";
     out += render(TableSpecs::goods(), m.getGoodsInfo()) + render(TableSpecs::prop(), m.getPropInfo());
-    for (const auto& [type, tasks] : m.getTaskInfo()) out += render(TableSpecs::task(type), tasks);
+    for (const auto& [type, tasks] : m.getTaskInfo())
+        out += render(TableSpecs::task(type), tasks);
     out += render(TableSpecs::achieve(), m.getAchieveInfo()) + render(TableSpecs::talent(), m.getTalentInfo());
     out += render(TableSpecs::skill(), m.getSkillInfo()) + render(TableSpecs::skillLevel(), m.getSkillLevelInfo());
-    out += render(TableSpecs::soldier(), m.getSoldierInfo()) + render(TableSpecs::soldierLevel(), m.getSoldierLevelInfo());
+    out +=
+        render(TableSpecs::soldier(), m.getSoldierInfo()) + render(TableSpecs::soldierLevel(), m.getSoldierLevelInfo());
     out += render(TableSpecs::hero(), m.getHeroInfo()) + render(TableSpecs::heroLevel(), m.getHeroLevelInfo());
     out += render(TableSpecs::tower(), m.getTowerInfo()) + render(TableSpecs::towerLevel(), m.getTowerLevelInfo());
     out += render(TableSpecs::mapConfig(), m.getMapConfigInfo());
     MapInfo maps = m.getMapInfo();
     out += "maps=" + std::to_string(maps.count) + "\n";
-    for (const auto& map : maps.items) out += renderMap(map) + "\n";
+    for (const auto& map : maps.items)
+        out += renderMap(map) + "\n";
     out += render(TableSpecs::loginGiftReward(), m.getLoginGiftRewardInfo());
     out += render(TableSpecs::loginGift(), m.getLoginGiftInfo());
     return out;

@@ -55,7 +55,7 @@ TEST_F(GameDataBaseLifeTest, ExistingPlayerFileIsKeptAndNoVersionIsStored) {
 TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeavesNoPlayerFile) {
     struct Case {
         const char* name;
-        std::string shippedBytes;  // empty: no shipped file at all
+        std::string shippedBytes; // empty: no shipped file at all
     };
     const Case cases[] = {{"missing", ""}, {"not a database", std::string(4096, 'x')}};
     for (const auto& c : cases) {
@@ -130,16 +130,32 @@ TEST_F(GameDataBaseLifeTest, EveryLoaderQueryGoesToTheDebugHookInStartUpOrder) {
     for (const auto& line : debug.lines()) {
         if (line.rfind("SELECT * FROM ", 0) == 0 || line.rfind("select * from ", 0) == 0) queries.push_back(line);
     }
-    const std::vector<std::string> expected = {
-        "SELECT * FROM UserInfo;", "SELECT * FROM Goods;", "SELECT * FROM Prop;",
-        "SELECT * FROM TaskList0 ORDER BY taskID ASC;", "SELECT * FROM TaskList1 ORDER BY taskID ASC;",
-        "SELECT * FROM TaskList2 ORDER BY taskID ASC;", "SELECT * FROM TaskList3 ORDER BY taskID ASC;",
-        "SELECT * FROM TaskList4 ORDER BY taskID ASC;", "SELECT * FROM TaskList5 ORDER BY taskID ASC;",
-        "SELECT * FROM TaskList6 ORDER BY taskID ASC;", "SELECT * FROM TaskList7 ORDER BY taskID ASC;",
-        "SELECT * FROM TaskList8 ORDER BY taskID ASC;", "SELECT * FROM Achieve;", "SELECT * FROM Talent;",
-        "SELECT * FROM Skill;", "SELECT * FROM SkillLevel;", "SELECT * FROM Soldier;", "select * from SoldierLevel;",
-        "select * from Hero;", "select * from HeroLevel;", "SELECT * FROM Tower;", "SELECT * FROM TowerLevel;",
-        "select * from MapConfig;", "SELECT * FROM Map;", "SELECT * FROM LoginGiftReward;", "SELECT * FROM LoginGift;"};
+    const std::vector<std::string> expected = {"SELECT * FROM UserInfo;",
+                                               "SELECT * FROM Goods;",
+                                               "SELECT * FROM Prop;",
+                                               "SELECT * FROM TaskList0 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList1 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList2 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList3 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList4 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList5 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList6 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList7 ORDER BY taskID ASC;",
+                                               "SELECT * FROM TaskList8 ORDER BY taskID ASC;",
+                                               "SELECT * FROM Achieve;",
+                                               "SELECT * FROM Talent;",
+                                               "SELECT * FROM Skill;",
+                                               "SELECT * FROM SkillLevel;",
+                                               "SELECT * FROM Soldier;",
+                                               "select * from SoldierLevel;",
+                                               "select * from Hero;",
+                                               "select * from HeroLevel;",
+                                               "SELECT * FROM Tower;",
+                                               "SELECT * FROM TowerLevel;",
+                                               "select * from MapConfig;",
+                                               "SELECT * FROM Map;",
+                                               "SELECT * FROM LoginGiftReward;",
+                                               "SELECT * FROM LoginGift;"};
     EXPECT_EQ(queries, expected);
 }
 

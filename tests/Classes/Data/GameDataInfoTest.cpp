@@ -6,13 +6,15 @@
 TEST(GameDataInfo, DefaultsAreZeroExceptTheMissingHero) {
     CurrHeroInfo hero;
     EXPECT_EQ(hero.heroID, -1);
-    EXPECT_EQ(hero.heroLevel + hero.bloodCount + hero.attackValue + hero.skills[0].skillID + hero.skills[1].skillLevel, 0);
+    EXPECT_EQ(hero.heroLevel + hero.bloodCount + hero.attackValue + hero.skills[0].skillID + hero.skills[1].skillLevel,
+              0);
     EXPECT_EQ(hero.moveSpeed + hero.attackWaitTime + hero.skills[1].skillValidValue, 0.0f);
     HeroLevelBaseInfo level;
     EXPECT_EQ(level.heroID + level.heroLevel + level.currUpgradeExp + level.nextUpgradeExp + level.bloodCount +
                   level.attackValue,
               0);
-    EXPECT_EQ(level.moveSpeed + level.bloodBackSpeed + level.bloodBackWaitTime + level.reliveWaitTime + level.attackWaitTime,
+    EXPECT_EQ(level.moveSpeed + level.bloodBackSpeed + level.bloodBackWaitTime + level.reliveWaitTime +
+                  level.attackWaitTime,
               0.0f);
     MapConfigBaseInfo config;
     EXPECT_EQ(config.hero.heroID, -1);

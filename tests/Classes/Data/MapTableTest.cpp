@@ -15,7 +15,8 @@ protected:
     // Writes list texts of map 3 straight into the file and loads the table again.
     MapBaseInfo loadMap3With(const std::string& assignments) {
         GameDataBaseManager::releaseInstance();
-        SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE).exec("UPDATE Map SET " + assignments + " WHERE mapID = 3;");
+        SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE)
+            .exec("UPDATE Map SET " + assignments + " WHERE mapID = 3;");
         auto* manager = GameDataBaseManager::getInstance();
         manager->initMapInfo();
         return manager->getMapBaseInfo(3);
@@ -26,13 +27,15 @@ std::string rewards(const MapBaseInfo& map) {
     std::string out;
     for (const auto& [k, r] : map.rewards) {
         out += (out.empty() ? "" : " ") + std::to_string(k) + ":" + std::to_string(r.rewardID) + "/" +
-               std::to_string(r.rewardCount) + "/" + std::to_string(r.rewardMinRate) + "/" + std::to_string(r.rewardMaxRate);
+               std::to_string(r.rewardCount) + "/" + std::to_string(r.rewardMinRate) + "/" +
+               std::to_string(r.rewardMaxRate);
     }
     return out;
 }
 std::string times(const MapBaseInfo& map) {
     std::string out;
-    for (const auto& [k, t] : map.propTimes) out += (out.empty() ? "" : " ") + std::to_string(k) + ":" + std::to_string(t.propTime);
+    for (const auto& [k, t] : map.propTimes)
+        out += (out.empty() ? "" : " ") + std::to_string(k) + ":" + std::to_string(t.propTime);
     return out;
 }
 std::string rates(const MapBaseInfo& map) {
@@ -113,10 +116,11 @@ TEST_F(MapTableTest, RecordSetterWritesTheListsAndTheNextStartLoadsTheSameRecord
     map.propTimes = {{0, {33, 1}}, {1, {66, 0}}};
     DebugCapture debug;
     manager->setMapBaseInfo(map);
-    EXPECT_TRUE(debug.has("REPLACE INTO Map (mapID, mapModule, mapStatus, mapStar, rewardCoin0, rewardCoin1, "
-                          "rewardCoin2, rewardCoin3, rewardID, rewardCount, rewardMinRate, rewardMaxRate, propTime, "
-                          "propMinRate, propMaxRate) VALUES (10, 0, 0, 2, 108, 162, 216, 270, '1,2,3,4,5', "
-                          "'1,9,1,1,100', '1,16,31,41,51', '15,30,40,50,85', '33,66', '1,61', '60,100');"));
+    EXPECT_TRUE(
+        debug.has("REPLACE INTO Map (mapID, mapModule, mapStatus, mapStar, rewardCoin0, rewardCoin1, "
+                  "rewardCoin2, rewardCoin3, rewardID, rewardCount, rewardMinRate, rewardMaxRate, propTime, "
+                  "propMinRate, propMaxRate) VALUES (10, 0, 0, 2, 108, 162, 216, 270, '1,2,3,4,5', "
+                  "'1,9,1,1,100', '1,16,31,41,51', '15,30,40,50,85', '33,66', '1,61', '60,100');"));
     MapBaseInfo inMemory = manager->getMapBaseInfo(10);
     GameDataBaseManager::releaseInstance();
     auto* reloaded = GameDataBaseManager::getInstance();

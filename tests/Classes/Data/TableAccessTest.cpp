@@ -17,12 +17,14 @@ TEST_F(TableAccessTest, GettersAnswerDefaultRecordsForAbsentKeys) {
         {render(TableSpecs::prop(), manager->getPropBaseInfo(4)), render(TableSpecs::prop(), PropBaseInfo())},
         {render(TableSpecs::task(2), manager->getTaskBaseInfo(2, 45)), render(TableSpecs::task(2), TaskBaseInfo())},
         {render(TableSpecs::task(0), manager->getTaskBaseInfo(9, 0)), render(TableSpecs::task(0), TaskBaseInfo())},
-        {render(TableSpecs::achieve(), manager->getAchieveBaseInfo(16)), render(TableSpecs::achieve(), AchieveBaseInfo())},
+        {render(TableSpecs::achieve(), manager->getAchieveBaseInfo(16)),
+         render(TableSpecs::achieve(), AchieveBaseInfo())},
         {render(TableSpecs::talent(), manager->getTalentBaseInfo(17)), render(TableSpecs::talent(), TalentBaseInfo())},
         {render(TableSpecs::skill(), manager->getSkillBaseInfo(7)), render(TableSpecs::skill(), SkillBaseInfo())},
         {render(TableSpecs::skillLevel(), manager->getSkillLevelBaseInfo(1, 6)),
          render(TableSpecs::skillLevel(), SkillLevelBaseInfo())},
-        {render(TableSpecs::soldier(), manager->getSoldierBaseInfo(1)), render(TableSpecs::soldier(), SoldierBaseInfo())},
+        {render(TableSpecs::soldier(), manager->getSoldierBaseInfo(1)),
+         render(TableSpecs::soldier(), SoldierBaseInfo())},
         {render(TableSpecs::soldierLevel(), manager->getSoldierLevelBaseInfo(31)),
          render(TableSpecs::soldierLevel(), SoldierLevelBaseInfo())},
         {render(TableSpecs::hero(), manager->getHeroBaseInfo(9)), render(TableSpecs::hero(), HeroBaseInfo())},
@@ -39,7 +41,8 @@ TEST_F(TableAccessTest, GettersAnswerDefaultRecordsForAbsentKeys) {
         {render(TableSpecs::loginGiftReward(), manager->getLoginGiftRewardBaseInfo(0)),
          render(TableSpecs::loginGiftReward(), LoginGiftRewardBaseInfo())},
     };
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].first, cases[i].second) << "case " << i;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(cases[i].first, cases[i].second) << "case " << i;
     EXPECT_EQ(manager->getMapConfigBaseInfo(0, 0).hero.heroID, -1);
     EXPECT_TRUE(manager->getTaskTypeInfo(9).empty());
     EXPECT_TRUE(manager->getTaskTypeInfo(-1).empty());
@@ -57,18 +60,23 @@ TEST_F(TableAccessTest, RefusedSettersEmitTheirMessageAndChangeNothing) {
         {[](auto& m) { m.setUserInfo(0, "userID", 5); }, "Error: This is not exist 'userID' in the UserInfo table"},
         {[](auto& m) { m.setUserInfo(0, "currCoins", 1.5f); },
          "Error: The type of the field \"currCoins\" in the UserInfo table is \"int\""},
-        {[](auto& m) { m.setUserInfo(0, "coins", std::string("1")); }, "Error: This is not exist 'coins' in the UserInfo table"},
+        {[](auto& m) { m.setUserInfo(0, "coins", std::string("1")); },
+         "Error: This is not exist 'coins' in the UserInfo table"},
         // goods and props
-        {[](auto& m) { m.setGoodsBaseInfo(0, "goodsID", 1); }, "Error: It is not exist the field \"goodsID\" in the Goods table"},
+        {[](auto& m) { m.setGoodsBaseInfo(0, "goodsID", 1); },
+         "Error: It is not exist the field \"goodsID\" in the Goods table"},
         {[](auto& m) { m.setGoodsBaseInfo(0, "goodsPrice", 5); },
          "Error: The type of the field \"goodsPrice\" in the Goods table is \"float\""},
         {[](auto& m) { m.setGoodsBaseInfo(0, "goodsName", 5.0f); },
          "Error: The type of the field \"goodsName\" in the Goods table is \"string\""},
-        {[](auto& m) { m.setGoodsBaseInfo(7, "buyTimes", 1); }, "Error: This is not exist 'goodsID=7' in the Goods table"},
+        {[](auto& m) { m.setGoodsBaseInfo(7, "buyTimes", 1); },
+         "Error: This is not exist 'goodsID=7' in the Goods table"},
         {[](auto& m) { m.setPropBaseInfo(1, "currCount", 3.0f); },
          "Error: The type of the field \"currCount\" in the Prop table is \"int\""},
-        {[](auto& m) { m.setPropBaseInfo(1, "propID", 3); }, "Error: It is not exist the field \"propID\" in the Prop table"},
-        {[](auto& m) { m.setPropBaseInfo(8, "currCount", 3); }, "Error: This is not exist 'propID=8' in the Prop table"},
+        {[](auto& m) { m.setPropBaseInfo(1, "propID", 3); },
+         "Error: It is not exist the field \"propID\" in the Prop table"},
+        {[](auto& m) { m.setPropBaseInfo(8, "currCount", 3); },
+         "Error: This is not exist 'propID=8' in the Prop table"},
         // tasks and achievements
         {[](auto& m) { m.setTaskBaseInfo(0, 0, "taskID", 1); },
          "Error: It is not exist the field \"taskID\" in the TaskList0 table"},
@@ -88,7 +96,8 @@ TEST_F(TableAccessTest, RefusedSettersEmitTheirMessageAndChangeNothing) {
              m.setTaskBaseInfo(2, past);
          },
          "Error: This is not exist 'nTaskType=2' and 'nTaskID=45' in the TaskList table"},
-        {[](auto& m) { m.setAchieveBaseInfo(1, "achieveID", 2); }, "Error: This is not exist 'achieveID' in the Achieve table"},
+        {[](auto& m) { m.setAchieveBaseInfo(1, "achieveID", 2); },
+         "Error: This is not exist 'achieveID' in the Achieve table"},
         {[](auto& m) { m.setAchieveBaseInfo(1, "achieveName", 2); },
          "Error: The type of the field \"achieveName\" in the Achieve table is \"string\""},
         {[](auto& m) { m.setAchieveBaseInfo(16, "achieveName", std::string("x")); },
@@ -96,11 +105,14 @@ TEST_F(TableAccessTest, RefusedSettersEmitTheirMessageAndChangeNothing) {
         // talents and skills
         {[](auto& m) { m.setTalentBaseInfo(1, "learnCondition", std::string("300")); },
          "Error: The type of the field \"learnCondition\" in the Talent table is \"int\""},
-        {[](auto& m) { m.setTalentBaseInfo(1, "talentID", 5); }, "Error: This is not exist 'talentID' in the Talent table"},
-        {[](auto& m) { m.setTalentBaseInfo(17, "learnState", 1); }, "Error: This is not exist 'talentID=17' in the Talent table"},
+        {[](auto& m) { m.setTalentBaseInfo(1, "talentID", 5); },
+         "Error: This is not exist 'talentID' in the Talent table"},
+        {[](auto& m) { m.setTalentBaseInfo(17, "learnState", 1); },
+         "Error: This is not exist 'talentID=17' in the Talent table"},
         {[](auto& m) { m.setSkillBaseInfo(1, "skillName", 1); },
          "Error: The type of the field \"skillName\" in the Skill table is \"string\""},
-        {[](auto& m) { m.setSkillBaseInfo(9, "skillType", 1); }, "Error: This is not exist 'skillID=9' in the Skill table"},
+        {[](auto& m) { m.setSkillBaseInfo(9, "skillType", 1); },
+         "Error: This is not exist 'skillID=9' in the Skill table"},
         {[](auto& m) { m.setSkillLevelBaseInfo(1, 1, "skillWaitTime", 3); },
          "Error: The type of the field \"skillWaitTime\" in the SkillLevel table is \"float\""},
         {[](auto& m) { m.setSkillLevelBaseInfo(1, 1, "skillLevel", 3.0f); },
@@ -127,12 +139,14 @@ TEST_F(TableAccessTest, RefusedSettersEmitTheirMessageAndChangeNothing) {
              m.setSoldierLevelBaseInfo(row);
          },
          "Error: This is not exist 'soldierID=101, soldierLevel=40' in the SoldierLevel table"},
-        {[](auto& m) { m.setHeroBaseInfo(1, "heroSkill", 2); }, "Error: This is not exist 'heroSkill' in the Hero table"},
+        {[](auto& m) { m.setHeroBaseInfo(1, "heroSkill", 2); },
+         "Error: This is not exist 'heroSkill' in the Hero table"},
         {[](auto& m) { m.setHeroBaseInfo(1, "heroName", 1); },
          "Error: The type of the field \"heroName\" in the Hero table is \"string\""},
         {[](auto& m) { m.setHeroBaseInfo(1, "unlockStatus", 1.0f); },
          "Error: The type of the field \"unlockStatus\" in the Hero table is \"int\""},
-        {[](auto& m) { m.setHeroBaseInfo(8, "unlockStatus", 1); }, "Error: This is not exist 'heroID=8' in the Hero table"},
+        {[](auto& m) { m.setHeroBaseInfo(8, "unlockStatus", 1); },
+         "Error: This is not exist 'heroID=8' in the Hero table"},
         {[](auto& m) {
              HeroBaseInfo hero;
              hero.heroID = 8;
@@ -165,7 +179,8 @@ TEST_F(TableAccessTest, RefusedSettersEmitTheirMessageAndChangeNothing) {
          "Error: This is not exist 'towerLevel=31' in the TowerLevel table"},
         {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "moveSpeed", 1.5f); },
          "Error: This is not exist 'moveSpeed' in the MapConfig table"},
-        {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "userID", 2); }, "Error: This is not exist 'userID' in the MapConfig table"},
+        {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "userID", 2); },
+         "Error: This is not exist 'userID' in the MapConfig table"},
         {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "soldierSpeed", 40); },
          "Error: The type of the field \"soldierSpeed\" in the MapConfig table is \"float\""},
         {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "towerLevel", std::string("3")); },
@@ -210,8 +225,10 @@ TEST_F(TableAccessTest, AcceptedSettersWriteMemoryAndFileWithTheStatedStatement)
          [](auto& m) { return m.getUserInfo().towerLevel; }, "SELECT towerLevel FROM UserInfo", 1},
         {[](auto& m) { m.setUserInfo(0, "towerID", -1); }, "UPDATE UserInfo SET towerID = 0 WHERE userID = 0;",
          [](auto& m) { return m.getUserInfo().towerID; }, "SELECT towerID FROM UserInfo", 0},
-        {[](auto& m) { m.setGoodsBaseInfo(2, "goodsPrice", 4.99f); }, "UPDATE Goods SET goodsPrice = 4.99 WHERE goodsID = 2;",
-         [](auto& m) { return m.getGoodsBaseInfo(2).goodsPrice; }, "SELECT goodsPrice FROM Goods WHERE goodsID = 2", 4.99f},
+        {[](auto& m) { m.setGoodsBaseInfo(2, "goodsPrice", 4.99f); },
+         "UPDATE Goods SET goodsPrice = 4.99 WHERE goodsID = 2;",
+         [](auto& m) { return m.getGoodsBaseInfo(2).goodsPrice; }, "SELECT goodsPrice FROM Goods WHERE goodsID = 2",
+         4.99f},
         {[](auto& m) { m.setGoodsBaseInfo(3, "buyTimes", 1); }, "UPDATE Goods SET buyTimes = 1 WHERE goodsID = 3;",
          [](auto& m) { return m.getGoodsBaseInfo(3).buyTimes; }, "SELECT buyTimes FROM Goods WHERE goodsID = 3", 1},
         {[](auto& m) { m.setPropBaseInfo(1, "currCount", -1); }, "UPDATE Prop SET currCount = 0 WHERE propID = 1;",
@@ -220,12 +237,14 @@ TEST_F(TableAccessTest, AcceptedSettersWriteMemoryAndFileWithTheStatedStatement)
          [](auto& m) { return m.getPropBaseInfo(1).waitTime; }, "SELECT waitTime FROM Prop WHERE propID = 1", 0},
         {[](auto& m) { m.setPropBaseInfo(1, "showSwitch", -1); }, "UPDATE Prop SET showSwitch = -1 WHERE propID = 1;",
          [](auto& m) { return m.getPropBaseInfo(1).showSwitch; }, "SELECT showSwitch FROM Prop WHERE propID = 1", -1},
-        {[](auto& m) { m.setTaskBaseInfo(3, 1, "currCount", 2); }, "UPDATE TaskList3 SET currCount = 2 WHERE taskID = 1;",
-         [](auto& m) { return m.getTaskBaseInfo(3, 1).currCount; }, "SELECT currCount FROM TaskList3 WHERE taskID = 1", 2},
+        {[](auto& m) { m.setTaskBaseInfo(3, 1, "currCount", 2); },
+         "UPDATE TaskList3 SET currCount = 2 WHERE taskID = 1;",
+         [](auto& m) { return m.getTaskBaseInfo(3, 1).currCount; }, "SELECT currCount FROM TaskList3 WHERE taskID = 1",
+         2},
         {[](auto& m) { m.setTalentBaseInfo(5, "learnCondition", 300); },
          "UPDATE Talent SET learnCondition = 300 WHERE talentID = 5;",
-         [](auto& m) { return m.getTalentBaseInfo(5).learnCondition; }, "SELECT learnCondition FROM Talent WHERE talentID = 5",
-         300},
+         [](auto& m) { return m.getTalentBaseInfo(5).learnCondition; },
+         "SELECT learnCondition FROM Talent WHERE talentID = 5", 300},
         {[](auto& m) { m.setSkillLevelBaseInfo(3, 2, "skillWaitTime", 2.5f); },
          "UPDATE SkillLevel SET skillWaitTime = 2.50 WHERE skillID = 3 AND skillLevel = 2;",
          [](auto& m) { return m.getSkillLevelBaseInfo(3, 2).skillWaitTime; },
@@ -235,7 +254,8 @@ TEST_F(TableAccessTest, AcceptedSettersWriteMemoryAndFileWithTheStatedStatement)
          [](auto& m) { return m.getSoldierLevelBaseInfo(3).soldierID; },
          "SELECT soldierID FROM SoldierLevel WHERE soldierLevel = 3", 102},
         {[](auto& m) { m.setHeroBaseInfo(2, "unlockStatus", 1); }, "UPDATE Hero SET unlockStatus = 1 WHERE heroID = 2;",
-         [](auto& m) { return m.getHeroBaseInfo(2).unlockStatus; }, "SELECT unlockStatus FROM Hero WHERE heroID = 2", 1},
+         [](auto& m) { return m.getHeroBaseInfo(2).unlockStatus; }, "SELECT unlockStatus FROM Hero WHERE heroID = 2",
+         1},
         {[](auto& m) { m.setHeroBaseInfo(2, "heroSkillB", 6); }, "UPDATE Hero SET heroSkillB = 6 WHERE heroID = 2;",
          [](auto& m) { return m.getHeroBaseInfo(2).heroSkill[1]; }, "SELECT heroSkillB FROM Hero WHERE heroID = 2", 6},
         {[](auto& m) { m.setHeroLevelBaseInfo(3, 2, "moveSpeed", 1.25f); },
@@ -247,8 +267,10 @@ TEST_F(TableAccessTest, AcceptedSettersWriteMemoryAndFileWithTheStatedStatement)
          "UPDATE TowerLevel SET soldierDispatchSpeed = 1.26 WHERE towerLevel = 4;",
          [](auto& m) { return m.getTowerLevelBaseInfo(4).soldierDispatchSpeed; },
          "SELECT soldierDispatchSpeed * 1000 FROM TowerLevel WHERE towerLevel = 4", 1.257f},
-        {[](auto& m) { m.setTowerLevelBaseInfo(4, "towerID", 2); }, "UPDATE TowerLevel SET towerID = 2 WHERE towerLevel = 4;",
-         [](auto& m) { return m.getTowerLevelBaseInfo(4).towerID; }, "SELECT towerID FROM TowerLevel WHERE towerLevel = 4", 2},
+        {[](auto& m) { m.setTowerLevelBaseInfo(4, "towerID", 2); },
+         "UPDATE TowerLevel SET towerID = 2 WHERE towerLevel = 4;",
+         [](auto& m) { return m.getTowerLevelBaseInfo(4).towerID; },
+         "SELECT towerID FROM TowerLevel WHERE towerLevel = 4", 2},
         {[](auto& m) { m.setMapConfigBaseInfo(4, 1, "heroSpeed", 1.5f); },
          "UPDATE MapConfig SET heroSpeed = 1.50 WHERE mapID = 4 AND userID = 1;",
          [](auto& m) { return m.getMapConfigBaseInfo(4, 1).hero.moveSpeed; },
@@ -261,8 +283,8 @@ TEST_F(TableAccessTest, AcceptedSettersWriteMemoryAndFileWithTheStatedStatement)
          [](auto& m) { return m.getMapBaseInfo(1).mapStatus; }, "SELECT mapStatus FROM Map WHERE mapID = 1", 1},
         {[](auto& m) { m.setLoginGiftBaseInfo(3, "rewardFinish", 1); },
          "UPDATE LoginGift SET rewardFinish = 1 WHERE giftID = 3;",
-         [](auto& m) { return m.getLoginGiftBaseInfo(3).rewardFinish; }, "SELECT rewardFinish FROM LoginGift WHERE giftID = 3",
-         1},
+         [](auto& m) { return m.getLoginGiftBaseInfo(3).rewardFinish; },
+         "SELECT rewardFinish FROM LoginGift WHERE giftID = 3", 1},
         {[](auto& m) { m.setLoginGiftRewardBaseInfo(2, "rewardExp", 15); },
          "UPDATE LoginGiftReward SET rewardExp = 15 WHERE rewardID = 2;",
          [](auto& m) { return m.getLoginGiftRewardBaseInfo(2).rewardExp; },
@@ -294,7 +316,8 @@ TEST_F(TableAccessTest, TextsWithQuotesAreStoredAsGiven) {
     EXPECT_EQ(queryText("SELECT talentName FROM Talent WHERE talentID = 4;"), text);
     EXPECT_EQ(queryText("SELECT skillDesc FROM Skill WHERE skillID = 2;"), text);
     EXPECT_EQ(queryText("SELECT towerName FROM Tower WHERE towerID = 1;"), text);
-    EXPECT_EQ(queryText("SELECT towerName FROM Tower WHERE towerID = 2;"), "Stone Keep") << "only the first row changes";
+    EXPECT_EQ(queryText("SELECT towerName FROM Tower WHERE towerID = 2;"), "Stone Keep")
+        << "only the first row changes";
 }
 
 TEST_F(TableAccessTest, RecordSettersReplaceTheRowAndSurviveARestart) {
@@ -321,19 +344,23 @@ TEST_F(TableAccessTest, RecordSettersReplaceTheRowAndSurviveARestart) {
     manager->setMapConfigBaseInfo(config);
     manager->setTaskBaseInfo(8, task);
     manager->setHeroBaseInfo(hero);
-    EXPECT_EQ(debug.starting("REPLACE INTO Goods (goodsID, goodsType, goodsName, goodsDesc, goodsPrice, coinCount, "
-                             "addRate, buyTimes, showSwitch) VALUES (1, 0, 'renamed', 'A purse of 3000 coins.', 3.33, "
-                             "3210, 0.10, 0, 1);")
+    EXPECT_EQ(debug
+                  .starting("REPLACE INTO Goods (goodsID, goodsType, goodsName, goodsDesc, goodsPrice, coinCount, "
+                            "addRate, buyTimes, showSwitch) VALUES (1, 0, 'renamed', 'A purse of 3000 coins.', 3.33, "
+                            "3210, 0.10, 0, 1);")
                   .size(),
               1u);
-    EXPECT_EQ(debug.starting("REPLACE INTO Prop (propID, propType, propName, propDesc, salePrice, currCount, "
-                             "upperLimit, validValue, validRadius, validTime, waitTime, showSwitch) VALUES (2, 2, "
-                             "'Lightning', 'Strikes the soldiers of one spot.', 150, 0, 9, 12.00, 0.00, 0.00, 25.00, -1);")
-                  .size(),
-              1u);
-    EXPECT_EQ(debug.starting("REPLACE INTO TaskList8(taskID, taskName, taskDesc, currCount, targetCount, "
-                             "targetCondition, rewardType, rewardPoint, rewardCoins, finishStatus, showSwitch) "
-                             "VALUES('2', 'Chapter 3', 'It''s done', ")
+    EXPECT_EQ(
+        debug
+            .starting("REPLACE INTO Prop (propID, propType, propName, propDesc, salePrice, currCount, "
+                      "upperLimit, validValue, validRadius, validTime, waitTime, showSwitch) VALUES (2, 2, "
+                      "'Lightning', 'Strikes the soldiers of one spot.', 150, 0, 9, 12.00, 0.00, 0.00, 25.00, -1);")
+            .size(),
+        1u);
+    EXPECT_EQ(debug
+                  .starting("REPLACE INTO TaskList8(taskID, taskName, taskDesc, currCount, targetCount, "
+                            "targetCondition, rewardType, rewardPoint, rewardCoins, finishStatus, showSwitch) "
+                            "VALUES('2', 'Chapter 3', 'It''s done', ")
                   .size(),
               1u);
     EXPECT_EQ(manager->getPropBaseInfo(2).currCount, 0);
@@ -363,8 +390,9 @@ TEST_F(TableAccessTest, PlayerRecordSetterClampsKeepsTheHeroLevelAndNeverAddsARo
     record.heroLevel = 4;
     DebugCapture debug;
     manager->setUserInfo(record);
-    EXPECT_TRUE(debug.has("REPLACE INTO UserInfo (userID, maxMapID, currMapID, currCoins, achievePoint, achieveLevel, "
-                          "towerID, towerLevel, heroID, heroLevel) VALUES (0, 0, 0, 0, 0, 1, 1, 1, 2, 4);"));
+    EXPECT_TRUE(
+        debug.has("REPLACE INTO UserInfo (userID, maxMapID, currMapID, currCoins, achievePoint, achieveLevel, "
+                  "towerID, towerLevel, heroID, heroLevel) VALUES (0, 0, 0, 0, 0, 1, 1, 1, 2, 4);"));
     EXPECT_EQ(queryInt("SELECT count(*) FROM UserInfo;"), 1);
     EXPECT_EQ(queryInt("SELECT heroLevel FROM UserInfo WHERE userID = 0;"), 4);
     EXPECT_EQ(manager->getUserInfo().userID, 0);

@@ -12,7 +12,8 @@ std::string tableRows(SQLite::Database& db, const std::string& table) {
     std::string out;
     SQLite::Statement rows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid;");
     while (rows.executeStep()) {
-        for (int i = 0; i < rows.getColumnCount(); ++i) out += rows.getColumn(i).getString() + "|";
+        for (int i = 0; i < rows.getColumnCount(); ++i)
+            out += rows.getColumn(i).getString() + "|";
         out += "\n";
     }
     return out;
@@ -53,7 +54,9 @@ protected:
     bool tableExists(const std::string& name) {
         return queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + name + "';") == 1;
     }
-    bool userInfoHasKey() { return queryInt("SELECT pk FROM pragma_table_info('UserInfo') WHERE name = 'userID';") == 1; }
+    bool userInfoHasKey() {
+        return queryInt("SELECT pk FROM pragma_table_info('UserInfo') WHERE name = 'userID';") == 1;
+    }
     bool guideFlagsSet() {
         for (const char* key : {"isFinishGameGuide1", "isFinishGameGuide2", "isFinishGameGuide3", "isFinishGameGuide4",
                                 "isFinishHeroGuide", "isFinishSettleGuide"}) {
@@ -160,13 +163,16 @@ TEST_F(UpgradeTest, LastStepLeavesMapConfigAndTowerLevelEqualToTheShippedTables)
 TEST_F(UpgradeTest, CopiedIntervalsAreWrittenWithTwoDecimals) {
     buildFromContent(resourceDatabase(), {});
     SQLite::Database(resourceDatabase(), SQLite::OPEN_READWRITE)
-        .exec("UPDATE MapConfig SET soldierRecruitSpeed = 1.257, soldierDispatchSpeed = 0.333 WHERE mapID = 21 AND userID = 1;");
+        .exec(
+            "UPDATE MapConfig SET soldierRecruitSpeed = 1.257, soldierDispatchSpeed = 0.333 WHERE mapID = 21 AND "
+            "userID = 1;");
     preparePlayer(123051);
     s_currentVersion = 133051;
     DebugCapture debug;
     GameDataBaseManager::getInstance()->updateDB();
-    EXPECT_TRUE(debug.has("update MapConfig set soldierRecruitSpeed=1.26, soldierDispatchSpeed=0.33 "
-                          "where mapID=21 and userID=1;"));
+    EXPECT_TRUE(
+        debug.has("update MapConfig set soldierRecruitSpeed=1.26, soldierDispatchSpeed=0.33 "
+                  "where mapID=21 and userID=1;"));
     EXPECT_DOUBLE_EQ(queryReal("SELECT soldierRecruitSpeed FROM MapConfig WHERE mapID = 21 AND userID = 1;"), 1.26);
 }
 

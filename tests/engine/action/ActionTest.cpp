@@ -30,13 +30,14 @@ protected:
 TEST_F(ActionTest, DelayThenCallFiresOnTheFirstFrameReachingTheDelay) {
     struct Case {
         float delay;
-        int frame;  // frame (1-based, after runAction) in which the call runs
+        int frame; // frame (1-based, after runAction) in which the call runs
     };
     const Case cases[] = {{0.0f, 1}, {1.0f / 60.0f, 1}, {0.1f, 6}, {0.2f, 12}, {0.5f, 30}, {2.0f, 120}};
     for (const Case& c : cases) {
         int calledAt = 0, frame = 0;
         node->runAction(Sequence::create({DelayTime::create(c.delay), CallFunc::create([&] { calledAt = frame; })}));
-        for (frame = 1; frame <= 200 && calledAt == 0; ++frame) step();
+        for (frame = 1; frame <= 200 && calledAt == 0; ++frame)
+            step();
         EXPECT_EQ(calledAt, c.frame) << "delay " << c.delay;
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     }
@@ -51,7 +52,7 @@ TEST_F(ActionTest, IntervalActionsReachTheirTargetsExactly) {
     node->runAction(FadeIn::create(0.5f));
     step(15);
     EXPECT_NEAR(node->getPositionX(), 60.0f, 1e-3);
-    EXPECT_NEAR(node->getRotation(), 270.0f, 1e-2);  // no shortest-way folding
+    EXPECT_NEAR(node->getRotation(), 270.0f, 1e-2); // no shortest-way folding
     step(15);
     EXPECT_EQ(node->getPosition(), Vec2(110, 60));
     EXPECT_EQ(node->getScaleX(), 2.0f);
@@ -69,14 +70,13 @@ TEST_F(ActionTest, IntervalActionsReachTheirTargetsExactly) {
 
 TEST_F(ActionTest, SequenceStartsEachStepFromWhereThePreviousLeftIt) {
     node->setPosition(0, 0);
-    node->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), CallFunc::create([this] {
-                                          node->setPosition(node->getPositionX(), 50);
-                                      }),
+    node->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)),
+                                      CallFunc::create([this] { node->setPosition(node->getPositionX(), 50); }),
                                       MoveTo::create(0.5f, Vec2(100, 150))}));
     step(30);
     EXPECT_EQ(node->getPosition(), Vec2(100, 50));
     step(15);
-    EXPECT_NEAR(node->getPositionY(), 100.0f, 1e-3);  // from 50, not from 0
+    EXPECT_NEAR(node->getPositionY(), 100.0f, 1e-3); // from 50, not from 0
     step(15);
     EXPECT_EQ(node->getPosition(), Vec2(100, 150));
 }
@@ -85,20 +85,21 @@ TEST_F(ActionTest, RepeatSpawnAndRepeatForeverKeepTheirPeriods) {
     int calls = 0;
     node->runAction(Repeat::create(Sequence::create({CallFunc::create([&] { ++calls; }), DelayTime::create(0.5f)}), 6));
     int spins = 0;
-    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++spins; })})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++spins; })})));
     node->runAction(Spawn::create({MoveTo::create(1.0f, Vec2(60, 0)), ScaleTo::create(0.5f, 2.0f)}));
     step();
     EXPECT_EQ(calls, 1);
     step(28);
     EXPECT_EQ(calls, 1);
-    step(1);  // 0.5 s: the second round starts with its call
+    step(1); // 0.5 s: the second round starts with its call
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(node->getScale(), 2.0f);
     step(30);
     EXPECT_EQ(node->getPosition(), Vec2(60, 0));
     step(120);
     EXPECT_EQ(calls, 6);
-    EXPECT_EQ(spins, 12);  // 180 frames = 3 s = 12 periods of 0.25 s
+    EXPECT_EQ(spins, 12); // 180 frames = 3 s = 12 periods of 0.25 s
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
@@ -109,8 +110,8 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibilityWhenDoneOrStopped) {
         step();
         seen.push_back(node->isVisible());
     }
-    EXPECT_FALSE(seen[5]);   // first half of the first blink: hidden
-    EXPECT_TRUE(seen[20]);   // second half: shown
+    EXPECT_FALSE(seen[5]); // first half of the first blink: hidden
+    EXPECT_TRUE(seen[20]); // second half: shown
     EXPECT_FALSE(seen[35]);
     EXPECT_TRUE(node->isVisible());
 
@@ -125,7 +126,7 @@ TEST_F(ActionTest, SineEasingShapesProgress) {
     struct Case {
         const char* name;
         ActionInterval* (*make)(ActionInterval*);
-        float quarter;  // position after a quarter of the time, moving 0 -> 100
+        float quarter; // position after a quarter of the time, moving 0 -> 100
     };
     const Case cases[] = {
         {"in", [](ActionInterval* a) -> ActionInterval* { return EaseSineIn::create(a); }, 7.612f},
@@ -176,7 +177,7 @@ TEST_F(ActionTest, ACallbackMayRemoveItsNodeAndTheRestOfTheSequenceNeverRuns) {
                                       CallFunc::create([&] { after = true; })}));
     step(6);
     EXPECT_FALSE(after);
-    EXPECT_FALSE(weak);  // released with the frame's pool, after the callback returned
+    EXPECT_FALSE(weak); // released with the frame's pool, after the callback returned
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 

@@ -20,9 +20,7 @@ RefPtr<Texture> halves(int w, int h) {
     return RefPtr<Texture>(Texture::createWithImage(image));
 }
 
-Renderer::Quad rect(float x, float y, float w, float h) {
-    return {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
-}
+Renderer::Quad rect(float x, float y, float w, float h) { return {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}; }
 
 // Pixel at design point (x, y up) of a canvas of height `h`.
 Color4B probe(const Image& image, float x, float y) {

@@ -49,7 +49,10 @@ TEST(Ref, WeakRefTurnsNullWhenTheObjectDies) {
 
 TEST(Ref, DrainReleasesObjectsAutoreleasedWhileDraining) {
     struct Chain : Ref {
-        ~Chain() override { Counted* c = new Counted(); c->autorelease(); }
+        ~Chain() override {
+            Counted* c = new Counted();
+            c->autorelease();
+        }
     };
     (new Chain())->autorelease();
     ReleasePool::instance().drain();

@@ -16,16 +16,11 @@ TEST(Value, ConversionsBetweenTextAndNumbers) {
         std::string asString;
     };
     const Case cases[] = {
-        {Value("42"), 42, 42.0f, true, "42"},
-        {Value("-7"), -7, -7.0f, true, "-7"},
-        {Value("12.5"), 12, 12.5f, true, "12.5"},
-        {Value(""), 0, 0.0f, false, ""},
-        {Value("abc"), 0, 0.0f, true, "abc"},
-        {Value("0"), 0, 0.0f, false, "0"},
-        {Value(3), 3, 3.0f, true, "3"},
-        {Value(2.5f), 2, 2.5f, true, "2.5"},
-        {Value(true), 1, 1.0f, true, "true"},
-        {Value(), 0, 0.0f, false, ""},
+        {Value("42"), 42, 42.0f, true, "42"},     {Value("-7"), -7, -7.0f, true, "-7"},
+        {Value("12.5"), 12, 12.5f, true, "12.5"}, {Value(""), 0, 0.0f, false, ""},
+        {Value("abc"), 0, 0.0f, true, "abc"},     {Value("0"), 0, 0.0f, false, "0"},
+        {Value(3), 3, 3.0f, true, "3"},           {Value(2.5f), 2, 2.5f, true, "2.5"},
+        {Value(true), 1, 1.0f, true, "true"},     {Value(), 0, 0.0f, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asString);

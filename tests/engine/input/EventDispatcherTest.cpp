@@ -53,12 +53,13 @@ TEST_F(InputTest, TouchGoesInReverseDrawingOrder) {
     Node* widgetA = child(screen, "a", 0);
     Node* widgetB = child(screen, "b", 0);
     Node* popup = child(scene, "popup", 1000);
-    for (Node* n : {screen, under, widgetA, widgetB, popup}) listen(n, n->getName(), false, true);
+    for (Node* n : {screen, under, widgetA, widgetB, popup})
+        listen(n, n->getName(), false, true);
     tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"popup began", "b began", "a began", "screen began", "under began"}));
 
     journal.clear();
-    widgetA->setLocalZOrder(5);  // runtime z changes re-order priority too
+    widgetA->setLocalZOrder(5); // runtime z changes re-order priority too
     tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"popup began", "a began", "b began", "screen began", "under began"}));
 }
@@ -68,14 +69,14 @@ TEST_F(InputTest, SwallowingClaimStopsTheRoundAndOnlyClaimersGetTheRest) {
     Node* card = child(scene, "card", 1);
     Node* popup = child(scene, "popup", 2);
     listen(low, "low", true, true);
-    listen(card, "card", true, false);  // claims without swallowing: the touch goes on
+    listen(card, "card", true, false); // claims without swallowing: the touch goes on
     auto* popupListener = listen(popup, "popup", false, true);
     dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(1, 1));
     dispatcher().queueTouch(TouchPhase::MOVED, Vec2(4, 5));
     dispatcher().queueTouch(TouchPhase::ENDED, Vec2(4, 5));
     step();
-    EXPECT_EQ(journal.lines, (Lines{"popup began", "card began", "low began", "card moved", "low moved",
-                                    "card ended", "low ended"}));
+    EXPECT_EQ(journal.lines,
+              (Lines{"popup began", "card began", "low began", "card moved", "low moved", "card ended", "low ended"}));
 
     journal.clear();
     popupListener->onTouchBegan = [this](Touch*, Event*) {
@@ -123,8 +124,8 @@ TEST_F(InputTest, APopupRemovingItselfInItsHandlerIsSafeAndDropsItsClaim) {
     WeakRef<Node> weak(popup);
     auto* l = listen(popup, "popup", true, true);
     l->onTouchBegan = [&](Touch*, Event*) {
-        popup->removeFromParent();  // clean-up removes this very listener
-        popup->setTag(3);           // still alive
+        popup->removeFromParent(); // clean-up removes this very listener
+        popup->setTag(3);          // still alive
         journal.add("popup closed");
         return true;
     };
@@ -132,7 +133,7 @@ TEST_F(InputTest, APopupRemovingItselfInItsHandlerIsSafeAndDropsItsClaim) {
     dispatcher().queueTouch(TouchPhase::ENDED, Vec2(1, 1));
     step();
     EXPECT_FALSE(weak);
-    EXPECT_EQ(journal.lines, (Lines{"popup closed"}));  // the claim went with the listener
+    EXPECT_EQ(journal.lines, (Lines{"popup closed"})); // the claim went with the listener
     journal.clear();
     tap(Vec2(5, 5));
     EXPECT_EQ(journal.lines, (Lines{"battle began", "battle ended"}));
@@ -198,11 +199,11 @@ TEST_F(InputTest, OnlyOneFingerAtATime) {
         return true;
     };
     dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(1, 1), 0);
-    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(2, 2), 1);  // second finger: ignored
+    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(2, 2), 1); // second finger: ignored
     dispatcher().queueTouch(TouchPhase::ENDED, Vec2(2, 2), 1);
     dispatcher().queueTouch(TouchPhase::MOVED, Vec2(3, 3), 0);
     dispatcher().queueTouch(TouchPhase::ENDED, Vec2(3, 3), 0);
-    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(4, 4), 1);  // after the first is up: heard
+    dispatcher().queueTouch(TouchPhase::BEGAN, Vec2(4, 4), 1); // after the first is up: heard
     dispatcher().queueTouch(TouchPhase::CANCELLED, Vec2(4, 4), 1);
     step();
     EXPECT_EQ(ids, (std::vector<int>{0, 1}));

@@ -14,9 +14,7 @@ namespace {
 
 const char* const kProbe = "org/vexmora/probe/JniProbe";
 
-std::string probeJar() {
-    return testing_support::javaJar("ostrovel-probe.jar");
-}
+std::string probeJar() { return testing_support::javaJar("ostrovel-probe.jar"); }
 
 // Collects the log lines written while it lives.
 class LogCapture {
@@ -201,9 +199,7 @@ TEST(JniHelperTest, LocalReferencesAreDeleted) {
 }
 
 namespace {
-jint JNICALL nativeTwice(JNIEnv*, jclass, jint value) {
-    return value * 2;
-}
+jint JNICALL nativeTwice(JNIEnv*, jclass, jint value) { return value * 2; }
 } // namespace
 
 TEST(JniHelperTest, RegisterNativesBindsPlainFunctions) {

@@ -14,9 +14,7 @@
 namespace testing_support {
 
 // A jar built from java/ into the build tree ("ostrovel-host.jar", "ostrovel-lacking.jar", "ostrovel-probe.jar").
-inline std::string javaJar(const std::string& name) {
-    return std::string(OSTROVEL_BUILD_DIR) + "/java/" + name;
-}
+inline std::string javaJar(const std::string& name) { return std::string(OSTROVEL_BUILD_DIR) + "/java/" + name; }
 
 enum class JvmStart { STARTED, OTHER_VM_RUNNING, FAILED };
 

@@ -18,10 +18,14 @@ protected:
 } // namespace
 
 TEST_F(NotificationCenterTest, PostReachesObserversOfTheNameInRegistrationOrder) {
-    centre().addObserver(&a, [&] { calls.push_back("a"); }, "GameBuySuccessed");
-    centre().addObserver(&b, [&] { calls.push_back("b"); }, "GameBuySuccessed");
-    centre().addObserver(&a, [&] { calls.push_back("a twice"); }, "GameBuySuccessed");  // ignored
-    centre().addObserver(&c, [&] { calls.push_back("c"); }, "GameTaskFinishReward");
+    centre().addObserver(
+        &a, [&] { calls.push_back("a"); }, "GameBuySuccessed");
+    centre().addObserver(
+        &b, [&] { calls.push_back("b"); }, "GameBuySuccessed");
+    centre().addObserver(
+        &a, [&] { calls.push_back("a twice"); }, "GameBuySuccessed"); // ignored
+    centre().addObserver(
+        &c, [&] { calls.push_back("c"); }, "GameTaskFinishReward");
     centre().postNotification("GameBuySuccessed");
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
     centre().removeObserver(&a, "GameBuySuccessed");
@@ -30,13 +34,18 @@ TEST_F(NotificationCenterTest, PostReachesObserversOfTheNameInRegistrationOrder)
 }
 
 TEST_F(NotificationCenterTest, RemovalAndAdditionDuringAPostAreSafe) {
-    centre().addObserver(&a, [&] {
-        calls.push_back("a");
-        centre().removeObserver(&a, "n");  // itself
-        centre().removeAllObservers(&b);   // one still to come
-        centre().addObserver(&c, [&] { calls.push_back("c"); }, "n");
-    }, "n");
-    centre().addObserver(&b, [&] { calls.push_back("b"); }, "n");
+    centre().addObserver(
+        &a,
+        [&] {
+            calls.push_back("a");
+            centre().removeObserver(&a, "n"); // itself
+            centre().removeAllObservers(&b);  // one still to come
+            centre().addObserver(
+                &c, [&] { calls.push_back("c"); }, "n");
+        },
+        "n");
+    centre().addObserver(
+        &b, [&] { calls.push_back("b"); }, "n");
     centre().postNotification("n");
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
     centre().postNotification("n");
@@ -44,7 +53,8 @@ TEST_F(NotificationCenterTest, RemovalAndAdditionDuringAPostAreSafe) {
 }
 
 TEST_F(NotificationCenterTest, DestroyDropsEveryRegistration) {
-    centre().addObserver(&a, [&] { calls.push_back("a"); }, "n");
+    centre().addObserver(
+        &a, [&] { calls.push_back("a"); }, "n");
     NotificationCenter::destroyInstance();
     centre().postNotification("n");
     EXPECT_TRUE(calls.empty());

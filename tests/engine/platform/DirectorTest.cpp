@@ -63,14 +63,16 @@ TEST_F(EngineTest, ReplaceIsDeferredToTheSafePointWithExitBeforeEnter) {
     journal.clear();
 
     bool codeAfterRanInOldScene = false;
-    a->scheduleOnce([&](float) {
-        director().replaceScene(LoggingScene::create(&journal, "B"));
-        codeAfterRanInOldScene = director().getRunningScene() == a;
-    }, 0.0f, "go");
+    a->scheduleOnce(
+        [&](float) {
+            director().replaceScene(LoggingScene::create(&journal, "B"));
+            codeAfterRanInOldScene = director().getRunningScene() == a;
+        },
+        0.0f, "go");
     step();
     EXPECT_TRUE(codeAfterRanInOldScene);
-    EXPECT_EQ(journal.lines, (Lines{"B init", "A exit-start", "A exit", "A cleanup", "A destroyed", "B enter",
-                                    "B finished"}));
+    EXPECT_EQ(journal.lines,
+              (Lines{"B init", "A exit-start", "A exit", "A cleanup", "A destroyed", "B enter", "B finished"}));
     EXPECT_EQ(director().getRunningScene()->getName(), "B");
 }
 
@@ -98,18 +100,18 @@ TEST_F(EngineTest, PushKeepsTheCoveredSceneAndPopEntersItAgain) {
     EXPECT_EQ(journal.lines, (Lines{"shop init", "home exit-start", "home exit", "shop enter", "shop finished"}));
     float x = pulse->getPositionX();
     step(10);
-    EXPECT_EQ(pulse->getPositionX(), x);  // covered: held
+    EXPECT_EQ(pulse->getPositionX(), x); // covered: held
 
     journal.clear();
     director().popScene();
     step();
-    EXPECT_EQ(journal.lines, (Lines{"shop exit-start", "shop exit", "shop cleanup", "shop destroyed", "home enter",
-                                    "home finished"}));
+    EXPECT_EQ(journal.lines,
+              (Lines{"shop exit-start", "shop exit", "shop cleanup", "shop destroyed", "home enter", "home finished"}));
     step();
-    EXPECT_GT(pulse->getPositionX(), x);  // resumed on re-entry
+    EXPECT_GT(pulse->getPositionX(), x); // resumed on re-entry
 
     journal.clear();
-    director().popScene();  // the last scene: ignored
+    director().popScene(); // the last scene: ignored
     step();
     EXPECT_TRUE(journal.lines.empty());
     EXPECT_EQ(director().getRunningScene()->getName(), "home");
@@ -138,7 +140,7 @@ TEST_F(EngineTest, PauseStopsActionsUpdatesAndTimersButNotInputOrSceneChanges) {
 
     Scene* next = Scene::create();
     next->setTag(2);
-    director().replaceScene(next);  // the pause dialog's Return resumes first; a change works paused too
+    director().replaceScene(next); // the pause dialog's Return resumes first; a change works paused too
     director().resume();
     step();
     EXPECT_EQ(director().getRunningScene()->getTag(), 2);

@@ -34,7 +34,8 @@ TEST_F(FileStoreTest, AtomicWriteLeavesOnlyTheCompleteFile) {
     ASSERT_TRUE(files.writeStringAtomic(target, "second version"));
     EXPECT_EQ(readAll(target), "second version");
     size_t count = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++count;
     EXPECT_EQ(count, 1u) << "no temporary file may stay behind";
 }
 

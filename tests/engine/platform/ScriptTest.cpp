@@ -82,7 +82,7 @@ TEST_F(ScriptTest, ExpectVisibleNeedsTheNodeAndAllItsAncestorsShown) {
     EXPECT_FALSE(runText("frames 1\nexpect visible Button_Go", error));
     EXPECT_EQ(error, "t.txt:2: node 'Button_Go' is hidden (it or an ancestor is not visible)");
     Node* other = Node::create();
-    scene->addChild(other, 0, "Button_Go");  // a shown one of the same name is enough
+    scene->addChild(other, 0, "Button_Go"); // a shown one of the same name is enough
     EXPECT_TRUE(runText("expect visible Button_Go", error)) << error;
     EXPECT_FALSE(runText("expect visible Nothing", error));
     EXPECT_NE(error.find("no node of that name"), std::string::npos);

@@ -16,8 +16,7 @@ namespace {
 // Logs its life-cycle callbacks as "<name> <event>", with "<name> enter-body" after the base onEnter.
 class LoggingNode : public Node {
 public:
-    template <class T = LoggingNode>
-    static T* create(Journal* journal, const std::string& name) {
+    template <class T = LoggingNode> static T* create(Journal* journal, const std::string& name) {
         auto* node = createObject<T>();
         node->m_journal = journal;
         node->setName(name);
@@ -74,7 +73,8 @@ private:
 
 std::vector<std::string> names(const Node* parent) {
     std::vector<std::string> out;
-    for (const Node* child : parent->getChildren()) out.push_back(child->getName());
+    for (const Node* child : parent->getChildren())
+        out.push_back(child->getName());
     return out;
 }
 
@@ -94,7 +94,7 @@ TEST_F(EngineTest, ChildrenKeepZThenArrivalOrderAndReorderCountsAsArrival) {
     add("e", -1);
     EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"b", "e", "a", "c", "d"}));
 
-    parent->getChildByName("a")->setLocalZOrder(0);  // same z: moves behind its equals
+    parent->getChildByName("a")->setLocalZOrder(0); // same z: moves behind its equals
     EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"b", "e", "c", "a", "d"}));
     c->setLocalZOrder(5);
     EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"b", "e", "a", "d", "c"}));
@@ -127,7 +127,7 @@ TEST_F(EngineTest, LifeCycleOrderOnStageAndOnAddToRunningParent) {
     step();
     // Children enter inside the parent's base onEnter, before the rest of its body.
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"parent enter", "child enter", "child enter-body",
-                                                      "parent enter-body", "child finished", "parent finished"}));
+                                                       "parent enter-body", "child finished", "parent finished"}));
 
     journal.clear();
     parent->addChild(LoggingNode::create(&journal, "late"));
@@ -193,7 +193,7 @@ TEST_F(EngineTest, NodeToWorldTransformsFollowPositionAnchorScaleAndRotation) {
 }
 
 TEST_F(EngineTest, ConversionsWorkThroughADetachedSubtreeAndBoundingBoxIsInParentSpace) {
-    RefPtr<Node> root = Node::create();  // not on stage
+    RefPtr<Node> root = Node::create(); // not on stage
     root->setPosition(100, 50);
     Node* child = Node::create();
     child->setPosition(10, 10);
@@ -209,8 +209,8 @@ TEST_F(EngineTest, ConversionsWorkThroughADetachedSubtreeAndBoundingBoxIsInParen
     child->setContentSize(Size(30, 20));
     child->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     Rect box = child->getBoundingBox();
-    EXPECT_TRUE(box.equals(Rect(-20, -10, 60, 40))) << box.origin.x << "," << box.origin.y << " "
-                                                    << box.size.width << "x" << box.size.height;
+    EXPECT_TRUE(box.equals(Rect(-20, -10, 60, 40)))
+        << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
     Vec2 fromAnchor = child->convertToWorldSpaceAR(Vec2::ZERO);
     EXPECT_FLOAT_EQ(fromAnchor.x, 110.0f);
     EXPECT_FLOAT_EQ(fromAnchor.y, 60.0f);
@@ -232,7 +232,7 @@ TEST_F(EngineTest, DisplayedOpacityCascadesOnlyThroughCascadingParents) {
     };
     const Case cases[] = {
         {false, false, 128, 255},
-        {true, false, 50, 255},  // 128 * 100 / 255
+        {true, false, 50, 255}, // 128 * 100 / 255
         {false, true, 128, 128},
         {true, true, 50, 50},
     };
@@ -264,10 +264,10 @@ TEST_F(EngineTest, RemovalWithCleanupStopsTheSubtreeAndWithoutCleanupOnlyExits) 
     scene->removeChild(parent, false);
     EXPECT_FALSE(child->isRunning());
     step();
-    EXPECT_EQ(ticks, 1);  // not running: held
+    EXPECT_EQ(ticks, 1); // not running: held
     scene->addChild(parent);
     step();
-    EXPECT_EQ(ticks, 2);  // back on stage: runs again
+    EXPECT_EQ(ticks, 2); // back on stage: runs again
     EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
 
     scene->removeChild(parent, true);
@@ -314,9 +314,10 @@ TEST_F(EngineTest, ColourLayerFillsItsTransformedRectWithTheDisplayedColourAndOp
     popup->visit(renderer, AffineTransform::identity());
     ASSERT_EQ(renderer.fills.size(), 1u);
     const Fill& fill = renderer.fills[0];
-    EXPECT_EQ(fill.color, Color4B(255, 0, 0, 75));  // colour multiplied, 150 * 128 / 255
+    EXPECT_EQ(fill.color, Color4B(255, 0, 0, 75)); // colour multiplied, 150 * 128 / 255
     const Vec2 expected[4] = {{100, 50}, {120, 50}, {120, 60}, {100, 60}};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(fill.quad.corners[i], expected[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(fill.quad.corners[i], expected[i]) << i;
 }
 
 TEST_F(EngineTest, AddingANodeThatHasAParentIsRefused) {
@@ -364,6 +365,6 @@ TEST_F(EngineTest, RemovingNodesFromInsideExitCallbacksIsSafe) {
     step();
     // Each callback once, the sibling's exit when it was taken down.
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"first exit-start", "second exit-start", "parent exit-start",
-                                                      "first exit", "second exit", "parent exit"}));
+                                                       "first exit", "second exit", "parent exit"}));
     EXPECT_FALSE(weakSecond);
 }

@@ -22,9 +22,7 @@ const char* kTree = R"({
                   "keys": [ { "frame": 0, "value": [0, 0] }, { "frame": 12, "value": [10, 0] } ] } ] }
 })";
 
-std::string withRoot(const std::string& root) {
-    return std::string(R"({"root": )") + root + "}";
-}
+std::string withRoot(const std::string& root) { return std::string(R"({"root": )") + root + "}"; }
 
 std::string withTimeline(const std::string& timeline) {
     return std::string(R"({"root": {"name": "Root", "children": [{"name": "A"}]}, "timeline": )") + timeline + "}";

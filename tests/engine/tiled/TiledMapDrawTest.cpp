@@ -72,13 +72,9 @@ void expectSamePicture(const std::string& tmx) {
 
 } // namespace
 
-TEST(TiledMapDraw, LayersAndTilesetsLandWhereTheEditorDrawsThem) {
-    expectSamePicture(kFixtures + "small.tmx");
-}
+TEST(TiledMapDraw, LayersAndTilesetsLandWhereTheEditorDrawsThem) { expectSamePicture(kFixtures + "small.tmx"); }
 
-TEST(TiledMapDraw, FlippedTilesTurnAsTheEditorTurnsThem) {
-    expectSamePicture(kFixtures + "flips.tmx");
-}
+TEST(TiledMapDraw, FlippedTilesTurnAsTheEditorTurnsThem) { expectSamePicture(kFixtures + "flips.tmx"); }
 
 // A real battle map: two tilesets, half-transparent road edges over grass, decoration over roads.
 TEST(TiledMapDraw, ABattleMapDrawsAsTheEditorDrawsIt) {

@@ -64,7 +64,8 @@ TEST_F(SchedulerTest, TimersFireAfterDelayThenEveryIntervalForTheirRepeatCount) 
     t->scheduleOnce([&](float) { onceAt.push_back(frame); }, 0.2f, "once");
     t->schedule([&](float) { repeatAt.push_back(frame); }, 0.1f, 2, 0.5f, "repeat");
     t->schedule([&](float) { everyAt.push_back(frame); }, 0.25f, "every");
-    for (frame = 1; frame <= 60; ++frame) step();
+    for (frame = 1; frame <= 60; ++frame)
+        step();
     EXPECT_EQ(onceAt, (std::vector<int>{12}));
     EXPECT_EQ(repeatAt, (std::vector<int>{30, 36, 42}));
     EXPECT_EQ(everyAt, (std::vector<int>{15, 30, 45, 60}));
@@ -81,7 +82,7 @@ TEST_F(SchedulerTest, EntriesAddedDuringAStepStartNextFrameAndRemovedOnesNeverFi
     a->scheduleUpdate();
     a->onUpdate = [&] {
         if (journal.lines.size() == 1) {
-            b->unschedule("b");  // later in this same step: must not fire
+            b->unschedule("b"); // later in this same step: must not fire
             a->schedule([&](float) { ++lateTimer; }, "late");
             b->scheduleUpdate();
         }
@@ -109,7 +110,7 @@ TEST_F(SchedulerTest, PauseHoldsOnlyWhatExistedAtThePause) {
     EXPECT_EQ(resultTimer, 1);
     EXPECT_EQ(waitDone, 1);
     EXPECT_EQ(oldTimer, 0);
-    EXPECT_TRUE(journal.lines.empty());  // the update existed at the pause
+    EXPECT_TRUE(journal.lines.empty()); // the update existed at the pause
 
     // A later pause holds what was added in between.
     battle->scheduleOnce([&](float) { ++resultTimer; }, 0.1f, "second");
@@ -117,7 +118,7 @@ TEST_F(SchedulerTest, PauseHoldsOnlyWhatExistedAtThePause) {
     step(12);
     EXPECT_EQ(resultTimer, 1);
 
-    battle->resume();  // releases everything; pauses are not counted
+    battle->resume(); // releases everything; pauses are not counted
     step(6);
     EXPECT_EQ(oldTimer, 1);
     EXPECT_EQ(resultTimer, 2);
@@ -142,12 +143,14 @@ TEST_F(SchedulerTest, ANodeMayRemoveItselfInsideItsOwnUpdateOrTimer) {
     a->scheduleUpdate();
     a->onUpdate = [&] {
         a->removeFromParent();
-        a->setTag(5);  // still alive while its update runs
+        a->setTag(5); // still alive while its update runs
     };
-    b->scheduleOnce([&](float) {
-        b->removeFromParent();
-        b->setTag(6);
-    }, 0.0f, "bye");
+    b->scheduleOnce(
+        [&](float) {
+            b->removeFromParent();
+            b->setTag(6);
+        },
+        0.0f, "bye");
     step();
     EXPECT_FALSE(weakA);
     EXPECT_FALSE(weakB);

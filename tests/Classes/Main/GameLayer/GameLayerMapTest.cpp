@@ -25,8 +25,9 @@ using Group = std::pair<std::string, std::vector<Object>>;
 
 // A 32 x 18 map of 40-point tiles (1280 x 720) holding only the given object groups.
 std::string writeMap(const testing_support::TempDir& dir, const std::vector<Group>& groups) {
-    std::string text = "<map orientation=\"orthogonal\" width=\"32\" height=\"18\" tilewidth=\"40\" "
-                       "tileheight=\"40\">\n";
+    std::string text =
+        "<map orientation=\"orthogonal\" width=\"32\" height=\"18\" tilewidth=\"40\" "
+        "tileheight=\"40\">\n";
     for (const auto& [groupName, objects] : groups) {
         text += " <objectgroup name=\"" + groupName + "\">\n";
         for (const Object& o : objects) {

@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         GameUtils::setDebugSink(previousSink);
         EngineTest::TearDown();
-        BaseLayer::cleanupCached();  // the sheets the scenes loaded
+        BaseLayer::cleanupCached(); // the sheets the scenes loaded
         releaseAll();
         GameDataManager::setClock({});
         engine::AudioEngine::end();
@@ -125,12 +125,21 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
 
         EXPECT_TRUE(std::filesystem::exists(playerDatabase()));
         EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 153051);
-        const std::vector<std::string> order = {
-            "nVersionCode=153051", "SELECT * FROM UserInfo;", "SELECT * FROM Goods;", "SELECT * FROM Prop;",
-            "SELECT * FROM TaskList0 ORDER BY taskID ASC;", "SELECT * FROM Achieve;", "SELECT * FROM Talent;",
-            "SELECT * FROM Skill;", "SELECT * FROM Soldier;", "select * from Hero;", "SELECT * FROM Tower;",
-            "select * from MapConfig;", "SELECT * FROM Map;", "SELECT * FROM LoginGiftReward;",
-            "SELECT * FROM LoginGift;"};
+        const std::vector<std::string> order = {"nVersionCode=153051",
+                                                "SELECT * FROM UserInfo;",
+                                                "SELECT * FROM Goods;",
+                                                "SELECT * FROM Prop;",
+                                                "SELECT * FROM TaskList0 ORDER BY taskID ASC;",
+                                                "SELECT * FROM Achieve;",
+                                                "SELECT * FROM Talent;",
+                                                "SELECT * FROM Skill;",
+                                                "SELECT * FROM Soldier;",
+                                                "select * from Hero;",
+                                                "SELECT * FROM Tower;",
+                                                "select * from MapConfig;",
+                                                "SELECT * FROM Map;",
+                                                "SELECT * FROM LoginGiftReward;",
+                                                "SELECT * FROM LoginGift;"};
         size_t at = 0;
         for (const auto& line : debug) {
             if (at < order.size() && line == order[at]) ++at;
@@ -140,7 +149,8 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
         EXPECT_TRUE(HostCallbacks::isGameDataLoaded());
 
         size_t preloads = 0;
-        for (const auto& call : audio->calls) preloads += call.rfind("preload", 0) == 0;
+        for (const auto& call : audio->calls)
+            preloads += call.rfind("preload", 0) == 0;
         EXPECT_EQ(preloads, 62u) << "music 1 to 4 and 58 effects";
         EXPECT_EQ(audio->musicPath, "Sound/HallBg.mp3");
         EXPECT_TRUE(audio->musicPlaying);

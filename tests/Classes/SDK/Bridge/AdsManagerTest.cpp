@@ -10,9 +10,7 @@ using testing_support::takeHostCalls;
 
 namespace {
 
-std::string said(bool answer) {
-    return answer ? "true" : "false";
-}
+std::string said(bool answer) { return answer ? "true" : "false"; }
 
 // One operation: how the game calls it, what the Java host must record, and what it answers with the test's host
 // settings and without a host. Void operations answer "".

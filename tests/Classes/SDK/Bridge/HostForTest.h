@@ -7,12 +7,8 @@
 
 namespace testing_support {
 
-inline std::string hostJar() {
-    return javaJar("ostrovel-host.jar");
-}
-inline std::string lackingHostJar() {
-    return javaJar("ostrovel-lacking.jar");
-}
+inline std::string hostJar() { return javaJar("ostrovel-host.jar"); }
+inline std::string lackingHostJar() { return javaJar("ostrovel-lacking.jar"); }
 
 // The calls the Java host recorded since the last take ("name(signature) arg,arg"), oldest first.
 inline std::vector<std::string> takeHostCalls() {

@@ -169,16 +169,17 @@ std::map<std::string, std::string> loadShipped(const std::string& name) {
 } // namespace
 
 TEST_F(GameConfigManagerTest, TableFileRules) {
-    GameConfigManager& strings = table("<texts>"
-                                       "<gametext id=\"A\" str=\"first\"/>"
-                                       "<gametext id=\"A\" str=\"second\"/>"
-                                       "<gametext str=\"no key\" note=\"ignored\"/>"
-                                       "<gametext id=\"NOTEXT\"/>"
-                                       "<gametext id=\"SPACES\" str=\"  two&#10;lines &amp; more\"/>"
-                                       "<gametext id=\"HAN\" str=\"金币不足\"/>"
-                                       "<other/>"
-                                       "<gametext id=\"AFTER\" str=\"not loaded\"/>"
-                                       "</texts>");
+    GameConfigManager& strings = table(
+        "<texts>"
+        "<gametext id=\"A\" str=\"first\"/>"
+        "<gametext id=\"A\" str=\"second\"/>"
+        "<gametext str=\"no key\" note=\"ignored\"/>"
+        "<gametext id=\"NOTEXT\"/>"
+        "<gametext id=\"SPACES\" str=\"  two&#10;lines &amp; more\"/>"
+        "<gametext id=\"HAN\" str=\"金币不足\"/>"
+        "<other/>"
+        "<gametext id=\"AFTER\" str=\"not loaded\"/>"
+        "</texts>");
     EXPECT_EQ(strings.getStr("A"), "first") << "the first of two equal keys wins";
     EXPECT_EQ(strings.getStr(""), "no key");
     EXPECT_EQ(strings.getStr("NOTEXT"), "");
