@@ -34,6 +34,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
+    using Node::init;
     bool init(const std::string& tmxFile);
     // Public for createObject(); made with create().
     TiledMap() = default;
