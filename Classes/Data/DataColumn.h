@@ -29,7 +29,7 @@ template <class Row> struct DataColumn {
     ColumnType type(Row& probe) const { return static_cast<ColumnType>(field(probe).index()); }
 };
 
-template <class Row> struct TableSpec {
+template <class Row> struct TableLayout {
     std::string table;     // the name in SQL and in messages, as "Goods" or "TaskList3"
     std::string selectSql; // the loader's query
     // Every column in table order; the first keyCount are the key (never changed by a field setter).

@@ -42,17 +42,18 @@ using KeyValues = std::vector<int>;
 // to the debug hook.
 template <class Row, class Store> class DataTable {
 public:
-    DataTable(const TableSpec<Row>& spec, Store& store, GameDatabase& db) : m_spec(spec), m_store(store), m_db(db) {}
+    DataTable(const TableLayout<Row>& layout, Store& store, GameDatabase& db)
+        : m_layout(layout), m_store(store), m_db(db) {}
 
     // Reads the whole table into the store, replacing what it held. Rows beyond the capacity are logged and
     // ignored. A missing table loads as empty (logged). Answers false, with an empty store, when SQLite fails.
     bool load() {
         clearRows(m_store);
-        if (!m_db.tableExists(m_spec.table)) {
-            emit("Error: the table " + m_spec.table + " is missing from the game database; it loads empty");
+        if (!m_db.tableExists(m_layout.table)) {
+            emit("Error: the table " + m_layout.table + " is missing from the game database; it loads empty");
             return true;
         }
-        auto query = m_db.prepare(m_spec.selectSql);
+        auto query = m_db.prepare(m_layout.selectSql);
         if (!query) return false;
         try {
             std::vector<int> indexes = columnIndexes(*query);
@@ -67,30 +68,30 @@ public:
                 appendRow(m_store, std::move(row));
             }
             if (ignored > 0) {
-                emit("Error: the " + m_spec.table + " table holds " + std::to_string(ignored) +
+                emit("Error: the " + m_layout.table + " table holds " + std::to_string(ignored) +
                      " rows more than its capacity of " + std::to_string(rowCapacity(m_store)) + "; they are ignored");
             }
             return true;
         } catch (const std::exception& e) {
-            m_db.reportFailure(m_spec.selectSql, e);
+            m_db.reportFailure(m_layout.selectSql, e);
             clearRows(m_store);
             return false;
         }
     }
 
-    // The column indexes of the spec's columns in a prepared query (the query must have every column).
+    // The column indexes of the layout's columns in a prepared query (the query must have every column).
     std::vector<int> columnIndexes(SQLite::Statement& query) const {
         std::vector<int> indexes;
-        for (const auto& column : m_spec.columns)
+        for (const auto& column : m_layout.columns)
             indexes.push_back(query.getColumnIndex(column.name));
         return indexes;
     }
 
     // Fills the row's fields from the current result row; NULL reads as 0, 0.0 or an empty text.
     void readRow(SQLite::Statement& query, const std::vector<int>& indexes, Row& row) const {
-        for (size_t i = 0; i < m_spec.columns.size(); ++i) {
+        for (size_t i = 0; i < m_layout.columns.size(); ++i) {
             SQLite::Column value = query.getColumn(indexes[i]);
-            FieldRef field = m_spec.columns[i].field(row);
+            FieldRef field = m_layout.columns[i].field(row);
             if (auto p = std::get_if<int*>(&field)) {
                 **p = value.isNull() ? 0 : value.getInt();
             } else if (auto q = std::get_if<float*>(&field)) {
@@ -119,7 +120,7 @@ public:
     void setField(const KeyValues& keys, const std::string& column, const FieldValue& value) {
         Row* entry = find(keys);
         if (!entry) {
-            emit(formatKeys(m_spec.absentKeyField, keys));
+            emit(formatKeys(m_layout.absentKeyField, keys));
             return;
         }
         setFieldOf(*entry, column, value);
@@ -130,7 +131,7 @@ public:
         auto setterType = static_cast<ColumnType>(value.index());
         const DataColumn<Row>* descriptor = nonKeyColumn(column);
         if (!descriptor) {
-            emit(noColumnMessage(m_spec.noColumn[value.index()], column));
+            emit(noColumnMessage(m_layout.noColumn[value.index()], column));
             return false;
         }
         Row next = entry;
@@ -150,69 +151,69 @@ public:
         Row next = record;
         Row* entry = find(keysOf(next));
         if (!entry) {
-            emit(formatKeys(m_spec.absentKeyRecord, absentRecordValues(next)));
+            emit(formatKeys(m_layout.absentKeyRecord, absentRecordValues(next)));
             return;
         }
-        if (m_spec.keepOnReplace) m_spec.keepOnReplace(*entry, next);
+        if (m_layout.keepOnReplace) m_layout.keepOnReplace(*entry, next);
         applyClamps(next);
         if (m_db.execute(replaceSql(next))) *entry = std::move(next);
     }
 
     KeyValues keysOf(Row& row) const {
         KeyValues keys;
-        for (int i = 0; i < m_spec.keyCount; ++i)
-            keys.push_back(*std::get<int*>(m_spec.columns[i].field(row)));
+        for (int i = 0; i < m_layout.keyCount; ++i)
+            keys.push_back(*std::get<int*>(m_layout.columns[i].field(row)));
         return keys;
     }
 
     const DataColumn<Row>* nonKeyColumn(const std::string& name) const {
-        for (size_t i = m_spec.keyCount; i < m_spec.columns.size(); ++i) {
-            if (name == m_spec.columns[i].name) return &m_spec.columns[i];
+        for (size_t i = m_layout.keyCount; i < m_layout.columns.size(); ++i) {
+            if (name == m_layout.columns[i].name) return &m_layout.columns[i];
         }
         return nullptr;
     }
 
     std::string typeMessage(const std::string& column, ColumnType type) const {
         static const char* const kTypeWords[] = {"int", "float", "string"};
-        return "Error: The type of the field \"" + column + "\" in the " + m_spec.table + " table is \"" +
+        return "Error: The type of the field \"" + column + "\" in the " + m_layout.table + " table is \"" +
                kTypeWords[static_cast<int>(type)] + "\"";
     }
 
     std::string noColumnMessage(NoColumnWording wording, const std::string& column) const {
         if (wording == NoColumnWording::ItIsNotExist) {
-            return "Error: It is not exist the field \"" + column + "\" in the " + m_spec.table + " table";
+            return "Error: It is not exist the field \"" + column + "\" in the " + m_layout.table + " table";
         }
-        return "Error: This is not exist '" + column + "' in the " + m_spec.table + " table";
+        return "Error: This is not exist '" + column + "' in the " + m_layout.table + " table";
     }
 
     // "UPDATE T SET c = v WHERE k = 1[ AND k2 = 2];"
     std::string updateSql(Row& row, const DataColumn<Row>& column, const KeyValues& keys) const {
         std::string sql =
-            "UPDATE " + m_spec.table + " SET " + column.name + " = " + valueText(column.field(row), false);
-        for (int i = 0; i < m_spec.keyCount; ++i) {
-            sql += (i == 0 ? " WHERE " : " AND ") + std::string(m_spec.columns[i].name) + " = " +
+            "UPDATE " + m_layout.table + " SET " + column.name + " = " + valueText(column.field(row), false);
+        for (int i = 0; i < m_layout.keyCount; ++i) {
+            sql += (i == 0 ? " WHERE " : " AND ") + std::string(m_layout.columns[i].name) + " = " +
                    GameUtils::int2string(keys[i]);
         }
         return sql + ";";
     }
 
     std::string replaceSql(Row& row) const {
-        std::string sql = m_spec.replaceHead;
+        std::string sql = m_layout.replaceHead;
         if (sql.empty()) {
-            sql = "REPLACE INTO " + m_spec.table + " (";
-            for (size_t i = 0; i < m_spec.columns.size(); ++i)
-                sql += (i ? ", " : "") + std::string(m_spec.columns[i].name);
+            sql = "REPLACE INTO " + m_layout.table + " (";
+            for (size_t i = 0; i < m_layout.columns.size(); ++i)
+                sql += (i ? ", " : "") + std::string(m_layout.columns[i].name);
             sql += ") VALUES (";
         }
-        for (size_t i = 0; i < m_spec.columns.size(); ++i) {
-            bool quote = m_spec.quoteKeysInReplace && static_cast<int>(i) < m_spec.keyCount;
-            sql += (i ? ", " : "") + valueText(m_spec.columns[i].field(row), quote);
+        for (size_t i = 0; i < m_layout.columns.size(); ++i) {
+            bool quote = m_layout.quoteKeysInReplace && static_cast<int>(i) < m_layout.keyCount;
+            sql += (i ? ", " : "") + valueText(m_layout.columns[i].field(row), quote);
         }
         return sql + ");";
     }
 
     void applyClamps(Row& row) const {
-        for (const auto& column : m_spec.columns) {
+        for (const auto& column : m_layout.columns) {
             FieldRef field = column.field(row);
             if (auto p = std::get_if<int*>(&field)) **p = clampInt(column.clamp, **p);
             if (auto q = std::get_if<float*>(&field)) **q = clampFloat(column.clamp, **q);
@@ -260,14 +261,14 @@ private:
     }
 
     KeyValues absentRecordValues(Row& row) const {
-        if (m_spec.absentRecordColumns.empty()) return keysOf(row);
+        if (m_layout.absentRecordColumns.empty()) return keysOf(row);
         KeyValues values;
-        for (int index : m_spec.absentRecordColumns)
-            values.push_back(*std::get<int*>(m_spec.columns[index].field(row)));
+        for (int index : m_layout.absentRecordColumns)
+            values.push_back(*std::get<int*>(m_layout.columns[index].field(row)));
         return values;
     }
 
-    const TableSpec<Row>& m_spec;
+    const TableLayout<Row>& m_layout;
     Store& m_store;
     GameDatabase& m_db;
 };

@@ -2,7 +2,7 @@
 
 #include "Data/DataTable.h"
 #include "Data/HostVersionCode.h"
-#include "Data/TableSpecs.h"
+#include "Data/TableLayouts.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/platform/FileUtils.h"
@@ -15,8 +15,8 @@ GameDataBaseManager* GameDataBaseManager::sm_pInstance = nullptr;
 
 namespace {
 template <class Row, class Store>
-DataTable<Row, Store> tableOf(const TableSpec<Row>& spec, Store& store, GameDatabase& db) {
-    return DataTable<Row, Store>(spec, store, db);
+DataTable<Row, Store> tableOf(const TableLayout<Row>& layout, Store& store, GameDatabase& db) {
+    return DataTable<Row, Store>(layout, store, db);
 }
 
 void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
@@ -87,10 +87,10 @@ void GameDataBaseManager::noteLoad(bool ok) {
 // ---- UserInfo: one record; the setters clamp -------------------------------------------------------------------
 
 void GameDataBaseManager::initUserInfo() {
-    const auto& spec = TableSpecs::userInfo();
+    const auto& layout = TableLayouts::userInfo();
     FixedTable<UserInfo, 1> scratch;
-    auto table = tableOf(spec, scratch, m_dataBase);
-    auto query = m_dataBase.prepare(spec.selectSql);
+    auto table = tableOf(layout, scratch, m_dataBase);
+    auto query = m_dataBase.prepare(layout.selectSql);
     if (!query) return noteLoad(false);
     try {
         std::vector<int> indexes = table.columnIndexes(*query);
@@ -98,7 +98,7 @@ void GameDataBaseManager::initUserInfo() {
         while (query->executeStep())
             table.readRow(*query, indexes, m_userInfo);
     } catch (const std::exception& e) {
-        m_dataBase.reportFailure(spec.selectSql, e);
+        m_dataBase.reportFailure(layout.selectSql, e);
         m_userInfo = UserInfo();
         noteLoad(false);
     }
@@ -106,7 +106,7 @@ void GameDataBaseManager::initUserInfo() {
 
 void GameDataBaseManager::setUserInfo(const UserInfo& record) {
     FixedTable<UserInfo, 1> scratch;
-    auto table = tableOf(TableSpecs::userInfo(), scratch, m_dataBase);
+    auto table = tableOf(TableLayouts::userInfo(), scratch, m_dataBase);
     UserInfo next = record;
     // The one player row keeps its userID; a record with another one must not add a second row.
     if (next.userID != m_userInfo.userID) {
@@ -120,7 +120,7 @@ void GameDataBaseManager::setUserInfo(const UserInfo& record) {
 
 void GameDataBaseManager::setUserInfo(int userID, const std::string& column, int value) {
     FixedTable<UserInfo, 1> scratch;
-    auto table = tableOf(TableSpecs::userInfo(), scratch, m_dataBase);
+    auto table = tableOf(TableLayouts::userInfo(), scratch, m_dataBase);
     const DataColumn<UserInfo>* descriptor = table.nonKeyColumn(column);
     if (!descriptor) return emit(table.noColumnMessage(NoColumnWording::ThisIsNotExist, column));
     UserInfo next = m_userInfo;
@@ -132,36 +132,36 @@ void GameDataBaseManager::setUserInfo(int userID, const std::string& column, int
 
 void GameDataBaseManager::setUserInfo(int userID, const std::string& column, float value) {
     FixedTable<UserInfo, 1> scratch;
-    tableOf(TableSpecs::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
+    tableOf(TableLayouts::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
 }
 
 void GameDataBaseManager::setUserInfo(int userID, const std::string& column, const std::string& value) {
     FixedTable<UserInfo, 1> scratch;
-    tableOf(TableSpecs::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
+    tableOf(TableLayouts::userInfo(), scratch, m_dataBase).setFieldOf(m_userInfo, column, value);
 }
 
 // ---- Goods and props ----------------------------------------------------------------------------------------------
 
-void GameDataBaseManager::initGoodsInfo() { noteLoad(tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).load()); }
+void GameDataBaseManager::initGoodsInfo() { noteLoad(tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).load()); }
 GoodsBaseInfo GameDataBaseManager::getGoodsBaseInfo(int goodsID) {
-    return tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).get({goodsID});
+    return tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).get({goodsID});
 }
 void GameDataBaseManager::setGoodsBaseInfo(const GoodsBaseInfo& record) {
-    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setRecord(record);
+    tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).setRecord(record);
 }
 void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, int value) {
-    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+    tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
 }
 void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, float value) {
-    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+    tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
 }
 void GameDataBaseManager::setGoodsBaseInfo(int goodsID, const std::string& column, const std::string& value) {
-    tableOf(TableSpecs::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
+    tableOf(TableLayouts::goods(), m_goodsInfo, m_dataBase).setField({goodsID}, column, value);
 }
 
-void GameDataBaseManager::initPropInfo() { noteLoad(tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).load()); }
+void GameDataBaseManager::initPropInfo() { noteLoad(tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).load()); }
 PropBaseInfo GameDataBaseManager::getPropBaseInfo(int propID) {
-    return tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).get({propID});
+    return tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).get({propID});
 }
 void GameDataBaseManager::setPropBaseInfoCount(int count) {
     int kept = std::clamp(count, 0, PropInfo::kCapacity);
@@ -172,25 +172,25 @@ void GameDataBaseManager::setPropBaseInfoCount(int count) {
     m_propInfo.count = kept;
 }
 void GameDataBaseManager::setPropBaseInfo(const PropBaseInfo& record) {
-    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setRecord(record);
+    tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).setRecord(record);
 }
 void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, int value) {
-    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+    tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
 }
 void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, float value) {
-    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+    tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
 }
 void GameDataBaseManager::setPropBaseInfo(int propID, const std::string& column, const std::string& value) {
-    tableOf(TableSpecs::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
+    tableOf(TableLayouts::prop(), m_propInfo, m_dataBase).setField({propID}, column, value);
 }
 
 // ---- Tasks: nine tables, addressed by type and taskID --------------------------------------------------------------
 
 void GameDataBaseManager::initTaskInfo() {
     m_taskInfo.clear();
-    for (int type = 0; type < TableSpecs::kTaskTypeCount; ++type) {
+    for (int type = 0; type < TableLayouts::kTaskTypeCount; ++type) {
         TaskTypeInfo tasks;
-        noteLoad(tableOf(TableSpecs::task(type), tasks, m_dataBase).load());
+        noteLoad(tableOf(TableLayouts::task(type), tasks, m_dataBase).load());
         // The game addresses a task by its position; the two agree only when the ids run 0 to n-1. Lookups go
         // by taskID, so a table that breaks the rule still writes the row it changes in memory.
         for (const auto& [position, task] : tasks) {
@@ -214,7 +214,7 @@ TaskBaseInfo GameDataBaseManager::getTaskBaseInfo(int taskType, int taskID) {
     GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d", "getTaskBaseInfo", taskType, taskID);
     auto found = m_taskInfo.find(taskType);
     if (found == m_taskInfo.end()) return TaskBaseInfo();
-    return tableOf(TableSpecs::task(taskType), found->second, m_dataBase).get({taskID});
+    return tableOf(TableLayouts::task(taskType), found->second, m_dataBase).get({taskID});
 }
 
 namespace {
@@ -225,7 +225,7 @@ TaskBaseInfo* findTask(TaskInfo& tasks, GameDatabase& db, int taskType, int task
         GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' in the TaskList table", taskType);
         return nullptr;
     }
-    TaskBaseInfo* task = tableOf(TableSpecs::task(taskType), found->second, db).find({taskID});
+    TaskBaseInfo* task = tableOf(TableLayouts::task(taskType), found->second, db).find({taskID});
     if (!task) {
         GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' and 'nTaskID=%d' in the TaskList table",
                                  taskType, taskID);
@@ -238,14 +238,14 @@ void GameDataBaseManager::setTaskBaseInfo(int taskType, const TaskBaseInfo& reco
     GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, taskBaseInfo.nTaskID=%d", "setTaskBaseInfo", taskType,
                              record.taskID);
     if (!findTask(m_taskInfo, m_dataBase, taskType, record.taskID)) return;
-    tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setRecord(record);
+    tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setRecord(record);
 }
 
 void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column, int value) {
     GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, nFieldValue=%d", "setTaskBaseInfo",
                              taskType, taskID, column.c_str(), value);
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
-        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+        tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }
 }
 
@@ -253,7 +253,7 @@ void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::s
     GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, dtFieldValue=%f",
                              "setTaskBaseInfo", taskType, taskID, column.c_str(), static_cast<double>(value));
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
-        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+        tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }
 }
 
@@ -262,46 +262,46 @@ void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::s
     GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, strFieldValue=%s",
                              "setTaskBaseInfo", taskType, taskID, column.c_str(), value.c_str());
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
-        tableOf(TableSpecs::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
+        tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }
 }
 
 // ---- Tables that follow the shared pattern exactly -----------------------------------------------------------------
 
 // The loader, the getter by key and the four setters of a single-key table.
-#define GAME_DATA_TABLE_ONE_KEY(Name, Spec, Member)                                                                    \
+#define GAME_DATA_TABLE_ONE_KEY(Name, Layout, Member)                                                                  \
     Name##BaseInfo GameDataBaseManager::get##Name##BaseInfo(int key) {                                                 \
-        return tableOf(TableSpecs::Spec(), Member, m_dataBase).get({key});                                             \
+        return tableOf(TableLayouts::Layout(), Member, m_dataBase).get({key});                                         \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(const Name##BaseInfo& record) {                                      \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setRecord(record);                                             \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setRecord(record);                                         \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, int value) {                     \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key}, column, value);                            \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, float value) {                   \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key}, column, value);                            \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key, const std::string& column, const std::string& value) {      \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key}, column, value);                                \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key}, column, value);                            \
     }
 
-#define GAME_DATA_TABLE_TWO_KEYS(Name, Spec, Member)                                                                   \
+#define GAME_DATA_TABLE_TWO_KEYS(Name, Layout, Member)                                                                 \
     Name##BaseInfo GameDataBaseManager::get##Name##BaseInfo(int key1, int key2) {                                      \
-        return tableOf(TableSpecs::Spec(), Member, m_dataBase).get({key1, key2});                                      \
+        return tableOf(TableLayouts::Layout(), Member, m_dataBase).get({key1, key2});                                  \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(const Name##BaseInfo& record) {                                      \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setRecord(record);                                             \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setRecord(record);                                         \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column, int value) {          \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key1, key2}, column, value);                     \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column, float value) {        \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key1, key2}, column, value);                     \
     }                                                                                                                  \
     void GameDataBaseManager::set##Name##BaseInfo(int key1, int key2, const std::string& column,                       \
                                                   const std::string& value) {                                          \
-        tableOf(TableSpecs::Spec(), Member, m_dataBase).setField({key1, key2}, column, value);                         \
+        tableOf(TableLayouts::Layout(), Member, m_dataBase).setField({key1, key2}, column, value);                     \
     }
 
 GAME_DATA_TABLE_ONE_KEY(Achieve, achieve, m_achieveInfo)
@@ -322,33 +322,35 @@ GAME_DATA_TABLE_ONE_KEY(LoginGiftReward, loginGiftReward, m_loginGiftRewardInfo)
 #undef GAME_DATA_TABLE_TWO_KEYS
 
 void GameDataBaseManager::initAchieveInfo() {
-    noteLoad(tableOf(TableSpecs::achieve(), m_achieveInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::achieve(), m_achieveInfo, m_dataBase).load());
 }
-void GameDataBaseManager::initTalentInfo() { noteLoad(tableOf(TableSpecs::talent(), m_talentInfo, m_dataBase).load()); }
+void GameDataBaseManager::initTalentInfo() {
+    noteLoad(tableOf(TableLayouts::talent(), m_talentInfo, m_dataBase).load());
+}
 void GameDataBaseManager::initSkillInfo() {
-    noteLoad(tableOf(TableSpecs::skill(), m_skillInfo, m_dataBase).load());
-    noteLoad(tableOf(TableSpecs::skillLevel(), m_skillLevelInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::skill(), m_skillInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::skillLevel(), m_skillLevelInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initSoldierInfo() {
-    noteLoad(tableOf(TableSpecs::soldier(), m_soldierInfo, m_dataBase).load());
-    noteLoad(tableOf(TableSpecs::soldierLevel(), m_soldierLevelInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::soldier(), m_soldierInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::soldierLevel(), m_soldierLevelInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initHeroInfo() {
-    noteLoad(tableOf(TableSpecs::hero(), m_heroInfo, m_dataBase).load());
-    noteLoad(tableOf(TableSpecs::heroLevel(), m_heroLevelInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::hero(), m_heroInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::heroLevel(), m_heroLevelInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initTowerInfo() {
-    noteLoad(tableOf(TableSpecs::tower(), m_towerInfo, m_dataBase).load());
-    noteLoad(tableOf(TableSpecs::towerLevel(), m_towerLevelInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::tower(), m_towerInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::towerLevel(), m_towerLevelInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initMapConfigInfo() {
-    noteLoad(tableOf(TableSpecs::mapConfig(), m_mapConfigInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::mapConfig(), m_mapConfigInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initLoginGiftRewardInfo() {
-    noteLoad(tableOf(TableSpecs::loginGiftReward(), m_loginGiftRewardInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::loginGiftReward(), m_loginGiftRewardInfo, m_dataBase).load());
 }
 void GameDataBaseManager::initLoginGiftInfo() {
-    noteLoad(tableOf(TableSpecs::loginGift(), m_loginGiftInfo, m_dataBase).load());
+    noteLoad(tableOf(TableLayouts::loginGift(), m_loginGiftInfo, m_dataBase).load());
 }
 
 // ---- Composers

@@ -1,7 +1,7 @@
 // The Map table: eight integer columns and seven list columns of comma-separated integers.
 #include "Data/DataTable.h"
 #include "Data/GameDataBaseManager.h"
-#include "Data/TableSpecs.h"
+#include "Data/TableLayouts.h"
 #include "SDK/Common/GameUtils.h"
 
 #include <vector>
@@ -95,15 +95,15 @@ int GameDataBaseManager::mapSlot(int mapID) const {
 }
 
 void GameDataBaseManager::initMapInfo() {
-    const auto& spec = TableSpecs::map();
-    auto table = DataTable<MapBaseInfo, MapInfo>(spec, m_mapInfo, m_dataBase);
+    const auto& layout = TableLayouts::map();
+    auto table = DataTable<MapBaseInfo, MapInfo>(layout, m_mapInfo, m_dataBase);
     m_mapInfo = MapInfo();
     m_mapListTexts = {};
     if (!m_dataBase.tableExists("Map")) {
         emit("Error: the table Map is missing from the game database; it loads empty");
         return;
     }
-    auto query = m_dataBase.prepare(spec.selectSql);
+    auto query = m_dataBase.prepare(layout.selectSql);
     if (!query) return noteLoad(false);
     try {
         std::vector<int> indexes = table.columnIndexes(*query);
@@ -128,7 +128,7 @@ void GameDataBaseManager::initMapInfo() {
                  std::to_string(MapInfo::kCapacity) + "; they are ignored");
         }
     } catch (const std::exception& e) {
-        m_dataBase.reportFailure(spec.selectSql, e);
+        m_dataBase.reportFailure(layout.selectSql, e);
         m_mapInfo = MapInfo();
         m_mapListTexts = {};
         noteLoad(false);
@@ -166,7 +166,7 @@ void GameDataBaseManager::setMapBaseInfo(int mapID, const std::string& column, i
     int slot = mapSlot(mapID);
     if (slot < 0) return emitAbsentMap(mapID);
     if (listColumnIndex(column) >= 0) return emitStringType(column);
-    DataTable<MapBaseInfo, MapInfo>(TableSpecs::map(), m_mapInfo, m_dataBase)
+    DataTable<MapBaseInfo, MapInfo>(TableLayouts::map(), m_mapInfo, m_dataBase)
         .setFieldOf(m_mapInfo.items[slot], column, value);
 }
 
@@ -174,7 +174,7 @@ void GameDataBaseManager::setMapBaseInfo(int mapID, const std::string& column, f
     int slot = mapSlot(mapID);
     if (slot < 0) return emitAbsentMap(mapID);
     if (listColumnIndex(column) >= 0) return emitStringType(column);
-    DataTable<MapBaseInfo, MapInfo>(TableSpecs::map(), m_mapInfo, m_dataBase)
+    DataTable<MapBaseInfo, MapInfo>(TableLayouts::map(), m_mapInfo, m_dataBase)
         .setFieldOf(m_mapInfo.items[slot], column, value);
 }
 
@@ -185,7 +185,7 @@ void GameDataBaseManager::setMapBaseInfo(int mapID, const std::string& column, c
     if (slot < 0) return emitAbsentMap(mapID);
     int list = listColumnIndex(column);
     if (list < 0) {
-        DataTable<MapBaseInfo, MapInfo>(TableSpecs::map(), m_mapInfo, m_dataBase)
+        DataTable<MapBaseInfo, MapInfo>(TableLayouts::map(), m_mapInfo, m_dataBase)
             .setFieldOf(m_mapInfo.items[slot], column, value);
         return;
     }

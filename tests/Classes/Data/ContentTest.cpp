@@ -32,10 +32,10 @@ std::vector<std::string> keyColumnsOf(SQLite::Database& db, const std::string& t
     return columns;
 }
 
-template <class Row> std::vector<std::string> specKeys(const TableSpec<Row>& spec) {
+template <class Row> std::vector<std::string> layoutKeys(const TableLayout<Row>& layout) {
     std::vector<std::string> keys;
-    for (int i = 0; i < spec.keyCount; ++i)
-        keys.push_back(spec.columns[i].name);
+    for (int i = 0; i < layout.keyCount; ++i)
+        keys.push_back(layout.columns[i].name);
     return keys;
 }
 
@@ -67,23 +67,23 @@ TEST_F(ContentTest, SchemaIsSoundAndTheCopiedTablesHaveTheUpgradesColumns) {
     }
     // Every table declares its key as primary key, so that the record setters' REPLACE replaces.
     const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
-        {"Goods", specKeys(TableSpecs::goods())},
-        {"Prop", specKeys(TableSpecs::prop())},
-        {"Achieve", specKeys(TableSpecs::achieve())},
-        {"Talent", specKeys(TableSpecs::talent())},
-        {"Skill", specKeys(TableSpecs::skill())},
-        {"SkillLevel", specKeys(TableSpecs::skillLevel())},
-        {"Soldier", specKeys(TableSpecs::soldier())},
-        {"SoldierLevel", specKeys(TableSpecs::soldierLevel())},
-        {"Hero", specKeys(TableSpecs::hero())},
-        {"HeroLevel", specKeys(TableSpecs::heroLevel())},
-        {"Tower", specKeys(TableSpecs::tower())},
-        {"TowerLevel", specKeys(TableSpecs::towerLevel())},
-        {"Map", specKeys(TableSpecs::map())},
-        {"MapConfig", specKeys(TableSpecs::mapConfig())},
-        {"UserInfo", specKeys(TableSpecs::userInfo())},
-        {"LoginGift", specKeys(TableSpecs::loginGift())},
-        {"LoginGiftReward", specKeys(TableSpecs::loginGiftReward())}};
+        {"Goods", layoutKeys(TableLayouts::goods())},
+        {"Prop", layoutKeys(TableLayouts::prop())},
+        {"Achieve", layoutKeys(TableLayouts::achieve())},
+        {"Talent", layoutKeys(TableLayouts::talent())},
+        {"Skill", layoutKeys(TableLayouts::skill())},
+        {"SkillLevel", layoutKeys(TableLayouts::skillLevel())},
+        {"Soldier", layoutKeys(TableLayouts::soldier())},
+        {"SoldierLevel", layoutKeys(TableLayouts::soldierLevel())},
+        {"Hero", layoutKeys(TableLayouts::hero())},
+        {"HeroLevel", layoutKeys(TableLayouts::heroLevel())},
+        {"Tower", layoutKeys(TableLayouts::tower())},
+        {"TowerLevel", layoutKeys(TableLayouts::towerLevel())},
+        {"Map", layoutKeys(TableLayouts::map())},
+        {"MapConfig", layoutKeys(TableLayouts::mapConfig())},
+        {"UserInfo", layoutKeys(TableLayouts::userInfo())},
+        {"LoginGift", layoutKeys(TableLayouts::loginGift())},
+        {"LoginGiftReward", layoutKeys(TableLayouts::loginGiftReward())}};
     for (const auto& [table, key] : keys)
         EXPECT_EQ(keyColumnsOf(shipped, table), key) << table;
     for (int t = 0; t < 9; ++t)

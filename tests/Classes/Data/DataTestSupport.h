@@ -2,7 +2,7 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Data/HostVersionCode.h"
-#include "Data/TableSpecs.h"
+#include "Data/TableLayouts.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/platform/FileUtils.h"
@@ -54,9 +54,9 @@ inline void buildFromContent(const std::string& path, const std::vector<std::str
 }
 
 // A row as "column=value;" over its table's columns (texts in quotes, reals with six decimals).
-template <class Row> std::string render(const TableSpec<Row>& spec, Row row) {
+template <class Row> std::string render(const TableLayout<Row>& layout, Row row) {
     std::string out;
-    for (const auto& column : spec.columns) {
+    for (const auto& column : layout.columns) {
         FieldRef field = column.field(row);
         out += std::string(column.name) + "=";
         if (auto p = std::get_if<int*>(&field)) out += std::to_string(**p);
@@ -67,22 +67,22 @@ template <class Row> std::string render(const TableSpec<Row>& spec, Row row) {
     return out;
 }
 
-template <class Row, int N> std::string render(const TableSpec<Row>& spec, const FixedTable<Row, N>& table) {
+template <class Row, int N> std::string render(const TableLayout<Row>& layout, const FixedTable<Row, N>& table) {
     std::string out = "count=" + std::to_string(table.count) + "\n";
     for (const auto& row : table.items)
-        out += render(spec, row) + "\n";
+        out += render(layout, row) + "\n";
     return out;
 }
 
-template <class Row> std::string render(const TableSpec<Row>& spec, const std::map<int, Row>& table) {
+template <class Row> std::string render(const TableLayout<Row>& layout, const std::map<int, Row>& table) {
     std::string out;
     for (const auto& [position, row] : table)
-        out += std::to_string(position) + ":" + render(spec, row) + "\n";
+        out += std::to_string(position) + ":" + render(layout, row) + "\n";
     return out;
 }
 
 inline std::string renderMap(const MapBaseInfo& map) {
-    std::string out = render(TableSpecs::map(), map);
+    std::string out = render(TableLayouts::map(), map);
     for (const auto& [k, r] : map.rewards) {
         out += " r" + std::to_string(k) + "=" + std::to_string(r.rewardID) + "/" + std::to_string(r.rewardCount) + "/" +
                std::to_string(r.rewardMinRate) + "/" + std::to_string(r.rewardMaxRate);
@@ -97,23 +97,23 @@ inline std::string renderMap(const MapBaseInfo& map) {
 
 // Every in-memory table of the manager, as text.
 inline std::string digest(GameDataBaseManager& m) {
-    std::string out = render(TableSpecs::userInfo(), m.getUserInfo()) + "\n";
-    out += render(TableSpecs::goods(), m.getGoodsInfo()) + render(TableSpecs::prop(), m.getPropInfo());
+    std::string out = render(TableLayouts::userInfo(), m.getUserInfo()) + "\n";
+    out += render(TableLayouts::goods(), m.getGoodsInfo()) + render(TableLayouts::prop(), m.getPropInfo());
     for (const auto& [type, tasks] : m.getTaskInfo())
-        out += render(TableSpecs::task(type), tasks);
-    out += render(TableSpecs::achieve(), m.getAchieveInfo()) + render(TableSpecs::talent(), m.getTalentInfo());
-    out += render(TableSpecs::skill(), m.getSkillInfo()) + render(TableSpecs::skillLevel(), m.getSkillLevelInfo());
-    out +=
-        render(TableSpecs::soldier(), m.getSoldierInfo()) + render(TableSpecs::soldierLevel(), m.getSoldierLevelInfo());
-    out += render(TableSpecs::hero(), m.getHeroInfo()) + render(TableSpecs::heroLevel(), m.getHeroLevelInfo());
-    out += render(TableSpecs::tower(), m.getTowerInfo()) + render(TableSpecs::towerLevel(), m.getTowerLevelInfo());
-    out += render(TableSpecs::mapConfig(), m.getMapConfigInfo());
+        out += render(TableLayouts::task(type), tasks);
+    out += render(TableLayouts::achieve(), m.getAchieveInfo()) + render(TableLayouts::talent(), m.getTalentInfo());
+    out += render(TableLayouts::skill(), m.getSkillInfo()) + render(TableLayouts::skillLevel(), m.getSkillLevelInfo());
+    out += render(TableLayouts::soldier(), m.getSoldierInfo()) +
+           render(TableLayouts::soldierLevel(), m.getSoldierLevelInfo());
+    out += render(TableLayouts::hero(), m.getHeroInfo()) + render(TableLayouts::heroLevel(), m.getHeroLevelInfo());
+    out += render(TableLayouts::tower(), m.getTowerInfo()) + render(TableLayouts::towerLevel(), m.getTowerLevelInfo());
+    out += render(TableLayouts::mapConfig(), m.getMapConfigInfo());
     MapInfo maps = m.getMapInfo();
     out += "maps=" + std::to_string(maps.count) + "\n";
     for (const auto& map : maps.items)
         out += renderMap(map) + "\n";
-    out += render(TableSpecs::loginGiftReward(), m.getLoginGiftRewardInfo());
-    out += render(TableSpecs::loginGift(), m.getLoginGiftInfo());
+    out += render(TableLayouts::loginGiftReward(), m.getLoginGiftRewardInfo());
+    out += render(TableLayouts::loginGift(), m.getLoginGiftInfo());
     return out;
 }
 
