@@ -34,21 +34,7 @@ struct Scratch {
 // The start-up screen's loading step: open (and upgrade) the game database and fill every in-memory table.
 void loadEverything() {
     auto* manager = GameDataBaseManager::getInstance();
-    manager->updateDB();
-    manager->initUserInfo();
-    manager->initGoodsInfo();
-    manager->initPropInfo();
-    manager->initTaskInfo();
-    manager->initAchieveInfo();
-    manager->initTalentInfo();
-    manager->initSkillInfo();
-    manager->initSoldierInfo();
-    manager->initHeroInfo();
-    manager->initTowerInfo();
-    manager->initMapConfigInfo();
-    manager->initMapInfo();
-    manager->initLoginGiftRewardInfo();
-    manager->initLoginGiftInfo();
+    manager->loadAllTables();
     benchmark::DoNotOptimize(manager->getMapConfigInfo().count);
 }
 } // namespace

@@ -86,6 +86,24 @@ void GameDataBaseManager::noteLoad(bool ok) {
 
 // ---- UserInfo: one record; the setters clamp -------------------------------------------------------------------
 
+void GameDataBaseManager::loadAllTables() {
+    updateDB();
+    initUserInfo();
+    initGoodsInfo();
+    initPropInfo();
+    initTaskInfo();
+    initAchieveInfo();
+    initTalentInfo();
+    initSkillInfo();
+    initSoldierInfo();
+    initHeroInfo();
+    initTowerInfo();
+    initMapConfigInfo();
+    initMapInfo();
+    initLoginGiftRewardInfo();
+    initLoginGiftInfo();
+}
+
 void GameDataBaseManager::initUserInfo() {
     const auto& layout = TableLayouts::userInfo();
     FixedTable<UserInfo, 1> scratch;

@@ -43,6 +43,11 @@ public:
     bool updateDB_123051_153051();
     bool updateDB_133051_153051();
 
+    // The start-up load: updateDB(), then every table's loader in the fixed order (player, goods, props, tasks,
+    // achievements, talents, skills, soldiers, heroes, towers, map configuration, maps, login-gift rewards,
+    // login gifts). isLoadFailed() tells whether it worked.
+    void loadAllTables();
+
     // Player table: one record (userID 0).
     void initUserInfo();
     UserInfo getUserInfo() const { return m_userInfo; }

@@ -185,21 +185,7 @@ void InitLayer::startLoading(float) {
 
 void InitLayer::loadDataBase() {
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    data->updateDB();
-    data->initUserInfo();
-    data->initGoodsInfo();
-    data->initPropInfo();
-    data->initTaskInfo();
-    data->initAchieveInfo();
-    data->initTalentInfo();
-    data->initSkillInfo();
-    data->initSoldierInfo();
-    data->initHeroInfo();
-    data->initTowerInfo();
-    data->initMapConfigInfo();
-    data->initMapInfo();
-    data->initLoginGiftRewardInfo();
-    data->initLoginGiftInfo();
+    data->loadAllTables();
     if (data->isLoadFailed()) {
         // Nothing can be played without the game data: say why and stay; the player's file is left alone.
         m_isLoadFailed = true;

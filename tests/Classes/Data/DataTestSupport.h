@@ -169,21 +169,7 @@ protected:
     // The manager after the whole start-up load, in the start-up order.
     GameDataBaseManager* loadAll() {
         auto* manager = GameDataBaseManager::getInstance();
-        manager->updateDB();
-        manager->initUserInfo();
-        manager->initGoodsInfo();
-        manager->initPropInfo();
-        manager->initTaskInfo();
-        manager->initAchieveInfo();
-        manager->initTalentInfo();
-        manager->initSkillInfo();
-        manager->initSoldierInfo();
-        manager->initHeroInfo();
-        manager->initTowerInfo();
-        manager->initMapConfigInfo();
-        manager->initMapInfo();
-        manager->initLoginGiftRewardInfo();
-        manager->initLoginGiftInfo();
+        manager->loadAllTables();
         return manager;
     }
 
