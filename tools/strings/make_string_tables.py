@@ -3,11 +3,15 @@
 
 Every text the game shows is here once, in English and in Chinese. The per-item texts (heroes, skills, talents,
 props, tasks, tower levels) follow the rows of the shipped game database (content/sql/generate_content.py), so
-that a task's caption says what the task row counts. Run it after changing a text:
+that a task's caption says what the task row counts. Texts of one screen or area may also stand in a module of their own beside this file, named texts_<area>.py,
+with a dict TEXTS of key -> (English, Chinese); a key given twice anywhere is an error. Run it after changing a
+text:
 
     /usr/bin/python3 tools/strings/make_string_tables.py
 """
 
+import glob
+import importlib.util
 import os
 from xml.sax.saxutils import quoteattr
 
@@ -234,6 +238,26 @@ def all_texts():
     for p, (name_en, name_zh, desc_en, desc_zh) in PROPS.items():
         texts["STR_PROPSCENE_NAME%d" % p] = (name_en, name_zh)
         texts["STR_PROPSCENE_DESC%d" % p] = (desc_en, desc_zh)
+    for key, value in area_texts().items():
+        if key in texts:
+            raise SystemExit("text key %s is given twice" % key)
+        texts[key] = value
+    return texts
+
+
+def area_texts():
+    """key -> (English, Chinese) from every texts_<area>.py module beside this file."""
+    texts = {}
+    for path in sorted(glob.glob(os.path.join(HERE, "texts_*.py"))):
+        found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
+        for key, value in module.TEXTS.items():
+            if key in texts:
+                raise SystemExit("text key %s is given twice (%s)" % (key, os.path.basename(path)))
+            if not (isinstance(value, tuple) and len(value) == 2):
+                raise SystemExit("text %s in %s is not an (English, Chinese) pair" % (key, os.path.basename(path)))
+            texts[key] = value
     return texts
 
 
