@@ -1,0 +1,6 @@
+#include "Battle/MapNode.h"
+
+MapNode::~MapNode() {
+    inMapRoads.clear();
+    outMapRoads.clear();
+}
