@@ -1,338 +1,93 @@
 #!/usr/bin/python3
-"""Renders Ostrovel's pictures from simple vector shapes into sprite sheets (PNG + property list).
+"""Draws every picture of Ostrovel: the sprite sheets (plist + PNG) and loose pictures that the sheet modules in
+tools/art/sheets/ register, and (unless --sheets-only) the battle maps with their tilesets, by running
+tools/maps/generate.py. Run with /usr/bin/python3 (it has PIL):
 
-Run with /usr/bin/python3 (it has PIL):  tools/art/make_art.py [RESOURCE_ROOT]
-The output is deterministic and committed under resources/. Every sheet is a table entry below: a list of
-frame names, each with the function that draws it. The four sides differ in colour and in shape:
-side 0 (the player) blue circles, side 1 (first computer side) red squares, side 2 (neutral) grey hexagons,
-side 3 (second computer side) green triangles.
+    tools/art/make_art.py [RESOURCE_ROOT] [--sheets-only] [--only NAME ...] [--jobs N] [--list]
+
+RESOURCE_ROOT defaults to resources/. The output is deterministic (the same code gives byte-identical files)
+and committed; a test compares the committed pictures with a fresh run. See tools/art/README.md.
 """
-import math
+import argparse
+import concurrent.futures
 import os
+import subprocess
 import sys
-from xml.sax.saxutils import escape
+import time
 
-from PIL import Image, ImageDraw
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
 
-SIDES = [
-    # prefix, main colour, dark colour, shape
-    ("me", (52, 120, 230), (20, 50, 120), "circle"),
-    ("ai", (220, 60, 50), (110, 20, 20), "square"),
-    ("third", (150, 150, 150), (70, 70, 70), "hexagon"),
-    ("fourth", (60, 180, 80), (20, 90, 35), "triangle"),
-]
-TOWER_SHEETS = ["tower_00", "tower_10", "tower_20", "tower_30"]  # one per side
-TOWER_LEVELS = range(0, 31)
-# Soldier kinds: (walk frames, death frames)
-SOLDIER_KINDS = {100: (2, 4), 101: (2, 4), 102: (4, 3), 103: (2, 3), 104: (3, 3), 105: (2, 3),
-                 106: (2, 4), 107: (2, 4), 108: (2, 4)}
+from kit import sheet  # noqa: E402
+import sheets  # noqa: E402
 
 
-def polygon(cx, cy, r, sides, rotation=0.0):
-    return [(cx + r * math.cos(rotation + 2 * math.pi * i / sides),
-             cy + r * math.sin(rotation + 2 * math.pi * i / sides)) for i in range(sides)]
-
-
-def side_shape(draw, shape, box, fill, outline, width=3):
-    x0, y0, x1, y1 = box
-    cx, cy, r = (x0 + x1) / 2, (y0 + y1) / 2, min(x1 - x0, y1 - y0) / 2
-    if shape == "circle":
-        draw.ellipse(box, fill=fill, outline=outline, width=width)
-    elif shape == "square":
-        draw.rectangle(box, fill=fill, outline=outline, width=width)
-    elif shape == "hexagon":
-        draw.polygon(polygon(cx, cy, r, 6), fill=fill, outline=outline, width=width)
+def _build(job):
+    kind, name, root = job
+    started = time.time()
+    if kind == "sheet":
+        _, fn = sheet.REGISTRY.sheets[name]
+        sheet.build_sheet(root, name, fn())
+    elif kind == "picture":
+        _, fn = sheet.REGISTRY.pictures[name]
+        sheet.save_png(fn(), os.path.join(root, name))
     else:
-        draw.polygon([(cx, y0), (x1, y1), (x0, y1)], fill=fill, outline=outline, width=width)
-
-
-def lighter(colour, amount=60):
-    return tuple(min(255, c + amount) for c in colour)
-
-
-def canvas(w, h):
-    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    return image, ImageDraw.Draw(image)
-
-
-# ---- towers -------------------------------------------------------------------------------------------
-
-def tower(side, level):
-    _, colour, dark, shape = SIDES[side]
-    image, d = canvas(96, 112)
-    kind = 0 if level == 0 else (level - 1) // 10  # three tower types of ten levels
-    d.rectangle((18, 60, 78, 108), fill=lighter(dark, 40), outline=dark, width=3)  # keep
-    roofs = [[(10, 62), (48, 20), (86, 62)],                        # pointed roof
-             [(14, 62), (14, 34), (82, 34), (82, 62)],              # flat battlements
-             [(10, 62), (30, 26), (48, 44), (66, 26), (86, 62)]]    # double spire
-    d.polygon(roofs[kind], fill=colour, outline=dark, width=3)
-    side_shape(d, shape, (34, 66, 62, 94), lighter(colour, 80), dark)  # side emblem
-    for i in range(level % 10 if level % 10 else (10 if level else 0)):  # level pips
-        d.ellipse((6 + i * 9, 2, 13 + i * 9, 9), fill=(255, 215, 0, 255))
-    return image
-
-
-# ---- soldiers -----------------------------------------------------------------------------------------
-
-def soldier(side, kind, facing, action, index, count):
-    _, colour, dark, shape = SIDES[side]
-    image, d = canvas(48, 56)
-    if action == "move":
-        stride = (index % 2) * 2 - 1 if count > 1 else 0
-        d.line((18, 40, 18 + 5 * stride, 54), fill=dark, width=4)
-        d.line((30, 40, 30 - 5 * stride, 54), fill=dark, width=4)
-        side_shape(d, shape, (10, 14, 38, 44), colour, dark)
-        head = (16, 0, 32, 16)
-        d.ellipse(head, fill=(240, 210, 170), outline=dark, width=2)
-        if facing == "back":
-            d.ellipse(head, fill=lighter(dark, 30), outline=dark, width=2)
-        mark = (kind - 100) % 9  # a kind mark on the chest: 0-8 dots
-        for i in range(mark):
-            d.point((14 + 3 * i, 30), fill=(255, 255, 255, 255))
-    else:
-        fade = int(255 * (1 - index / max(1, count)))
-        tilt = 90 * (index + 1) / count
-        body, bd = canvas(48, 56)
-        side_shape(bd, shape, (10, 14, 38, 44), colour + (fade,), dark + (fade,))
-        image = body.rotate(-tilt if facing == "face" else tilt, center=(24, 44))
-    return image
-
-
-# ---- battle layer, effects, widgets -------------------------------------------------------------------
-
-def disc(colour, size=48, ring=None):
-    image, d = canvas(size, size)
-    d.ellipse((2, 2, size - 3, size - 3), fill=colour, outline=ring or (0, 0, 0, 160), width=3)
-    return image
-
-
-def ellipse_ring(w, h, colour):
-    image, d = canvas(w, h)
-    d.ellipse((2, 2, w - 3, h - 3), fill=colour[:3] + (60,), outline=colour, width=4)
-    return image
-
-
-def star(filled, size=40):
-    image, d = canvas(size, size)
-    points = []
-    for i in range(10):
-        r = size / 2 - 2 if i % 2 == 0 else size / 5
-        a = -math.pi / 2 + i * math.pi / 5
-        points.append((size / 2 + r * math.cos(a), size / 2 + r * math.sin(a)))
-    d.polygon(points, fill=(255, 210, 40) if filled else (90, 90, 90), outline=(120, 80, 0), width=2)
-    return image
-
-
-def icon(colour, shape, size=72, mark=None):
-    image, d = canvas(size, size)
-    d.rounded_rectangle((1, 1, size - 2, size - 2), radius=12, fill=(40, 40, 60), outline=(230, 230, 230), width=3)
-    side_shape(d, shape, (16, 16, size - 17, size - 17), colour, (20, 20, 20))
-    if mark:
-        d.text((6, 4), mark, fill=(255, 255, 255))
-    return image
-
-
-def button(colour, pressed=False, w=200, h=72):
-    image, d = canvas(w, h)
-    top = 6 if pressed else 0
-    d.rounded_rectangle((0, top + 6, w - 1, h - 1), radius=18, fill=tuple(c // 2 for c in colour))
-    d.rounded_rectangle((0, top, w - 1, h - 7 + (0 if not pressed else 0)), radius=18, fill=colour,
-                        outline=(255, 255, 255), width=3)
-    return image
-
-
-def panel(w=96, h=96, fill=(30, 40, 70, 235), border=(220, 190, 120)):
-    image, d = canvas(w, h)
-    d.rounded_rectangle((0, 0, w - 1, h - 1), radius=24, fill=fill, outline=border, width=6)
-    return image
-
-
-def bar(colour, w=300, h=28):
-    image, d = canvas(w, h)
-    d.rounded_rectangle((0, 0, w - 1, h - 1), radius=h // 2, fill=colour)
-    return image
-
-
-def spark(i, count, colour):
-    image, d = canvas(64, 64)
-    r = 6 + 24 * (i + 1) / count
-    alpha = int(255 * (1 - i / count))
-    d.ellipse((32 - r, 32 - r, 32 + r, 32 + r), outline=colour + (alpha,), width=4)
-    for k in range(8):
-        a = k * math.pi / 4 + i * 0.2
-        d.line((32 + r * 0.5 * math.cos(a), 32 + r * 0.5 * math.sin(a),
-                32 + r * math.cos(a), 32 + r * math.sin(a)), fill=(255, 255, 255, alpha), width=2)
-    return image
-
-
-def tower_sheet(side):
-    prefix = SIDES[side][0]
-    return {"%stower_%02d.png" % (prefix, level): (lambda s=side, l=level: tower(s, l)) for level in TOWER_LEVELS}
-
-
-def soldier_sheet(kind):
-    walk, death = SOLDIER_KINDS[kind]
-    frames = {}
-    for side, (prefix, _, _, _) in enumerate(SIDES):
-        for facing in ("face", "back"):
-            for i in range(walk):
-                frames["%ssoldier_%smove_%02d.png" % (prefix, facing, i)] = \
-                    (lambda s=side, f=facing, i=i: soldier(s, kind, f, "move", i, walk))
-            for i in range(death):
-                frames["%ssoldier_%sdead_%02d.png" % (prefix, facing, i)] = \
-                    (lambda s=side, f=facing, i=i: soldier(s, kind, f, "dead", i, death))
-    return frames
-
-
-def gamelayer_sheet():
-    frames = {
-        "gamelayer_heroshadow.png": lambda: ellipse_ring(72, 28, (0, 0, 0, 140)),
-        "gamelayer_heroselected.png": lambda: ellipse_ring(88, 36, (255, 230, 60, 255)),
-        "gamelayer_soldiercountbg.png": lambda: bar((20, 20, 20, 200), 52, 26),
-        "gamelayer_attackarrow1.png": lambda: arrow(),
-        "gamelayer_flag.png": lambda: flag(),
-        "gamelayer_unknow.png": lambda: icon((200, 200, 200), "circle", 48, "?"),
-    }
-    for i in range(1, 4):
-        frames["gamelayer_star%02d.png" % i] = lambda i=i: star(True, 20 + 4 * i)
-    for i, radius in enumerate((300, 340, 380, 420)):
-        frames["gamelayer_attackrange%d.png" % i] = lambda r=radius: ellipse_ring(r, r * 3 // 5, (255, 80, 40, 220))
-    for i in range(4):
-        frames["gamelayer_heroicon_%02d.png" % i] = lambda i=i: icon((240, 200, 80) if i else (90, 90, 90),
-                                                                     ["circle", "square", "hexagon", "triangle"][i])
-        for look, colour in (("normal", (80, 160, 255)), ("disable", (110, 110, 110)), ("select", (255, 220, 60))):
-            frames["gamelayer_propicon%d_%s.png" % (i, look)] = \
-                lambda c=colour, i=i: icon(c, ["circle", "square", "hexagon", "triangle"][i], 80)
-    return frames
-
-
-def arrow():
-    image, d = canvas(64, 32)
-    d.polygon([(0, 10), (44, 10), (44, 0), (63, 16), (44, 31), (44, 22), (0, 22)], fill=(255, 240, 80),
-              outline=(120, 80, 0), width=2)
-    return image
-
-
-def flag():
-    image, d = canvas(40, 56)
-    d.line((6, 2, 6, 55), fill=(80, 60, 40), width=4)
-    d.polygon([(8, 4), (38, 14), (8, 26)], fill=(240, 240, 240), outline=(60, 60, 60))
-    return image
-
-
-def effect_sheet():
-    frames = {}
-    for i in range(8):
-        frames["effect1_hit_%02d.png" % i] = lambda i=i: spark(i, 8, (255, 200, 60))
-        frames["effect1_glow_%02d.png" % i] = lambda i=i: spark(i, 8, (120, 200, 255))
-    frames["effect1_gem_blue.png"] = lambda: icon((60, 120, 255), "hexagon", 40)
-    frames["effect1_gem_red.png"] = lambda: icon((255, 60, 60), "hexagon", 40)
-    return frames
-
-
-def widget_sheet():
-    return {
-        "ui_button_normal.png": lambda: button((60, 150, 80)),
-        "ui_button_pressed.png": lambda: button((40, 110, 60), pressed=True),
-        "ui_button_disabled.png": lambda: button((120, 120, 120)),
-        "ui_button_close.png": lambda: icon((220, 60, 50), "square", 56, "x"),
-        "ui_panel.png": lambda: panel(),
-        "ui_bar_bg.png": lambda: bar((30, 30, 30, 220)),
-        "ui_bar_fill.png": lambda: bar((90, 210, 90)),
-        "ui_coin.png": lambda: disc((250, 200, 40), 40, (140, 90, 0)),
-    }
-
-
-SHEETS = {
-    "GameEffect/Images/effect1": effect_sheet,
-    "GameLayer/gamelayer": gamelayer_sheet,
-    "UI/widgets": widget_sheet,
-}
-for _side, _name in enumerate(TOWER_SHEETS):
-    SHEETS["GameLayer/" + _name] = lambda s=_side: tower_sheet(s)
-for _kind in SOLDIER_KINDS:
-    SHEETS["GameLayer/soldier_%03d" % _kind] = lambda k=_kind: soldier_sheet(k)
-
-def glyph_strip(characters, w=24, h=32, colour=(255, 255, 255)):
-    """Equally sized glyphs in character order, for text atlases."""
-    from PIL import ImageFont
-    font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 28)
-    image, d = canvas(w * len(characters), h)
-    for i, ch in enumerate(characters):
-        box = d.textbbox((0, 0), ch, font=font)
-        x = i * w + (w - (box[2] - box[0])) / 2 - box[0]
-        d.text((x, (h - 28) / 2 - 2), ch, font=font, fill=colour, stroke_width=2, stroke_fill=(40, 20, 0))
-    return image
-
-
-# Loose pictures (texture-cache files).
-PICTURES = {
-    "common/commontipbg.png": lambda: panel(480, 120),
-    # Text atlas glyphs "+,-./0123456789" (start character "+"), 24 x 32 each.
-    "UI/digits.png": lambda: glyph_strip("+,-./0123456789"),
-}
-for _i in range(4):
-    PICTURES["common/common_prop_%d.png" % _i] = lambda i=_i: icon((80, 160, 255), SIDES[i][3], 96)
-
-
-# ---- packing and writing ------------------------------------------------------------------------------
-
-def pack(pictures, width=1024, padding=2):
-    """Shelf packing in name order: rows of pictures, tallest first within the sheet."""
-    order = sorted(pictures, key=lambda n: (-pictures[n].height, n))
-    x = y = shelf = 0
-    places = {}
-    for name in order:
-        w, h = pictures[name].size
-        if x + w > width:
-            x, y, shelf = 0, y + shelf + padding, 0
-        places[name] = (x, y)
-        x += w + padding
-        shelf = max(shelf, h)
-    return places, y + shelf
-
-
-def write_plist(path, texture, places, pictures):
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
-             '<plist version="1.0">', "<dict>", "  <key>frames</key>", "  <dict>"]
-    for name in sorted(places):
-        x, y = places[name]
-        w, h = pictures[name].size
-        lines.append("    <key>%s</key>" % escape(name))
-        lines.append("    <dict><key>x</key><integer>%d</integer><key>y</key><integer>%d</integer>"
-                     "<key>width</key><integer>%d</integer><key>height</key><integer>%d</integer></dict>"
-                     % (x, y, w, h))
-    lines += ["  </dict>", "  <key>metadata</key>",
-              "  <dict><key>texture</key><string>%s</string></dict>" % escape(texture), "</dict>", "</plist>", ""]
-    with open(path, "w", encoding="utf-8") as out:
-        out.write("\n".join(lines))
-
-
-def save_png(image, path):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    image.save(path, optimize=True)
-
-
-def build_sheet(root, name, frames):
-    pictures = {frame: draw() for frame, draw in frames.items()}
-    places, height = pack(pictures)
-    width = max(x + pictures[n].width for n, (x, _) in places.items())
-    sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-    for frame, (x, y) in places.items():
-        sheet.paste(pictures[frame], (x, y))
-    base = os.path.join(root, name)
-    save_png(sheet, base + ".png")
-    write_plist(base + ".plist", os.path.basename(name) + ".png", places, pictures)
+        out = os.path.join(root, "GameLayer", "tiledmaps")
+        result = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "maps", "generate.py"), "--out", out],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError("tools/maps/generate.py failed:\n" + result.stdout + result.stderr)
+    return kind, name, time.time() - started
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "resources")
-    for name, frames in sorted(SHEETS.items()):
-        build_sheet(root, name, frames())
-    for name, draw in sorted(PICTURES.items()):
-        save_png(draw(), os.path.join(root, name))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("root", nargs="?", default=os.path.join(ROOT, "resources"), help="resource root to write")
+    parser.add_argument("--sheets-only", action="store_true", help="leave the battle maps alone")
+    parser.add_argument("--only", nargs="+", metavar="NAME", help="only these sheets or pictures")
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1), help="parallel workers")
+    parser.add_argument("--list", action="store_true", help="list the families, sheets and pictures, draw nothing")
+    parser.add_argument("--verbose", action="store_true", help="print the time of every job")
+    args = parser.parse_args()
+
+    sheets.load_all()
+    registry = sheet.REGISTRY
+    if args.list:
+        for family, items in registry.families().items():
+            print(family)
+            for name in items["sheets"]:
+                print("  sheet   %s" % name)
+            for name in items["pictures"]:
+                print("  picture %s" % name)
+        return 0
+    # Frame names are global in the game: refuse one drawn by two sheets before drawing anything.
+    sheet.check_frame_names({name: list(fn()) for name, (_, fn) in registry.sheets.items()})
+
+    jobs = [("sheet", n, args.root) for n in sorted(registry.sheets)]
+    jobs += [("picture", n, args.root) for n in sorted(registry.pictures)]
+    if args.only:
+        unknown = set(args.only) - {n for _, n, _ in jobs}
+        if unknown:
+            parser.error("no sheet or picture named %s (see --list)" % ", ".join(sorted(unknown)))
+        jobs = [j for j in jobs if j[1] in args.only]
+    elif not args.sheets_only:
+        jobs.insert(0, ("maps", "battle maps", args.root))
+    started = time.time()
+    if args.jobs > 1:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as pool:
+            results = list(pool.map(_build, jobs))
+    else:
+        results = [_build(j) for j in jobs]
+    if args.verbose:
+        for kind, name, seconds in sorted(results, key=lambda r: -r[2]):
+            print("%6.2f s  %s %s" % (seconds, kind, name))
+    print("drew %d sheets and %d pictures%s into %s in %.1f s" % (
+        sum(1 for k, _, _ in results if k == "sheet"), sum(1 for k, _, _ in results if k == "picture"),
+        " and the battle maps" if any(k == "maps" for k, _, _ in results) else "", args.root,
+        time.time() - started))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

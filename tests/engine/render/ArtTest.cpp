@@ -31,8 +31,8 @@ std::set<std::string> frameNames(const std::string& sheet) {
 
 TEST(Art, CommittedPicturesMatchTheGenerator) {
     testing_support::TempDir out;
-    std::string command =
-        "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) + "/tools/art/make_art.py " + out.path();
+    std::string command = "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) +
+                          "/tools/art/make_art.py --sheets-only --jobs 4 " + out.path();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
