@@ -1,11 +1,11 @@
 #include "BaseLayer.h"
 
+#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 
 BaseLayer::~BaseLayer() {
     removeTouchEventListener();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/app/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {

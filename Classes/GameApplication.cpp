@@ -8,10 +8,10 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/AudioEngine.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 // The game's application: the drawing-surface attributes, the window and its 1280 x 720 exact-fit design
 // resolution, the first scene, the background and foreground hooks, and the teardown of the shared services

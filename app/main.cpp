@@ -7,14 +7,15 @@
 #include "GameApplication.h"
 #include "SDK/Bridge/DesktopHost.h"
 
-#include "engine/backend/Backend.h"
+#include "app/CommandLine.h"
+#include "app/Script.h"
+#include "engine/app/Backend.h"
+#include "engine/app/Director.h"
+#include "engine/app/Language.h"
 #include "engine/base/Log.h"
-#include "engine/platform/CommandLine.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Language.h"
-#include "engine/platform/Script.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+#include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,9 +54,9 @@ void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigne
     }
 }
 
-bool takesScreenshots(const engine::Script& script) {
-    for (const engine::ScriptCommand& command : script.commands) {
-        if (command.kind == engine::ScriptCommand::Kind::SCREENSHOT) return true;
+bool takesScreenshots(const app::Script& script) {
+    for (const app::ScriptCommand& command : script.commands) {
+        if (command.kind == app::ScriptCommand::Kind::SCREENSHOT) return true;
     }
     return false;
 }
@@ -63,25 +64,28 @@ bool takesScreenshots(const engine::Script& script) {
 } // namespace
 
 int main(int argc, char** argv) {
-    engine::LaunchOptions options;
+    app::LaunchOptions options;
     std::string error;
-    if (!engine::parseCommandLine(argc, argv, options, error)) return usageError(error);
+    if (!app::parseCommandLine(argc, argv, options, error)) return usageError(error);
     if (options.help) {
-        std::fputs(engine::commandLineUsage("ostrovel").c_str(), stdout);
+        std::fputs(app::commandLineUsage("ostrovel").c_str(), stdout);
         return kExitOk;
     }
-    engine::resolveDefaults(options, OSTROVEL_DEFAULT_RESOURCES);
-    if (!engine::validateLaunchOptions(options, error)) return usageError(error);
+    app::resolveDefaults(options, OSTROVEL_DEFAULT_RESOURCES);
+    if (!app::validateLaunchOptions(options, error)) return usageError(error);
 
-    engine::Script script;
+    app::Script script;
     bool scripted = !options.scriptPath.empty();
     if (scripted) {
         std::string text = engine::FileUtils::getInstance().getStringFromFile(options.scriptPath);
-        if (!engine::Script::parse(text, options.scriptPath, script, error)) {
+        if (!app::Script::parse(text, options.scriptPath, script, error)) {
             std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
             return kExitUsage;
         }
     }
+
+    // The SDL layer supplies pictures, text and sound, whichever backend draws.
+    engine::installSdlPlatform();
 
     // From here on the run may write (the data directory, settings, screenshots).
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
                 director.step(engine::Director::FIXED_DT);
                 return !director.isEndRequested();
             };
-            engine::ScriptRunner runner(director, {options.screenshotDir, options.frames}, stepFrame);
+            app::ScriptRunner runner(director, {options.screenshotDir, options.frames}, stepFrame);
             if (!runner.run(script, error)) {
                 std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
                 result = kExitFailed;

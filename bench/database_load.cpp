@@ -1,7 +1,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "SDK/Common/GameDataManager.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 
 #include <benchmark/benchmark.h>
 

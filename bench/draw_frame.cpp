@@ -1,14 +1,14 @@
 // Drawing one battle-like frame with the software renderer (the window's and the offscreen backend's): a
 // background, 300 sprites (a third turned, a third mirrored, a third faded), 20 text labels and a clipping hole.
-#include "engine/backend/OffscreenBackend.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/app/Director.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sdl/OffscreenBackend.h"
 
 #include <benchmark/benchmark.h>
 

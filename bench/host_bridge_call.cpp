@@ -2,7 +2,7 @@
 // converts its texts and calls into a real JVM running the Java host. And the cost without a VM (the desktop
 // default), where every call is a failed lookup.
 #include "SDK/Bridge/AdsManager.h"
-#include "engine/platform/JniHelper.h"
+#include "engine/jni/JniHelper.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Drawing the widest battle map (2560 x 720, three tile layers) into the 1280 x 720 software canvas, as every
 // frame of a battle does, scrolled to its middle so that half of the map lies off screen.
 
-#include "engine/backend/SoftwareCanvas.h"
+#include "engine/sdl/SoftwareCanvas.h"
 #include "engine/tiled/TiledMap.h"
 
 #include <benchmark/benchmark.h>

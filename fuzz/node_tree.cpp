@@ -1,7 +1,7 @@
 // Node-tree files (".csb", JSON) with their timelines; a damaged one must only fail, with a message. A file that
 // reads well is also turned into nodes and its timeline played, so odd but valid values are exercised too.
 #include "engine/base/Ref.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/NodeTreeReader.h"
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the headless-script parser, and splits them into words for the command-line parser.
-#include "engine/platform/Script.h"
-#include "engine/platform/CommandLine.h"
+#include "app/Script.h"
+#include "app/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    engine::Script script;
+    app::Script script;
     std::string error;
-    engine::Script::parse(text, "fuzz.txt", script, error);
+    app::Script::parse(text, "fuzz.txt", script, error);
 
     std::vector<std::string> words{"ostrovel"};
     std::istringstream in(text);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
-    engine::LaunchOptions options;
-    engine::parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+    app::LaunchOptions options;
+    app::parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "Data/TableLayouts.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <cstdio>
 #include <filesystem>

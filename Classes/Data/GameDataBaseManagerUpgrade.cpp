@@ -8,7 +8,7 @@
 #include "Data/UpgradeSchema.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

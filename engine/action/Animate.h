@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/action/Action.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/time/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/action/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/time/Action.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/action/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/time/Action.h"
 
 namespace engine {
 

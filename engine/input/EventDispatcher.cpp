@@ -1,10 +1,10 @@
 #include "EventDispatcher.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/KeepAlive.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>

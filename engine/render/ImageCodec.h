@@ -3,19 +3,36 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// Picture files. Decoding works without a display (no window or renderer is needed).
-// Every call answers false with a message naming the file in `error` when it fails.
+// Picture files, as the platform decodes and writes them. The SDL layer installs its codec at start (any format
+// SDL_image reads, PNG written); until then, and in programs without it, a stand-in reads only the size of a PNG
+// from its header and answers a transparent picture of that size (sizes and layout stay right without any picture
+// library) and cannot write. Decoding needs no display. Every call answers false with a message naming the file
+// in `error` when it fails.
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
 
-// Decodes a PNG (or any format the platform reads) held in memory. `name` is only used in messages.
+    // Decodes a picture held in memory. `name` is only used in messages.
+    virtual bool decode(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error) = 0;
+    // Writes a PNG atomically (the target is either untouched or the complete new file).
+    virtual bool savePng(const Image& image, const std::string& path, std::string* error) = 0;
+
+    // The codec in use.
+    static ImageCodec& get();
+    // Installs a codec (null: the stand-in again); answers the one installed before.
+    static std::shared_ptr<ImageCodec> install(std::shared_ptr<ImageCodec> codec);
+};
+
+// The codec in use, for the common calls.
 bool decodeImage(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error);
 // Reads and decodes a picture file; a relative name is looked up in the resource root.
 bool loadImageFile(const std::string& filename, Image& out, std::string* error);
-// Writes a PNG atomically (the target is either untouched or the complete new file).
 bool saveImagePng(const Image& image, const std::string& path, std::string* error);
 
 } // namespace engine

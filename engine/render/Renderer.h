@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Geometry.h"
-#include "engine/scene/AffineTransform.h"
 
 namespace engine {
 

@@ -100,7 +100,7 @@ void Label::layout() {
     if (m_dimensions.width > 0) request.wrapWidth = int(m_dimensions.width) - 2 * m_outlineWidth;
     Image text;
     std::string error;
-    if (!TextRasterizer::render(request, text, &error)) {
+    if (!TextRasterizer::get().render(request, text, &error)) {
         if (!m_warned) log("label: %s", error.c_str());
         m_warned = true;
     }
@@ -109,7 +109,7 @@ void Label::layout() {
     if (m_glyphs && m_outlineWidth > 0) {
         request.outline = m_outlineWidth;
         Image ring;
-        if (TextRasterizer::render(request, ring, nullptr) && !ring.empty())
+        if (TextRasterizer::get().render(request, ring, nullptr) && !ring.empty())
             m_outline = Texture::createWithImage(std::move(ring));
     }
     Size textSize = m_glyphs ? m_glyphs->getContentSize() : Size::ZERO;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Texture.h"
 
 #include <string>
 

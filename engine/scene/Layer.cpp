@@ -1,7 +1,7 @@
 #include "Layer.h"
 
-#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeHost.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ bool Layer::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(NodeHost::get().getDesignSize());
     return true;
 }
 
@@ -24,7 +24,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 bool LayerColor::init() { return init(Color4B(0, 0, 0, 0)); }
 
 bool LayerColor::init(const Color4B& color) {
-    Size size = Director::getInstance().getWinSize();
+    Size size = NodeHost::get().getDesignSize();
     return init(color, size.width, size.height);
 }
 

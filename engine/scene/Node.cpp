@@ -1,11 +1,9 @@
 #include "Node.h"
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/Touch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/NodeHost.h"
+#include "engine/time/Action.h"
+#include "engine/time/ActionManager.h"
 #include "engine/time/Scheduler.h"
 
 #include <algorithm>
@@ -17,8 +15,8 @@ namespace {
 
 unsigned long g_nextArrival = 0;
 
-Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
-ActionManager& actions() { return Director::getInstance().getActionManager(); }
+Scheduler& scheduler() { return NodeHost::get().getScheduler(); }
+ActionManager& actions() { return NodeHost::get().getActionManager(); }
 
 unsigned char multiplyChannel(unsigned char own, unsigned char parent) {
     return static_cast<unsigned char>((static_cast<unsigned>(own) * parent + 127) / 255);
@@ -32,10 +30,10 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     // Whatever still refers to this node by address goes first.
-    Director& director = Director::getInstance();
-    director.getActionManager().removeAllActionsFromTarget(this);
-    director.getScheduler().unscheduleAllForTarget(this);
-    director.getEventDispatcher().removeEventListenersForTarget(this);
+    NodeHost& host = NodeHost::get();
+    host.getActionManager().removeAllActionsFromTarget(this);
+    host.getScheduler().unscheduleAllForTarget(this);
+    host.forgetNode(this);
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();
@@ -211,10 +209,6 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
-}
-
 Rect Node::getBoundingBox() const { return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, m_contentSize)); }
 
 // --- Look -------------------------------------------------------------------------------------------------
@@ -280,7 +274,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
-    Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+    NodeHost::get().forgetNode(this);
     std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
     for (auto& child : snapshot)
         child->cleanup();
@@ -293,7 +287,8 @@ Action* Node::runAction(Action* action) {
         log("Node '%s': runAction of a null action ignored", m_name.c_str());
         return nullptr;
     }
-    actions().addAction(action, this);
+    // A node off stage holds what it is given until it enters (its entry resumes it).
+    actions().addAction(action, this, !m_running);
     return action;
 }
 
@@ -307,13 +302,13 @@ size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRun
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler().scheduleUpdate(
-        this, [this](float dt) { update(dt); }, priority);
+        this, [this](float dt) { update(dt); }, priority, !m_running);
 }
 
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
 void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
-    scheduler().schedule(std::move(callback), this, interval, repeat, delay, key);
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, key, !m_running);
 }
 
 void Node::schedule(TimerCallback callback, float interval, const std::string& key) {
@@ -339,6 +334,8 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    // Off stage everything stays held; the entry resumes it.
+    if (!m_running) return;
     scheduler().resumeTarget(this);
     actions().resumeTarget(this);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/AffineTransform.h"
 #include "engine/time/Scheduler.h" // REPEAT_FOREVER
 
 #include <functional>
@@ -13,7 +13,6 @@ namespace engine {
 
 class Action;
 class Renderer;
-class Touch;
 
 // A node of the scene graph. Positions are design units in the parent's space (origin lower left, y up);
 // rotation is degrees clockwise; opacity is 0-255.
@@ -26,11 +25,12 @@ class Touch;
 // releases its paused actions and timers, then enters the children, so code after the base call in an override
 // runs once the children have entered. Adding a child to a running parent enters the child inside addChild.
 // onExit() pauses the node's actions and timers, marks it not running, then exits the children. A node that is
-// not running runs no actions, updates or timers and its listeners get no events; they start when it enters.
+// not running runs no actions, updates or timers and its listeners get no events; they start when it enters
+// (what it is given off stage starts held, and the entry's resume releases it).
 //
 // pause() holds the update, timers and actions the node has at the moment of the call; those added afterwards
-// run until the next pause(). resume() releases everything of the node. Pauses are not counted and not passed
-// to children, and event listeners are not affected.
+// run until the next pause(). resume() releases everything of the node; off stage it does nothing (the entry
+// resumes). Pauses are not counted and not passed to children, and event listeners are not affected.
 class Node : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -121,8 +121,10 @@ public:
     // The same, with node points measured from the anchor point.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
-    // A touch's location in this node's space.
-    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // A touch's location in this node's space (any touch type with getLocation(), null giving the origin).
+    template <class TouchType> Vec2 convertTouchToNodeSpace(const TouchType* touch) const {
+        return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
+    }
     // The axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect getBoundingBox() const;
 

@@ -1,6 +1,6 @@
 #include "Scene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/NodeHost.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(NodeHost::get().getDesignSize());
     return true;
 }
 

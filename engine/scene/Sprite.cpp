@@ -1,10 +1,10 @@
 #include "Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/GreyEffect.h"
+#include "engine/render/GreyEffect.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Texture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteSheet.h"
-#include "engine/scene/TextureCache.h"
 
 namespace engine {
 namespace {

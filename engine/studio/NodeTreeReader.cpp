@@ -1,6 +1,6 @@
 #include "NodeTreeReader.h"
 
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

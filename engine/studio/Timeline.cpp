@@ -1,7 +1,7 @@
 #include "Timeline.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
-#include "engine/scene/KeepAlive.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/action/Action.h"
 #include "engine/studio/NodeTreeDescription.h"
 #include "engine/studio/TimelinePlayhead.h"
+#include "engine/time/Action.h"
 
 #include <functional>
 #include <map>

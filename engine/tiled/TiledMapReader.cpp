@@ -1,6 +1,6 @@
 #include "TiledMapReader.h"
 
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <tinyxml2.h>
 #include <zlib.h>

@@ -1,8 +1,7 @@
 #include "Scheduler.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
-#include "engine/scene/KeepAlive.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 
@@ -14,7 +13,6 @@ constexpr double kTimeEpsilon = 1e-6;
 
 struct Scheduler::Entry {
     Ref* target = nullptr;
-    Node* node = nullptr; // the target as a node, for the running check; null for other targets
     Callback callback;
     std::string key;
     bool isUpdate = false;
@@ -34,7 +32,7 @@ struct Scheduler::Entry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::scheduleUpdate(Ref* target, Callback update, int priority) {
+void Scheduler::scheduleUpdate(Ref* target, Callback update, int priority, bool held) {
     if (!target) return;
     TargetRecord& record = m_targets[target];
     if (record.update) {
@@ -43,10 +41,10 @@ void Scheduler::scheduleUpdate(Ref* target, Callback update, int priority) {
     }
     auto entry = std::make_unique<Entry>();
     entry->target = target;
-    entry->node = dynamic_cast<Node*>(target);
     entry->callback = std::move(update);
     entry->isUpdate = true;
     entry->priority = priority;
+    entry->paused = held;
     entry->arrival = ++m_arrival;
     entry->fresh = m_stepping;
     record.update = entry.get();
@@ -72,14 +70,14 @@ bool Scheduler::isUpdateScheduled(const Ref* target) const {
 }
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
-                         const std::string& key) {
+                         const std::string& key, bool held) {
     if (!target || !callback) return;
     unschedule(key, target);
     auto entry = std::make_unique<Entry>();
     entry->target = target;
-    entry->node = dynamic_cast<Node*>(target);
     entry->callback = std::move(callback);
     entry->key = key;
+    entry->paused = held;
     entry->arrival = ++m_arrival;
     entry->interval = std::max(0.0f, interval);
     entry->delay = std::max(0.0f, delay);
@@ -182,9 +180,7 @@ void Scheduler::removeEntry(Entry* entry) {
 }
 
 void Scheduler::update(float dt) {
-    auto runnable = [](const Entry* e) {
-        return !e->dead && !e->fresh && !e->paused && (!e->node || e->node->isRunning());
-    };
+    auto runnable = [](const Entry* e) { return !e->dead && !e->fresh && !e->paused; };
     m_stepping = true;
     // Index loops: callbacks may append entries (they are fresh and skipped) but never free any.
     for (size_t i = 0; i < m_updates.size(); ++i) {

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-class Node;
 class Ref;
 
 // A timer's repeat count meaning "until unscheduled".
@@ -18,10 +17,11 @@ inline constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
 //   1. per-frame updates, lower priority first, equal priorities in scheduling order;
 //   2. timers, in scheduling order.
 // An entry added during a step starts with the next step; an entry removed during a step never fires again.
-// A target that is a node runs only while the node is running. Time is in seconds.
+// Time is in seconds.
 //
 // Pausing a target holds the entries it has at that moment; entries added afterwards run until the target is
-// paused again. Resuming releases all of them.
+// paused again (an entry may also start held: a node off stage holds its timers until it enters). Resuming
+// releases all of them.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -31,15 +31,16 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // One update per target; scheduling it again changes nothing but logs.
-    void scheduleUpdate(Ref* target, Callback update, int priority);
+    // One update per target; scheduling it again changes nothing but logs. `held`: starts paused.
+    void scheduleUpdate(Ref* target, Callback update, int priority, bool held = false);
     void unscheduleUpdate(Ref* target);
     bool isUpdateScheduled(const Ref* target) const;
 
     // Fires `callback` after `delay`, then every `interval`, `repeat` more times (REPEAT_FOREVER: no end).
     // At most one firing per step; the argument is the time since the previous firing (or since scheduling).
     // A key already scheduled for the target is replaced.
-    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, const std::string& key,
+                  bool held = false);
     void unschedule(const std::string& key, const Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
     // Timers only; the update stays.

@@ -1,8 +1,8 @@
 #include "ScrollView.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/KeepAlive.h"
 
 #include <algorithm>
 #include <cmath>

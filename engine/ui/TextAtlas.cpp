@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Texture.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Widget.h"
 
 #include <string>

@@ -1,11 +1,11 @@
 #include "Widget.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Director.h"
-#include "engine/scene/KeepAlive.h"
+#include "engine/scene/NodeHost.h"
 
 namespace engine::ui {
 
@@ -26,14 +26,14 @@ bool Widget::init() {
 
 Widget::~Widget() {
     if (m_listener) {
-        Director::getInstance().getEventDispatcher().removeEventListener(m_listener);
+        NodeHost::get().getEventDispatcher().removeEventListener(m_listener);
         m_listener->release();
     }
 }
 
 void Widget::registerListener() {
     if (m_listener && !m_listener->getNode())
-        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
+        NodeHost::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
 void Widget::setTouchEnabled(bool enabled) {
@@ -42,7 +42,7 @@ void Widget::setTouchEnabled(bool enabled) {
     if (enabled)
         registerListener();
     else if (m_listener)
-        Director::getInstance().getEventDispatcher().removeEventListener(m_listener);
+        NodeHost::get().getEventDispatcher().removeEventListener(m_listener);
 }
 
 void Widget::onEnter() {

@@ -4,13 +4,13 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/app/View.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/ArmatureDataManager.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/RecordingAudioEngine.h"
-#include "engine/platform/UserDefault.h"
-#include "engine/platform/View.h"
+#include "engine/studio/ArmatureDataManager.h"
 #include "support/EngineTest.h"
+#include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

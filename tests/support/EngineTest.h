@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>

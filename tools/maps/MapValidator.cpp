@@ -2,7 +2,7 @@
 
 #include "Main/GameLayer/GameLayer.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/tiled/TiledMapReader.h"
 
 #include <rapidjson/document.h>

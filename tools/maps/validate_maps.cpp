@@ -7,10 +7,14 @@
 // any has a problem, 2 on bad usage.
 #include "MapValidator.h"
 
+#include "engine/sdl/SdlPlatform.h"
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // Tileset pictures are decoded as the game decodes them.
+    engine::installSdlPlatform();
     std::vector<map_validator::CampaignMap> campaign;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/JniHelper.h"
+#include "engine/jni/JniHelper.h"
 
 #include <string>
 

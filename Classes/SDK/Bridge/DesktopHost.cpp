@@ -2,7 +2,7 @@
 
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/HostCallbacks.h"
-#include "engine/platform/JniHelper.h"
+#include "engine/jni/JniHelper.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,10 +3,10 @@
 #include "Data/GameDataBaseManager.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
+#include "engine/app/Director.h"
+#include "engine/app/MainThreadQueue.h"
+#include "engine/jni/JniHelper.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/JniHelper.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
 
 #include <climits>

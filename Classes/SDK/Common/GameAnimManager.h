@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/platform/ArmatureDataManager.h"
+#include "engine/studio/ArmatureDataManager.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "SDK/Common/GameConfigManager.h"
 
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/app/Application.h"
+#include "engine/files/FileUtils.h"
 
 #include <tinyxml2.h>
 

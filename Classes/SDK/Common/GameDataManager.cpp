@@ -1,6 +1,6 @@
 #include "SDK/Common/GameDataManager.h"
 
-#include "engine/platform/UserDefault.h"
+#include "engine/files/UserDefault.h"
 
 #include <charconv>
 #include <ctime>

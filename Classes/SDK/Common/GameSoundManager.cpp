@@ -2,7 +2,7 @@
 
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 GameSoundManager* GameSoundManager::sm_pGameSoundManager = nullptr;
 

@@ -1,10 +1,9 @@
 #include "SDK/Common/GameUtils.h"
 
-#include "engine/backend/Backend.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -369,9 +368,9 @@ bool GameUtils::screenSnapshot() {
     std::string name = engine::formatString("screenshot%02d.png", s_snapshotCount++);
     engine::Director& director = engine::Director::getInstance();
     const std::string& root = engine::FileUtils::getInstance().getWritablePath();
-    if (!director.getRunningScene() || !director.getBackend() || root.empty()) return false;
+    if (!director.getRunningScene() || root.empty()) return false;
     std::string error;
-    if (!director.getBackend()->saveScreenshot(root + name, error)) {
+    if (!director.saveScreenshot(root + name, error)) {
         engine::log("screenSnapshot: %s", error.c_str());
         return false;
     }

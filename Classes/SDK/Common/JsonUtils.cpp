@@ -2,7 +2,7 @@
 
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>

@@ -1,7 +1,7 @@
-#include "engine/jni/JvmForTest.h"
+#include "support/JvmForTest.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/JniHelper.h"
+#include "engine/jni/JniHelper.h"
 
 #include <dlfcn.h>
 #include <thread>

@@ -1,5 +1,5 @@
 // The committed pictures are exactly what the art generator makes, and carry the frame names the game asks for.
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteSheet.h"
 #include "support/TempDir.h"
 

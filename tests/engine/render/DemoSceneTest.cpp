@@ -1,7 +1,6 @@
 // The demo scene drawn offscreen and compared with a stored picture. To accept a deliberate change of the
 // drawing, run the test with OSTROVEL_UPDATE_REFERENCE=1 and look at the new tests/fixtures/draw/demo_scene.png.
-#include "engine/backend/OffscreenBackend.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sdl/OffscreenBackend.h"
 #include "engine/tiled/TiledMap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"

@@ -1,9 +1,9 @@
 #include "engine/scene/SpriteSheet.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 #include "engine/action/Animate.h"
-#include "engine/backend/SoftwareCanvas.h"
+#include "engine/app/Language.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Language.h"
+#include "engine/files/FileUtils.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/ClippingNode.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sdl/SoftwareCanvas.h"
 #include "support/EngineTest.h"
 
 #include <cstdlib>
@@ -189,7 +189,7 @@ TEST_F(DrawablesTest, LabelWrapsToItsWidth) {
     request.fontSize = 24;
     request.text = cases[0].text;
     request.wrapWidth = 150;
-    std::vector<std::string> lines = TextRasterizer::layoutLines(request, nullptr);
+    std::vector<std::string> lines = TextRasterizer::get().layoutLines(request, nullptr);
     std::string joined;
     for (const std::string& piece : lines)
         joined += (joined.empty() ? "" : " ") + piece;
@@ -197,14 +197,14 @@ TEST_F(DrawablesTest, LabelWrapsToItsWidth) {
     EXPECT_GT(lines.size(), 3u);
     request.fontFile = "fonts/Chinese.ttf";
     request.text = cases[1].text;
-    lines = TextRasterizer::layoutLines(request, nullptr);
+    lines = TextRasterizer::get().layoutLines(request, nullptr);
     EXPECT_EQ(lines.size(), 3u);
     for (const std::string& piece : lines) {
         Image picture;
         TextRasterizer::Request one = request;
         one.text = piece;
         one.wrapWidth = 0;
-        ASSERT_TRUE(TextRasterizer::render(one, picture, nullptr));
+        ASSERT_TRUE(TextRasterizer::get().render(one, picture, nullptr));
         EXPECT_LE(picture.width, 150) << piece;
     }
 }

@@ -1,5 +1,5 @@
 // Every node-tree file the game ships loads: its types, frames, pictures and fonts all exist.
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "support/EngineTest.h"

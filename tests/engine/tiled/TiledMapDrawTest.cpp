@@ -1,5 +1,5 @@
-#include "engine/backend/SoftwareCanvas.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/sdl/SoftwareCanvas.h"
 #include "engine/tiled/TiledMap.h"
 
 #include "support/TempDir.h"

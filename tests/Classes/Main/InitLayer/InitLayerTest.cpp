@@ -8,13 +8,13 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/RecordingAudioEngine.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "support/EngineTest.h"
+#include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

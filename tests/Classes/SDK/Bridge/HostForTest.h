@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/jni/JvmForTest.h"
+#include "support/JvmForTest.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "SDK/Common/GameAnimManager.h"
-#include "engine/action/Action.h"
-#include "engine/platform/ArmatureDataManager.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/ArmatureDataManager.h"
+#include "engine/time/Action.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>

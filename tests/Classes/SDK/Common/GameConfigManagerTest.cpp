@@ -1,7 +1,7 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/app/Application.h"
+#include "engine/files/FileUtils.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

@@ -1,6 +1,6 @@
 #include "SDK/Common/GameDataManager.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

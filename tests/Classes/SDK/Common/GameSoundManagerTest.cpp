@@ -1,10 +1,10 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/MixerAudioEngine.h"
-#include "engine/platform/RecordingAudioEngine.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+#include "engine/sdl/MixerAudioEngine.h"
+#include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "SDK/Common/GameUtils.h"
-#include "engine/backend/Backend.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/app/Backend.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "support/CommaLocale.h"
 #include "support/TempDir.h"
 

@@ -4,14 +4,14 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/RecordingAudioEngine.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "support/EngineTest.h"
+#include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

@@ -1,0 +1,269 @@
+#include "Script.h"
+
+#include "engine/app/Backend.h"
+#include "engine/app/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr unsigned long kMaxCount = 100000000;
+constexpr unsigned long kDefaultDragMoves = 10;
+
+bool parseNumber(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool parseCount(const std::string& text, unsigned long& out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    out = std::strtoul(text.c_str(), nullptr, 10);
+    return out <= kMaxCount;
+}
+
+bool parseTag(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 10) return false;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size()) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// A file name without any path: letters, digits, '_', '-', '.', not starting with '.'.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.size() > 100) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Parses one line's words into `command`; answers an empty string or what is wrong.
+std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    const std::string& verb = w[0];
+    auto point = [&](size_t at, Vec2& out) { return parseNumber(w[at], out.x) && parseNumber(w[at + 1], out.y); };
+    if (verb == "frames") {
+        command.kind = Kind::FRAMES;
+        if (w.size() != 2 || !parseCount(w[1], command.count)) return "usage: frames N (a whole number, 0 or more)";
+        return "";
+    }
+    if (verb == "touch") {
+        static const std::pair<const char*, Kind> phases[] = {
+            {"down", Kind::TOUCH_DOWN}, {"move", Kind::TOUCH_MOVE}, {"up", Kind::TOUCH_UP}};
+        if (w.size() != 4) return "usage: touch down|move|up X Y";
+        for (const auto& [name, kind] : phases) {
+            if (w[1] == name) command.kind = kind;
+        }
+        if (command.kind == Kind::QUIT) return "touch needs down, move or up, not '" + w[1] + "'";
+        if (!point(2, command.from)) return "touch needs two numbers X Y";
+        return "";
+    }
+    if (verb == "drag") {
+        command.kind = Kind::DRAG;
+        if (w.size() != 5 && w.size() != 6) return "usage: drag X1 Y1 X2 Y2 [FRAMES]";
+        if (!point(1, command.from) || !point(3, command.to)) return "drag needs four numbers X1 Y1 X2 Y2";
+        command.count = kDefaultDragMoves;
+        if (w.size() == 6 && (!parseCount(w[5], command.count) || command.count == 0)) {
+            return "drag FRAMES must be a whole number of 1 or more";
+        }
+        return "";
+    }
+    if (verb == "back" || verb == "quit") {
+        command.kind = verb == "back" ? Kind::BACK : Kind::QUIT;
+        if (w.size() != 1) return verb + " takes no arguments";
+        return "";
+    }
+    if (verb == "screenshot") {
+        command.kind = Kind::SCREENSHOT;
+        if (w.size() != 2 || !isPlainName(w[1])) {
+            return "usage: screenshot NAME (letters, digits, '_', '-', '.'; no path)";
+        }
+        command.text = w[1];
+        return "";
+    }
+    if (verb == "expect") {
+        if (w.size() == 3 && w[1] == "scene") {
+            command.kind = Kind::EXPECT_SCENE;
+            if (!parseTag(w[2], command.tag)) return "expect scene needs a whole-number tag";
+            return "";
+        }
+        if (w.size() == 3 && w[1] == "visible") {
+            command.kind = Kind::EXPECT_VISIBLE;
+            command.text = w[2];
+            return "";
+        }
+        return "usage: expect scene TAG | expect visible NODENAME";
+    }
+    return "unknown command '" + verb + "'";
+}
+
+// Counts the nodes named `name` in the tree under `node` (itself included) and those of them shown.
+void countNamed(const Node* node, const std::string& name, int& found, int& shown) {
+    if (node->getName() == name) {
+        ++found;
+        if (node->isVisibleInTree()) ++shown;
+    }
+    for (const Node* child : node->getChildren())
+        countNamed(child, name, found, shown);
+}
+
+} // namespace
+
+bool Script::parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
+    out.fileName = fileName;
+    out.commands.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.empty()) continue;
+        ScriptCommand command;
+        command.line = number;
+        std::string problem = parseWords(words, command);
+        if (!problem.empty()) {
+            error = fileName + ":" + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        out.commands.push_back(command);
+    }
+    return true;
+}
+
+ScriptRunner::ScriptRunner(Director& director, Options options, std::function<bool()> stepFrame)
+    : m_director(director), m_options(std::move(options)), m_stepFrame(std::move(stepFrame)) {}
+
+bool ScriptRunner::run(const Script& script, std::string& error) {
+    for (const ScriptCommand& command : script.commands) {
+        std::string message;
+        if (!execute(command, message)) {
+            error = script.fileName + ":" + std::to_string(command.line) + ": " + message;
+            return false;
+        }
+        if (m_quit) break;
+    }
+    return true;
+}
+
+bool ScriptRunner::frame(std::string& message) {
+    if (m_options.frameLimit && m_frames >= m_options.frameLimit) {
+        message = "the frame limit of " + std::to_string(m_options.frameLimit) + " frames (--frames) is reached";
+        return false;
+    }
+    ++m_frames;
+    if (!m_stepFrame()) {
+        message = "the game stopped";
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::touch(int phase, const Vec2& at, std::string& message) {
+    m_director.getEventDispatcher().queueTouch(static_cast<TouchPhase>(phase), at, 0);
+    return frame(message);
+}
+
+bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+    case Kind::FRAMES:
+        for (unsigned long i = 0; i < c.count; ++i) {
+            if (!frame(message)) return false;
+        }
+        return true;
+    case Kind::TOUCH_DOWN:
+        return touch(static_cast<int>(TouchPhase::BEGAN), c.from, message);
+    case Kind::TOUCH_MOVE:
+        return touch(static_cast<int>(TouchPhase::MOVED), c.from, message);
+    case Kind::TOUCH_UP:
+        return touch(static_cast<int>(TouchPhase::ENDED), c.from, message);
+    case Kind::DRAG: {
+        if (!touch(static_cast<int>(TouchPhase::BEGAN), c.from, message)) return false;
+        for (unsigned long i = 1; i <= c.count; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(c.count);
+            if (!touch(static_cast<int>(TouchPhase::MOVED), c.from + (c.to - c.from) * t, message)) return false;
+        }
+        return touch(static_cast<int>(TouchPhase::ENDED), c.to, message);
+    }
+    case Kind::BACK:
+        m_director.getEventDispatcher().queueKey(KeyCode::BACK, true);
+        m_director.getEventDispatcher().queueKey(KeyCode::BACK, false);
+        return frame(message);
+    case Kind::SCREENSHOT: {
+        Backend* backend = m_director.getBackend();
+        if (!backend) {
+            message = "screenshot: no backend to take it";
+            return false;
+        }
+        std::string dir = m_options.screenshotDir.empty() ? "." : m_options.screenshotDir;
+        std::string name = c.text;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
+        std::string why;
+        // A backend that draws nothing says so itself; no directory is made for it.
+        if (backend->renderer() && !FileUtils::getInstance().createDirectories(dir, &why)) {
+            message = "screenshot: " + why;
+            return false;
+        }
+        if (!backend->saveScreenshot(dir + "/" + name, why)) {
+            message = "screenshot: " + why;
+            return false;
+        }
+        return true;
+    }
+    case Kind::EXPECT_SCENE: {
+        Scene* scene = m_director.getRunningScene();
+        if (!scene) {
+            message = "expected scene tag " + std::to_string(c.tag) + ", but no scene is running";
+            return false;
+        }
+        if (scene->getTag() != c.tag) {
+            message = "expected scene tag " + std::to_string(c.tag) + ", the running scene has tag " +
+                      std::to_string(scene->getTag());
+            return false;
+        }
+        return true;
+    }
+    case Kind::EXPECT_VISIBLE: {
+        int found = 0, shown = 0;
+        if (Scene* scene = m_director.getRunningScene()) countNamed(scene, c.text, found, shown);
+        if (found == 0) {
+            message = "expected a visible node '" + c.text + "', but the running scene has no node of that name";
+            return false;
+        }
+        if (shown == 0) {
+            message = "node '" + c.text + "' is hidden (it or an ancestor is not visible)";
+            return false;
+        }
+        return true;
+    }
+    case Kind::QUIT:
+        m_quit = true;
+        return true;
+    }
+    return true;
+}
+
+} // namespace app

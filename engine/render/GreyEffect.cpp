@@ -1,0 +1,29 @@
+#include "GreyEffect.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+
+namespace engine {
+
+GreyEffect& GreyEffect::getInstance() {
+    static GreyEffect effect;
+    if (!effect.m_loaded || !effect.m_valid) effect.reload();
+    return effect;
+}
+
+bool GreyEffect::reload() {
+    FileUtils& files = FileUtils::getInstance();
+    m_loaded = true;
+    m_vertex = files.getStringFromFile(kVertexFile);
+    m_fragment = files.getStringFromFile(kFragmentFile);
+    m_error.clear();
+    if (m_vertex.empty())
+        m_error = std::string(kVertexFile) + ": grey effect program missing or empty";
+    else if (m_fragment.empty())
+        m_error = std::string(kFragmentFile) + ": grey effect program missing or empty";
+    m_valid = m_error.empty();
+    if (!m_valid) log("grey effect: %s", m_error.c_str());
+    return m_valid;
+}
+
+} // namespace engine

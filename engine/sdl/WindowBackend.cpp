@@ -1,0 +1,170 @@
+#include "WindowBackend.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/ImageCodec.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, const Size& designSize,
+                                                     std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowBackend> backend(new WindowBackend(designSize));
+    backend->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         int(designSize.width), int(designSize.height), SDL_WINDOW_RESIZABLE);
+    if (!backend->m_window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    backend->m_canvas = SoftwareCanvas::create(int(designSize.width), int(designSize.height), &error);
+    if (!backend->m_canvas) return nullptr;
+    return backend;
+}
+
+WindowBackend::~WindowBackend() {
+    m_canvas.reset();
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowBackend::getWindowSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
+
+bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
+    int w = 0, h = 0;
+    getWindowSize(w, h);
+    switch (event.type) {
+    case SDL_QUIT:
+        out = InputEvent{InputEvent::Type::QUIT, 0, Vec2(), 0};
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        return event.button.button == SDL_BUTTON_LEFT && m_pointer.mouseDown(event.button.x, event.button.y, w, h, out);
+    case SDL_MOUSEMOTION:
+        return m_pointer.mouseMoved(event.motion.x, event.motion.y, w, h, out);
+    case SDL_MOUSEBUTTONUP:
+        return event.button.button == SDL_BUTTON_LEFT && m_pointer.mouseUp(event.button.x, event.button.y, w, h, out);
+    case SDL_WINDOWEVENT:
+        // The platform takes a held touch away when the window loses focus.
+        return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_pointer.focusLost(out);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int code = event.key.keysym.sym == SDLK_ESCAPE ? InputEvent::KEY_BACK : -int(event.key.keysym.scancode) - 1;
+        return m_pointer.key(code, event.type == SDL_KEYDOWN, event.key.repeat != 0, out);
+    }
+    default:
+        return false;
+    }
+}
+
+std::vector<InputEvent> WindowBackend::takeInput() {
+    std::vector<InputEvent> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) noteWindowState(event.window.event);
+        InputEvent input;
+        if (translate(event, input)) events.push_back(input);
+    }
+    return events;
+}
+
+void WindowBackend::noteWindowState(int windowEvent) {
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        noteBackground(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        noteBackground(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::applyWindowState() {
+    // Only a change is reported, so the application's hooks alternate however many events the window sends.
+    if (m_wantBackground == m_inBackground) return;
+    m_inBackground = m_wantBackground;
+    Application* application = Application::getInstance();
+    if (!application) return;
+    if (m_inBackground)
+        application->onEnterBackground();
+    else
+        application->onEnterForeground();
+}
+
+bool WindowBackend::pollEvents(Director& director) {
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    bool open = true;
+    std::vector<InputEvent> inputs = takeInput();
+    applyWindowState();
+    for (const InputEvent& input : inputs) {
+        switch (input.type) {
+        case InputEvent::Type::QUIT:
+            open = false;
+            break;
+        case InputEvent::Type::TOUCH_BEGAN:
+            dispatcher.queueTouch(TouchPhase::BEGAN, input.location);
+            break;
+        case InputEvent::Type::TOUCH_MOVED:
+            dispatcher.queueTouch(TouchPhase::MOVED, input.location);
+            break;
+        case InputEvent::Type::TOUCH_ENDED:
+            dispatcher.queueTouch(TouchPhase::ENDED, input.location);
+            break;
+        case InputEvent::Type::TOUCH_CANCELLED:
+            dispatcher.queueTouch(TouchPhase::CANCELLED, input.location);
+            break;
+        case InputEvent::Type::KEY_PRESSED:
+        case InputEvent::Type::KEY_RELEASED:
+            if (input.keyCode == InputEvent::KEY_BACK)
+                dispatcher.queueKey(KeyCode::BACK, input.type == InputEvent::Type::KEY_PRESSED);
+            break;
+        }
+    }
+    return open;
+}
+
+void WindowBackend::endFrame() {
+    m_canvas->endFrame();
+    present();
+}
+
+bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
+    return saveImagePng(m_canvas->readPixels(), path, &error);
+}
+
+void WindowBackend::present() {
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (!target) return;
+    SDL_SetSurfaceBlendMode(m_canvas->surface(), SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(m_canvas->surface(), nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(m_window);
+}
+
+} // namespace engine
+
+namespace engine {
+
+Image WindowBackend::readWindowPixels() const {
+    SDL_Surface* shown = SDL_GetWindowSurface(m_window);
+    SDL_Surface* rgba = shown ? SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!rgba) return Image();
+    Image image(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + static_cast<size_t>(rgba->w) * 4, image.at(0, y));
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/app/Backend.h"
+#include "engine/sdl/InputEvent.h"
+#include "engine/sdl/SoftwareCanvas.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+// A resizable desktop window showing the design-sized software canvas stretched to the window (exact fit).
+// Real SDL input is turned into InputEvents (see PointerTranslator); closing the window is QUIT.
+class WindowBackend : public Backend {
+public:
+    // Null, with a message, when no window can be opened.
+    static std::unique_ptr<WindowBackend> create(const std::string& title, const Size& designSize, std::string& error);
+    ~WindowBackend() override;
+
+    const char* name() const override { return "window"; }
+    Renderer* renderer() override { return m_canvas.get(); }
+    void beginFrame() override { m_canvas->beginFrame(Color4B::BLACK); }
+    // Ends the frame and shows it in the window.
+    void endFrame() override;
+    // Queues the window's input on the director's event dispatcher; false once the window was closed. A window
+    // minimised, hidden or out of focus sends the application to the background; restored or focused again, back
+    // to the foreground.
+    bool pollEvents(Director& director) override;
+    bool isRealTime() const override { return true; }
+    bool saveScreenshot(const std::string& path, std::string& error) override;
+
+    SoftwareCanvas& canvas() { return *m_canvas; }
+    // Takes every pending SDL event and answers the input among them, in order.
+    std::vector<InputEvent> takeInput();
+    // Shows the canvas in the window.
+    void present();
+    // What the window shows now (its own pixels, rows from the top).
+    Image readWindowPixels() const;
+    // Window size in screen pixels.
+    void getWindowSize(int& width, int& height) const;
+
+    // Records that the window went out of sight or focus (true) or came back (false); the next pollEvents tells
+    // the application. The SDL window events arrive here.
+    void noteBackground(bool background) { m_wantBackground = background; }
+    // Whether the application was last sent to the background by this window.
+    bool isInBackground() const { return m_inBackground; }
+
+private:
+    void noteWindowState(int windowEvent);
+    void applyWindowState();
+    // Translates one SDL event; false when it carries no input.
+    bool translate(const SDL_Event& event, InputEvent& out);
+    explicit WindowBackend(const Size& design) : m_design(design), m_pointer(design) {}
+
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SoftwareCanvas> m_canvas;
+    Size m_design;
+    PointerTranslator m_pointer;
+    bool m_wantBackground = false;
+    bool m_inBackground = false;
+};
+
+} // namespace engine

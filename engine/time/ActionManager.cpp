@@ -1,0 +1,177 @@
+#include "ActionManager.h"
+
+#include "engine/base/KeepAlive.h"
+#include "engine/time/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+struct ActionManager::Record {
+    Action* action = nullptr; // retained until the record is dropped
+    bool paused = false;
+    bool fresh = false;
+    bool dead = false;
+};
+
+struct ActionManager::TargetEntry {
+    Node* target = nullptr;
+    Ref* keep = nullptr; // the target as the object kept alive while its actions step
+    std::vector<Record> records;
+    bool dead = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+    compact();
+}
+
+void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held) {
+    if (!action || !target) return;
+    auto it = m_byTarget.find(target);
+    TargetEntry* entry = nullptr;
+    if (it == m_byTarget.end()) {
+        auto created = std::make_unique<TargetEntry>();
+        created->target = target;
+        created->keep = keep;
+        entry = created.get();
+        m_entries.push_back(std::move(created));
+        m_byTarget[target] = entry;
+    } else {
+        entry = it->second;
+    }
+    action->retain();
+    entry->records.push_back({action, held, m_stepping, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeRecord(TargetEntry& entry, Record& record) {
+    if (record.dead) return;
+    record.dead = true;
+    m_hasDead = true;
+    if (!record.action->isStopped()) record.action->stop();
+}
+
+void ActionManager::removeAction(Action* action, const Node* target) {
+    if (!action) return;
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return;
+    for (Record& record : it->second->records) {
+        if (record.action == action && !record.dead) {
+            removeRecord(*it->second, record);
+            break;
+        }
+    }
+    if (!m_stepping) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return;
+    for (Record& record : it->second->records) {
+        if (!record.dead && record.action->getTag() == tag) {
+            removeRecord(*it->second, record);
+            break;
+        }
+    }
+    if (!m_stepping) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return;
+    TargetEntry* entry = it->second;
+    m_byTarget.erase(it);
+    entry->dead = true;
+    m_hasDead = true;
+    // Index loop: stopping an action may run code that adds actions to other targets.
+    for (size_t i = 0; i < entry->records.size(); ++i)
+        removeRecord(*entry, entry->records[i]);
+    if (!m_stepping) compact();
+}
+
+void ActionManager::removeAllActions() {
+    while (!m_byTarget.empty())
+        removeAllActionsFromTarget(m_byTarget.begin()->first);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return nullptr;
+    for (const Record& record : it->second->records) {
+        if (!record.dead && record.action->getTag() == tag && !record.action->isStopped()) return record.action;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return 0;
+    return std::count_if(it->second->records.begin(), it->second->records.end(),
+                         [](const Record& r) { return !r.dead; });
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return;
+    for (Record& record : it->second->records)
+        record.paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return;
+    for (Record& record : it->second->records)
+        record.paused = false;
+}
+
+void ActionManager::update(float dt) {
+    m_stepping = true;
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        TargetEntry* entry = m_entries[e].get();
+        if (entry->dead) continue;
+        KeepAlive keepTarget(entry->keep);
+        // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
+        for (size_t i = 0; i < entry->records.size() && !entry->dead; ++i) {
+            if (entry->records[i].dead || entry->records[i].fresh || entry->records[i].paused) continue;
+            Action* action = entry->records[i].action;
+            KeepAlive keepAction(action);
+            action->step(dt);
+            Record& record = entry->records[i];
+            if (!record.dead && action->isDone()) removeRecord(*entry, record);
+        }
+    }
+    m_stepping = false;
+    for (auto& entry : m_entries) {
+        for (Record& record : entry->records)
+            record.fresh = false;
+    }
+    compact();
+}
+
+void ActionManager::compact() {
+    if (!m_hasDead) return;
+    m_hasDead = false;
+    std::vector<Action*> released;
+    for (auto& entry : m_entries) {
+        auto& records = entry->records;
+        for (Record& record : records) {
+            if (record.dead) released.push_back(record.action);
+        }
+        records.erase(std::remove_if(records.begin(), records.end(), [](const Record& r) { return r.dead; }),
+                      records.end());
+        if (records.empty() && !entry->dead) {
+            entry->dead = true;
+            m_byTarget.erase(entry->target);
+        }
+    }
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->dead; }),
+                    m_entries.end());
+    // Released last: an action's destructor may release nodes whose clean-up comes back here.
+    for (Action* action : released)
+        action->release();
+}
+
+} // namespace engine

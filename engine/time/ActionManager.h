@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+class Ref;
+
+// Runs the actions of every node, once per frame, targets in the order they got their first action and each
+// target's actions in the order they were run. An action added during a step starts advancing with the next
+// step; one removed during a step does nothing more. The target and the action are kept alive while the action
+// steps, so an action may remove its own node.
+//
+// Pausing a target holds the actions it has at that moment; actions run afterwards go on until the next pause
+// (an action may also start held: a node off stage holds its actions until it enters).
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the target at once (it reads its start values now). Retains the action. `held`:
+    // it waits, paused, for the target's resume.
+    // (A template so that the node, complete where it is called, converts to the Ref kept alive while it steps.)
+    template <class NodeType> void addAction(Action* action, NodeType* target, bool held = false) {
+        addAction(action, target, static_cast<Ref*>(target), held);
+    }
+    // Looks the action up among the target's by address only, so a pointer to an action that has already
+    // finished (and may be gone) is harmless.
+    void removeAction(Action* action, const Node* target);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+
+private:
+    void addAction(Action* action, Node* target, Ref* keep, bool held);
+    struct Record;
+    struct TargetEntry;
+    void removeRecord(TargetEntry& entry, Record& record);
+    void compact();
+
+    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of the targets' first action
+    std::unordered_map<const Node*, TargetEntry*> m_byTarget;
+    bool m_stepping = false;
+    bool m_hasDead = false;
+};
+
+} // namespace engine
