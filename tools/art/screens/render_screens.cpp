@@ -10,13 +10,14 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/WarnBoxLayer.h"
 
-#include "engine/backend/OffscreenBackend.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/app/Director.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sdl/OffscreenBackend.h"
+#include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,7 @@ bool battleMap(int mapId, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::installSdlPlatform();
     const char* usage = "usage: render_screens --out DIR [--resources DIR] [--maps 0,22,44]";
     std::string out, resources = OSTROVEL_DEFAULT_RESOURCES, maps = "0,22,44";
     if (argc % 2 == 0) {
