@@ -6,6 +6,7 @@ The standard picture is 80 x 100 (the tower box of the battle maps); the battle 
 corner. The tower's foot (the middle of its base on the ground) is at (40, FOOT_Y); the road node lies 40
 points above the picture's bottom edge, on the tower's front.
 """
+import functools
 import math
 import random
 
@@ -130,8 +131,10 @@ def _round_tower(a, cx, top, bottom, half, stone, roof, seed, roof_h=None, side=
         draw_flag(a, cx, top - rh + 2, 12, side, cloth_w=9, wave=wave)
 
 
+@functools.lru_cache(maxsize=64)
 def tower(side, kind, w=W, h=H, wave=0.0):
-    """The picture of a tower of the given type (1-3) for the side (0-3)."""
+    """The picture of a tower of the given type (1-3) for the side (0-3). Do not change the returned picture:
+    it is shared."""
     sd = P.SIDES[side]
     a = Art(w, h)
     sx, sy = w / W, h / H

@@ -217,6 +217,7 @@ class Art:
         self._add_under(layer)
 
     def _add_under(self, layer):
+        """Adds a supersampled RGBA picture to the layer under the drawing (shadows, glows)."""
         self.under = layer if self.under is None else Image.alpha_composite(self.under, layer)
 
     def outline(self, width=1.0, colour=P.INK):
