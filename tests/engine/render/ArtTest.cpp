@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <vector>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -76,5 +78,61 @@ TEST(Art, SheetsHoldTheFrameNamesTheGameUses) {
     for (const char* name :
          {"gamelayer_heroshadow.png", "gamelayer_soldiercountbg.png", "gamelayer_star03.png",
           "gamelayer_attackrange3.png", "gamelayer_propicon3_select.png", "gamelayer_heroicon_00.png"})
+        EXPECT_TRUE(battle.count(name)) << name;
+}
+
+// The frames the battle's node trees are written against (listed for the battle developers with the art).
+TEST(Art, BattleSheetsHoldTheFramesOfTheHeroClipsAndEffects) {
+    struct Sequence {
+        std::string sheet;
+        std::string base; // frames base + "_00.png" .. base + "_<count - 1>.png", and no more
+        int count;
+    };
+    const std::string props = "GameEffect/Images/effect_prop.plist", hero = "GameEffect/Images/effect_hero.plist";
+    std::vector<Sequence> sequences = {
+        {"GameEffect/Images/effect1.plist", "effect1_hit", 8},
+        {"GameEffect/Images/effect1.plist", "effect1_gem_blue", 6},
+        {"GameEffect/Images/effect1.plist", "effect1_gem_red", 6},
+        {props, "prop_fire_fly", 4},
+        {props, "prop_fire_exp", 8},
+        {props, "prop_ice", 6},
+        {props, "prop_ice_exp", 6},
+        {props, "prop_lightning_flash", 4},
+        {props, "prop_lightning_strike", 8},
+        {props, "prop_horn", 6},
+        {hero, "qishi_att_1", 5},
+        {hero, "qishi_skill_2_di", 6},
+        {hero, "kuangzhanshi_skill_1", 8},
+        {hero, "cike_skill_1_di", 6},
+    };
+    // Every clip of the three hero skeletons, front (z) and back (b).
+    const std::pair<const char*, int> clips[] = {{"stood_1", 4}, {"stood_2", 6}, {"run", 6},
+                                                 {"att_1", 5},   {"att_2", 5},   {"skill_1", 8},
+                                                 {"skill_2", 6}, {"injury", 3},  {"dle", 5}};
+    for (const std::string word : {"qishi", "kuangzhanshi", "cike"})
+        for (const std::string facing : {"z", "b"})
+            for (const auto& [clip, count] : clips)
+                sequences.push_back({"GameAnimation/" + word + ".plist", word + "_" + facing + "_" + clip, count});
+
+    std::map<std::string, std::set<std::string>> loaded;
+    for (const Sequence& sequence : sequences) {
+        if (!loaded.count(sequence.sheet)) loaded[sequence.sheet] = frameNames(sequence.sheet);
+        const std::set<std::string>& names = loaded[sequence.sheet];
+        for (int i = 0; i <= sequence.count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "_%02d.png", i);
+            const std::string name = sequence.base + number;
+            if (i < sequence.count)
+                EXPECT_TRUE(names.count(name)) << sequence.sheet << ": " << name;
+            else
+                EXPECT_FALSE(names.count(name)) << sequence.sheet << ": " << name << " is one picture too many";
+        }
+    }
+    for (const char* single : {"kuangzhanshi_skill_2.png", "cike_skill_2_smoke.png"})
+        EXPECT_TRUE(loaded[hero].count(single)) << single;
+    std::set<std::string> battle = frameNames("GameLayer/gamelayer.plist");
+    for (const char* name : {"gamelayer_heroselected.png", "gamelayer_star01.png", "gamelayer_star02.png",
+                             "gamelayer_attackrange0.png", "gamelayer_attackarrow1.png", "gamelayer_flag.png",
+                             "gamelayer_unknow.png", "gamelayer_heroicon_03.png", "gamelayer_propicon0_disable.png"})
         EXPECT_TRUE(battle.count(name)) << name;
 }
