@@ -12,6 +12,7 @@ Geometry (all in design units, y up, map height 720): a tower's road node is at 
 tower object) spans x nx-40..nx+40 and y ny-40..ny+60, and every side's hit box holds the node.
 """
 import argparse
+import concurrent.futures
 import json
 import math
 import os
@@ -422,7 +423,7 @@ def write_tmx(path, L, map_id, module, tileset_size):
     road_cells = [[g and g + road_gid - 1 for g in row] for row in road_cells]
     road_file = "roads_%03d.png" % map_id
     road_picture = roads.tiles_picture(road_tiles)
-    road_picture.save(os.path.join(os.path.dirname(path), road_file))
+    tileset.save_png(road_picture, os.path.join(os.path.dirname(path), road_file))
     cols, rows = L.width // TILE, HEIGHT // TILE
     # Drawing order: higher on screen first, so lower towers are drawn over them.
     rank = sorted(range(len(L.nodes)), key=lambda i: (-L.nodes[i][1], L.nodes[i][0]))
@@ -496,11 +497,18 @@ def main():
         campaign = json.load(f)
     os.makedirs(args.out, exist_ok=True)
     size = tileset.draw_tileset(os.path.join(args.out, "battlefield.png"))
-    for entry in campaign["maps"]:
-        map_id = entry["id"]
-        L = guided_layout(map_id, entry["width"]) if map_id <= 4 else campaign_layout(entry)
-        write_tmx(os.path.join(args.out, "tiledmap_%03d.tmx" % map_id), L, map_id, entry["module"], size)
+    # Each map depends only on its own entry, so the maps are written in parallel; the files are the same.
+    jobs = [(entry, args.out, size) for entry in campaign["maps"]]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        list(pool.map(write_map, jobs))
     print("wrote %d maps to %s" % (len(campaign["maps"]), args.out))
+
+
+def write_map(job):
+    entry, out, size = job
+    map_id = entry["id"]
+    L = guided_layout(map_id, entry["width"]) if map_id <= 4 else campaign_layout(entry)
+    write_tmx(os.path.join(out, "tiledmap_%03d.tmx" % map_id), L, map_id, entry["module"], size)
 
 
 if __name__ == "__main__":
