@@ -12,6 +12,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -89,9 +90,11 @@ bool battleMap(int mapId, const std::string& out) {
     const int module = mapId / 15;
     for (int side = 0; side < 4; ++side)
         if (!addSheet("GameLayer/tower_" + std::to_string(side) + "0.plist")) return false;
-    if (!addSheet("GameLayer/gamelayer.plist") ||
-        !addSheet("GameLayer/soldier_" + std::to_string(100 + module) + ".plist"))
-        return false;
+    for (const std::string& sheet :
+         {std::string("GameLayer/gamelayer.plist"), "GameLayer/soldier_" + std::to_string(100 + module) + ".plist",
+          std::string("GameAnimation/qishi.plist"), std::string("GameAnimation/kuangzhanshi.plist"),
+          std::string("GameAnimation/cike.plist"), std::string("GameEffect/Images/effect_prop.plist")})
+        if (!addSheet(sheet)) return false;
     GameLayer layer;
     layer.loadTiledMap(GameLayer::getTiledMapFileName(mapId));
     layer.initTiledMap();
@@ -111,6 +114,12 @@ bool battleMap(int mapId, const std::string& out) {
         count->setPosition(tower.rect.origin.x + tower.rect.size.width * 2 / 3,
                            tower.rect.origin.y + tower.rect.size.height * 2 / 3);
         map->addChild(count, tower.orderId + 1000);
+        // The count as the battle writes it: black, size 20, in the middle at two thirds of the badge's height.
+        engine::Label* number =
+            engine::Label::createWithTTF(std::to_string(6 + (tower.id * 7) % 17), "fonts/English.ttf", 20);
+        number->setTextColor(engine::Color4B(0, 0, 0, 255));
+        number->setPosition(count->getContentSize().width / 2, count->getContentSize().height * 2 / 3);
+        count->addChild(number);
         // The star badge as the battle lays it out: stars 1, 2, 3 side by side, shown by the tower's rank.
         const bool shown[4][3] = {{false, false, false}, {false, true, false}, {true, false, true}, {true, true, true}};
         float x = 0;
@@ -150,6 +159,33 @@ bool battleMap(int mapId, const std::string& out) {
                 map->addChild(soldier, 900);
             }
         }
+    }
+    // The player's hero beside its main tower, and a prop at work on an enemy tower: the look of a battle.
+    const char* heroWord[] = {"qishi", "kuangzhanshi", "cike"};
+    const int heroKind = module;
+    for (const TowerConfigInfo& tower : layer.getTowerConfigInfos()) {
+        if (tower.userId != 0 || !tower.isMainCity) continue;
+        std::snprintf(frame, sizeof frame, "%s_z_stood_1_00.png", heroWord[heroKind]);
+        engine::Sprite* shadow = frameSprite("gamelayer_heroshadow.png");
+        engine::Sprite* hero = frameSprite(frame);
+        if (!shadow || !hero) return false;
+        const engine::Vec2 at(tower.position.x + 70, tower.position.y - 30);
+        shadow->setPosition(at);
+        hero->setAnchorPoint(engine::Vec2(0.5f, 16.0f / 128.0f));
+        hero->setPosition(at);
+        map->addChild(shadow, 899);
+        map->addChild(hero, 900);
+        break;
+    }
+    const char* propFrame[] = {"prop_ice_05.png", "prop_fire_exp_03.png", "prop_horn_02.png"};
+    for (const TowerConfigInfo& tower : layer.getTowerConfigInfos()) {
+        if (tower.userId != 1) continue;
+        engine::Sprite* effect = frameSprite(propFrame[module]);
+        if (!effect) return false;
+        effect->setAnchorPoint(engine::Vec2(0.5f, 0.1f));
+        effect->setPosition(tower.position.x, tower.position.y - 34);
+        map->addChild(effect, 1000);
+        break;
     }
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(map);
