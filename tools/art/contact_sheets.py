@@ -64,12 +64,27 @@ def checker(w, h, cell=8):
     return im
 
 
+def _lines(images, scale, limit):
+    """The group's pictures in lines no wider than `limit`: [(x, y, image)], width, height."""
+    x = y = line_h = width = 0
+    places = []
+    for im in images:
+        w, h = int(im.width * scale), int(im.height * scale)
+        if x and x + w > limit:
+            x, y, line_h = 0, y + line_h + 2, 0
+        places.append((x, y, im))
+        x += w + 2
+        width = max(width, x)
+        line_h = max(line_h, h)
+    return places, width, y + line_h
+
+
 def lay_out(sections):
     """sections: [(heading, [(label, [images])])] -> one picture."""
-    scale_for = {}
     placements = []
     y = PAD
     measure = ImageDraw.Draw(Image.new("RGB", (1, 1)))
+    limit = WIDTH - 3 * PAD
     for heading, groups in sections:
         placements.append(("heading", heading, (PAD, y)))
         y += 24
@@ -77,14 +92,13 @@ def lay_out(sections):
         for label, images in groups:
             # Wide pictures (backgrounds) are shown at half size.
             scale = 0.5 if max(im.width for im in images) > WIDTH / 2 else 1.0
-            scale_for[id(images)] = scale
-            frames_w = sum(int(im.width * scale) + 2 for im in images)
+            places, frames_w, frames_h = _lines(images, scale, limit)
             label_w = int(measure.textlength(label, font=LABEL))
             w = max(frames_w, min(label_w, 260)) + PAD
-            h = max(int(im.height * scale) for im in images) + 16
+            h = frames_h + 16
             if x + w > WIDTH - PAD and x > PAD:
                 x, y, row_h = PAD, y + row_h + PAD, 0
-            placements.append(("group", (label, images, scale), (x, y)))
+            placements.append(("group", (label, places, scale), (x, y)))
             x += w + PAD
             row_h = max(row_h, h)
         y += row_h + 2 * PAD
@@ -94,16 +108,14 @@ def lay_out(sections):
         if kind == "heading":
             d.text((x, y), what, font=HEADING, fill=(255, 236, 180))
             continue
-        label, images, scale = what
+        label, places, scale = what
         d.text((x, y), label if len(label) < 44 else label[:41] + "...", font=LABEL, fill=(230, 230, 236))
-        fx = x
-        for im in images:
+        for fx, fy, im in places:
             shown = im if scale == 1.0 else im.resize((int(im.width * scale), int(im.height * scale)),
                                                       Image.LANCZOS)
             back = checker(shown.width, shown.height)
             back.paste(shown, (0, 0), shown)
-            sheet_im.paste(back, (fx, y + 14))
-            fx += shown.width + 2
+            sheet_im.paste(back, (x + fx, y + 14 + fy))
     return sheet_im
 
 

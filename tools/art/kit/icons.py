@@ -120,7 +120,7 @@ def draw_snowflake(art, cx, cy, r, colour=P.FROST[0]):
               for i in range(6)], P.FROST[1], shade=0.1)
 
 
-def draw_bolt(art, cx, cy, r, colour=P.BOLT[1]):
+def draw_bolt(art, cx, cy, r, colour=(255, 222, 64)):
     pts = [(0.18, -1.0), (-0.5, 0.12), (-0.04, 0.12), (-0.28, 1.0), (0.52, -0.22), (0.06, -0.22), (0.36, -1.0)]
     art.poly([(cx + x * r * 0.9, cy + y * r) for x, y in pts], colour, shade=0.25, line=max(0.7, r * 0.07),
              gloss=0.6)
@@ -160,9 +160,13 @@ PROP_DRAWERS = [draw_flame, draw_snowflake, draw_bolt, draw_horn]
 
 def draw_medallion(art, cx, cy, r, disc, rim=P.GOLD, state="normal"):
     line = max(0.9, r * 0.06)
-    if state == "select":
-        art.circle(cx, cy, r * 1.0, (255, 236, 130), shade=0, opacity=110)
+    if state == "select":  # chosen: a bright halo and a light rim
+        halo = Art(art.w, art.h, art.ss)
+        halo.circle(cx, cy, r * 1.04, (255, 240, 120), shade=0, opacity=255)
+        halo.blur(max(1.0, r * 0.06))
+        art.layer(halo)
         rim = P.GOLD_LIGHT
+        disc = P.lighten(disc, 0.18)
     if state == "disable":
         disc, rim = P.grey(P.darken(disc, 0.1)), P.grey(rim)
     art.circle(cx, cy, r * 0.92, rim, shade=0.35, line=line)
