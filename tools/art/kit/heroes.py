@@ -433,7 +433,7 @@ def portrait(kind, size=84):
     draw_hero(fig, kind, "z", HeroPose(**_rest(kind)))
     fig.outline(1.0)
     pic = fig.finish()
-    crop = pic.crop((FEET[0] - 30, FEET[1] - 72, FEET[0] + 30, FEET[1] - 12)).resize((int(size * 0.78),) * 2, 1)
+    crop = pic.crop((FEET[0] - 25, FEET[1] - 68, FEET[0] + 25, FEET[1] - 18)).resize((int(size * 0.8),) * 2, 1)
     mask = Art(size, size)
     mask.circle(c, c, size * 0.4, (255, 255, 255), shade=0)
     m = mask.finish().getchannel("A")
