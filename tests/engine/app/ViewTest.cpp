@@ -5,8 +5,9 @@
 using namespace engine;
 
 TEST(View, ExactFitStretchesTheDesignAreaOverTheWholeWindowOnEachAxis) {
+    // create() hands the view to the release pool; the RefPtr takes a reference of its own, and the pool's goes
+    // when the pool drains, so the view outlives neither.
     RefPtr<View> view = View::create("Ostrovel");
-    view->release(); // the RefPtr keeps the only reference
     view->setDesignResolutionSize(1280, 720, ResolutionPolicy::EXACT_FIT);
     struct Case {
         Size frame;
