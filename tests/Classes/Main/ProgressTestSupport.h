@@ -25,15 +25,7 @@ protected:
         }
         manager = loadAll();
         ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
-        std::string message;
-        auto start = testing_support::startTestJvm(testing_support::hostJar(), {}, message);
-        if (start == testing_support::JvmStart::OTHER_VM_RUNNING) GTEST_SKIP() << message;
-        ASSERT_EQ(start, testing_support::JvmStart::STARTED) << message;
-        testing_support::takeHostCalls();
-    }
-    void TearDown() override {
-        AdsManager::releaseInstance();
-        DataTest::TearDown();
+        OSTROVEL_START_HOST();
     }
 
     // SQL run on the shipped content before the player's database is made from it.

@@ -186,11 +186,14 @@ TEST(JniHelperTest, LocalReferencesAreDeleted) {
     });
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 
-    // The same check sees a real leak, so the silence above means something.
+    // The same check sees a real leak, so the silence above means something. Once it has warned, the VM plans for
+    // as many references as it saw, so a later run in the same process leaks twice as many to be seen again.
+    static int s_leak = 20;
+    s_leak *= 2;
     std::string leaked = testing_support::captureStdout([] {
         JNIEnv* env = JniHelper::getEnv();
         std::vector<jstring> kept;
-        for (int k = 0; k < 40; ++k)
+        for (int k = 0; k < s_leak; ++k)
             kept.push_back(env->NewStringUTF("kept"));
         for (jstring text : kept)
             env->DeleteLocalRef(text);
@@ -202,8 +205,28 @@ namespace {
 jint JNICALL nativeTwice(JNIEnv*, jclass, jint value) { return value * 2; }
 } // namespace
 
+namespace {
+
+// The probe's natives unbound while it lives and again when it goes, as in a process that never bound them.
+class UnboundProbeNatives {
+public:
+    UnboundProbeNatives() { unbind(); }
+    ~UnboundProbeNatives() { unbind(); }
+
+private:
+    static void unbind() {
+        JNIEnv* env = JniHelper::getEnv();
+        JniLocalRef probe(env, env->FindClass(kProbe));
+        if (probe) env->UnregisterNatives(static_cast<jclass>(probe.get()));
+        JniHelper::clearException(env);
+    }
+};
+
+} // namespace
+
 TEST(JniHelperTest, RegisterNativesBindsPlainFunctions) {
     OSTROVEL_START_JVM(probeJar());
+    UnboundProbeNatives unbound;
     EXPECT_EQ(JniHelper::callStaticIntMethod(kProbe, "callNativeTwice", "(I)I", 21), std::nullopt)
         << "unbound: Java throws UnsatisfiedLinkError, which is cleared";
 

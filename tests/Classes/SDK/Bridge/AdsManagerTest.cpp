@@ -1,6 +1,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "Classes/SDK/Bridge/HostForTest.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
+#include "support/GameTest.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,15 +126,12 @@ void expectEverythingSkipped() {
     }
 }
 
-class AdsManagerTest : public ::testing::Test {
-protected:
-    void TearDown() override { AdsManager::releaseInstance(); }
-};
+class AdsManagerTest : public testing_support::GameTest {};
 
 } // namespace
 
 TEST_F(AdsManagerTest, EveryOperationReachesTheHostWithItsSignatureAndArguments) {
-    OSTROVEL_START_JVM(testing_support::hostJar());
+    OSTROVEL_START_HOST();
     for (const auto& [key, value] : kHostSettings)
         testing_support::setHostSetting(key, value);
     takeHostCalls();
@@ -167,7 +165,7 @@ TEST_F(AdsManagerTest, AHostLackingEachMethodIsSkipped) {
 }
 
 TEST_F(AdsManagerTest, AThrowingHostMethodIsClearedAndTheNextCallStillWorks) {
-    OSTROVEL_START_JVM(testing_support::hostJar());
+    OSTROVEL_START_HOST();
     testing_support::setHostSetting("isExistVideo", "true");
     testing_support::setHostSetting("throw.isExistVideo", "true");
     testing_support::setHostSetting("throw.showVideo", "true");
@@ -185,7 +183,7 @@ TEST_F(AdsManagerTest, AThrowingHostMethodIsClearedAndTheNextCallStillWorks) {
 }
 
 TEST_F(AdsManagerTest, CallsKeepNoJavaReferences) {
-    OSTROVEL_START_JVM(testing_support::hostJar());
+    OSTROVEL_START_HOST();
     std::string warnings = testing_support::captureStdout([] {
         for (int round = 0; round < 5; ++round) {
             for (const Operation& op : operations())

@@ -9,6 +9,7 @@
 #include "engine/files/UserDefault.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -61,30 +62,15 @@ struct PostWatch {
 
 // A real JVM with the Java host, the player's database copied fresh into a temporary writable directory, and the
 // engine's main-thread queue, which the test drains as a frame would.
-class HostCallbacksTest : public ::testing::Test {
+class HostCallbacksTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
-        engine::UserDefault::destroyInstance();
-        HostCallbacks::reset();
-    }
-    void TearDown() override {
-        HostCallbacks::reset();
-        engine::Director::getInstance().getMainThreadQueue().clear();
-        GameDataBaseManager::releaseInstance();
-        AdsManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
-    }
-
-    void startHost() {
-        std::string message;
-        auto start = testing_support::startTestJvm(testing_support::hostJar(), {}, message);
-        if (start == testing_support::JvmStart::OTHER_VM_RUNNING) GTEST_SKIP() << message;
-        ASSERT_EQ(start, testing_support::JvmStart::STARTED) << message;
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
+        OSTROVEL_START_HOST();
         ASSERT_TRUE(HostCallbacks::registerNatives());
-        takeHostCalls();
     }
+    GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.path(), {}}; }
 
     // The start-up load: the player's record and the coin packs in memory, then the callbacks may run.
     void loadGameData(int coins) {
@@ -129,7 +115,6 @@ std::vector<std::string> withoutDeliveries(std::vector<std::string> calls) {
 } // namespace
 
 TEST_F(HostCallbacksTest, APurchaseCreditsThePackReportsItAndPostsOnceInOrder) {
-    startHost();
     execInFile("update Goods set goodsPrice = 6.5, coinCount = 1200 where goodsID = 3");
     loadGameData(1000);
     GoodsBaseInfo pack = GameDataBaseManager::getInstance()->getGoodsBaseInfo(3);
@@ -158,7 +143,6 @@ TEST_F(HostCallbacksTest, APurchaseCreditsThePackReportsItAndPostsOnceInOrder) {
 }
 
 TEST_F(HostCallbacksTest, APurchaseThatNamesNoCoinPackChangesNothing) {
-    startHost();
     // Pack 4 is in the id range but has no row in this player's goods table.
     execInFile("delete from Goods where goodsID = 4");
     loadGameData(500);
@@ -174,7 +158,6 @@ TEST_F(HostCallbacksTest, APurchaseThatNamesNoCoinPackChangesNothing) {
 }
 
 TEST_F(HostCallbacksTest, OfferWallCoinsAreAddedPostedAndReported) {
-    startHost();
     loadGameData(100);
     struct Case {
         int coins;
@@ -205,7 +188,6 @@ TEST_F(HostCallbacksTest, OfferWallCoinsAreAddedPostedAndReported) {
 }
 
 TEST_F(HostCallbacksTest, CoinsStopAtTheIntMaximum) {
-    startHost();
     loadGameData(INT_MAX - 5);
     deliverOfferCoins(100);
     runFrame();
@@ -219,7 +201,6 @@ TEST_F(HostCallbacksTest, CoinsStopAtTheIntMaximum) {
 }
 
 TEST_F(HostCallbacksTest, ASignInSubmitsTheCoinsAsTheScore) {
-    startHost();
     loadGameData(4321);
     ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverSignIn", "(ZZ)V", false, false));
     ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverIconClicked", "()V"));
@@ -233,7 +214,6 @@ TEST_F(HostCallbacksTest, ASignInSubmitsTheCoinsAsTheScore) {
 }
 
 TEST_F(HostCallbacksTest, CallbacksBeforeTheLoadWaitForIt) {
-    startHost();
     // The player's file holds 700 coins from an earlier session; nothing is loaded yet.
     execInFile("update UserInfo set currCoins = 700 where userID = 0");
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
@@ -258,7 +238,6 @@ TEST_F(HostCallbacksTest, CallbacksBeforeTheLoadWaitForIt) {
 }
 
 TEST_F(HostCallbacksTest, ACallbackFromAnotherJavaThreadRunsOnTheMainThread) {
-    startHost();
     loadGameData(0);
     PostWatch posted(HostCallbacks::kBuySuccessed);
     ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverPurchase", "(IZ)V", 3, true));
@@ -273,7 +252,6 @@ TEST_F(HostCallbacksTest, ACallbackFromAnotherJavaThreadRunsOnTheMainThread) {
 }
 
 TEST_F(HostCallbacksTest, TheJavaHostCompletesAPurchaseTheShopStarted) {
-    startHost();
     loadGameData(10);
     GoodsBaseInfo pack = GameDataBaseManager::getInstance()->getGoodsBaseInfo(3);
     testing_support::setHostSetting("purchase.complete", "true");
@@ -286,7 +264,6 @@ TEST_F(HostCallbacksTest, TheJavaHostCompletesAPurchaseTheShopStarted) {
 }
 
 TEST_F(HostCallbacksTest, LeavingTheStartUpSceneAlsoEndsTheWait) {
-    startHost();
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     engine::Director& director = engine::Director::getInstance();
     engine::Scene* startUp = engine::Scene::create();

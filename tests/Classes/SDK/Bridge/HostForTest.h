@@ -25,9 +25,19 @@ inline std::vector<std::string> takeHostCalls() {
     return calls;
 }
 
+// The Java host as it starts: no settings, no recorded calls (tests in one process share one VM and its host).
+inline void resetHost() { engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "reset", "()V"); }
+
 inline void setHostSetting(const std::string& key, const std::string& value) {
     engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "setSetting",
                                             "(Ljava/lang/String;Ljava/lang/String;)V", key, value);
 }
 
 } // namespace testing_support
+
+// In a test body or a set-up: starts the VM with the Java host (or skips the test) and resets the host.
+#define OSTROVEL_START_HOST()                                                                                          \
+    do {                                                                                                               \
+        OSTROVEL_START_JVM(testing_support::hostJar());                                                                \
+        testing_support::resetHost();                                                                                  \
+    } while (0)

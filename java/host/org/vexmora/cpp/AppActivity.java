@@ -62,6 +62,16 @@ public class AppActivity {
         deliverSignIn(boolSetting("signIn"), false);
     }
 
+    // Back to the state the stand-in starts in (before launch): no settings, no defaults, no recorded calls. Tests
+    // that share one VM call it first.
+    public static void reset() {
+        synchronized (SETTINGS) {
+            SETTINGS.clear();
+            DEFAULTS.clear();
+        }
+        synchronized (CALLS) { CALLS.clear(); }
+    }
+
     public static void setSetting(String key, String value) {
         synchronized (SETTINGS) {
             if (value == null) SETTINGS.remove(key); else SETTINGS.put(key, value);
