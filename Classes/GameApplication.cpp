@@ -1,17 +1,10 @@
 #include "GameApplication.h"
 
-#include "Data/GameDataBaseManager.h"
+#include "GameServices.h"
 #include "Main/InitLayer/InitLayer.h"
-#include "SDK/Bridge/AdsManager.h"
-#include "SDK/Common/GameAnimManager.h"
-#include "SDK/Common/GameConfigManager.h"
-#include "SDK/Common/GameDataManager.h"
-#include "SDK/Common/GameSoundManager.h"
-#include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -24,34 +17,9 @@ constexpr const char* kWindowTitle = "Ostrovel";
 // The start hook of the platform layer; it has nothing to do on the desktop.
 int startHook() { return 0; }
 
-void releaseAnimations() {
-    GameAnimManager::getInstance();
-    GameAnimManager::releaseInstance();
-}
-
-struct TeardownStep {
-    const char* name;
-    void (*run)();
-};
-
-const TeardownStep kTeardown[] = {
-    {"NotificationCenter", [] { engine::NotificationCenter::destroyInstance(); }},
-    {"AdsManager", [] { AdsManager::releaseInstance(); }},
-    {"GameDataManager", [] { GameDataManager::releaseInstance(); }},
-    {"GameConfigManager", [] { GameConfigManager::releaseInstance(); }},
-    {"GameDataBaseManager", [] { GameDataBaseManager::releaseInstance(); }},
-    {"GameAnimManager", releaseAnimations},
-    {"GameSoundManager", [] { GameSoundManager::releaseInstance(); }},
-};
-
 } // namespace
 
-GameApplication::~GameApplication() {
-    for (const TeardownStep& step : kTeardown) {
-        GameUtils::showDebugInfo("teardown: %s", step.name);
-        step.run();
-    }
-}
+GameApplication::~GameApplication() { GameServices::stop(); }
 
 void GameApplication::initSurfaceAttributes() { engine::Application::setSurfaceAttributes({8, 8, 8, 8, 24, 8}); }
 

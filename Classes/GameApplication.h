@@ -8,10 +8,11 @@
 class GameApplication : public engine::Application {
 public:
     GameApplication() = default;
-    // Tears down the shared services in this order: the notification centre (every observer goes with it),
-    // then AdsManager, GameDataManager, GameConfigManager, GameDataBaseManager, GameAnimManager (and with it
-    // the armature registry) and GameSoundManager (and with it the audio engine). The debug hook hears
-    // "teardown: <name>" as each step begins.
+    // Tears down the shared services (GameServices::stop()): the scenes end, then the notification centre
+    // (every observer goes with it), then AdsManager, GameDataManager, GameConfigManager, GameDataBaseManager,
+    // GameAnimManager (and with it the armature registry) and GameSoundManager (and with it the audio engine),
+    // then the rest of the game's and the engine's services. The debug hook hears "teardown: <name>" as each of
+    // the game's steps begins.
     ~GameApplication() override;
 
     // Red, green, blue and alpha 8 bits each, depth 24, stencil 8.

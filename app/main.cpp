@@ -5,6 +5,7 @@
 // malformed script (nothing was written).
 
 #include "GameApplication.h"
+#include "GameServices.h"
 #include "SDK/Bridge/DesktopHost.h"
 
 #include "app/CommandLine.h"
@@ -14,7 +15,6 @@
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
@@ -87,10 +87,9 @@ int main(int argc, char** argv) {
     // The SDL layer supplies pictures, text and sound, whichever backend draws.
     engine::installSdlPlatform();
 
-    // From here on the run may write (the data directory, settings, screenshots).
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(options.resourcesDir);
-    if (!files.setWritablePath(options.dataDir, &error)) {
+    // From here on the run may write (the data directory, settings, screenshots). The services begin here and
+    // end when the application goes.
+    if (!GameServices::start({options.resourcesDir, options.dataDir, {}}, &error)) {
         std::fprintf(stderr, "ostrovel: --data-dir: %s\n", error.c_str());
         return kExitFailed;
     }
@@ -145,9 +144,7 @@ int main(int argc, char** argv) {
         } else {
             runWindowLoop(director, *backend, options.frames);
         }
-        director.reset();
-        engine::UserDefault::getInstance().flush();
+        // The application's end stops the services: the scenes end, the settings are written.
     }
-    director.setBackend(nullptr);
     return result;
 }

@@ -19,6 +19,11 @@ public:
     bool setWritablePath(const std::string& path, std::string* error = nullptr);
     // The writable directory, ending with '/'. Empty until set.
     const std::string& getWritablePath() const { return m_writablePath; }
+    // Forgets both roots (the services' teardown).
+    void reset() {
+        m_resourceRoot.clear();
+        m_writablePath.clear();
+    }
 
     // An absolute name stays as it is; a relative one is placed under the resource root.
     std::string fullPathForFilename(const std::string& filename) const;

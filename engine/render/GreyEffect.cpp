@@ -5,11 +5,18 @@
 
 namespace engine {
 
-GreyEffect& GreyEffect::getInstance() {
+GreyEffect& GreyEffect::shared() {
     static GreyEffect effect;
+    return effect;
+}
+
+GreyEffect& GreyEffect::getInstance() {
+    GreyEffect& effect = shared();
     if (!effect.m_loaded || !effect.m_valid) effect.reload();
     return effect;
 }
+
+void GreyEffect::forget() { shared().m_loaded = false; }
 
 bool GreyEffect::reload() {
     FileUtils& files = FileUtils::getInstance();

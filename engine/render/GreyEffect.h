@@ -22,9 +22,12 @@ public:
     const std::string& getFragmentSource() const { return m_fragment; }
     // Reads the program files again (after the resource root changed).
     bool reload();
+    // Forgets the programs; the next getInstance() reads them again (the services' teardown).
+    static void forget();
 
 private:
     GreyEffect() = default;
+    static GreyEffect& shared();
     std::string m_vertex, m_fragment, m_error;
     bool m_valid = false;
     bool m_loaded = false;

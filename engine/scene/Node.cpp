@@ -26,6 +26,8 @@ unsigned char multiplyChannel(unsigned char own, unsigned char parent) {
 
 Node* Node::create() { return createObject<Node>(); }
 
+void Node::resetArrivalCounter() { g_nextArrival = 0; }
+
 bool Node::init() { return true; }
 
 Node::~Node() {

@@ -68,6 +68,8 @@ public:
     int getLocalZOrder() const { return m_localZOrder; }
     // Position in the parent's child list, rising with every insertion; ties on z are broken by it.
     unsigned long getOrderOfArrival() const { return m_orderOfArrival; }
+    // Starts the process-wide arrival count again (the services' teardown, when no scene is left).
+    static void resetArrivalCounter();
 
     // --- Identity -----------------------------------------------------------------------------------------
     void setTag(int tag) { m_tag = tag; }

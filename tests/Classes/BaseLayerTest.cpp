@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "support/EngineTest.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,11 @@ public:
     bool accept = true;
 };
 
-class BaseLayerTest : public testing_support::EngineTest {
+class BaseLayerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        previousRoot = engine::FileUtils::getInstance().getResourceRoot();
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
-        scene = runEmptyScene();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::FileUtils::getInstance().setResourceRoot(previousRoot);
+        GameTest::SetUp();
+        if (!HasFatalFailure()) scene = runEmptyScene();
     }
     ProbeScreen* addScreen() {
         ProbeScreen* screen = ProbeScreen::create(&journal);
@@ -64,7 +59,6 @@ protected:
         step();
     }
     engine::Scene* scene = nullptr;
-    std::string previousRoot;
 };
 
 } // namespace

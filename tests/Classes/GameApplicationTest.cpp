@@ -9,7 +9,7 @@
 #include "engine/files/UserDefault.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/studio/ArmatureDataManager.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
@@ -20,24 +20,12 @@ using engine::RecordingAudioEngine;
 
 namespace {
 
-class GameApplicationTest : public testing_support::EngineTest {
+class GameApplicationTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
-        engine::UserDefault::destroyInstance();
-        audio = RecordingAudioEngine::install();
+        GameTest::SetUp();
+        if (!HasFatalFailure()) audio = RecordingAudioEngine::install();
     }
-    void TearDown() override {
-        GameSoundManager::releaseInstance();
-        GameDataManager::releaseInstance();
-        engine::AudioEngine::end();
-        engine::AudioEngine::setFactory({});
-        engine::UserDefault::destroyInstance();
-        director().setView(nullptr);
-        EngineTest::TearDown();
-    }
-    testing_support::TempDir dir;
     RecordingAudioEngine* audio = nullptr;
 };
 
@@ -121,9 +109,9 @@ TEST_F(GameApplicationTest, TeardownReleasesTheServicesInOrder) {
         RecordingAudioEngine::clearEnded();
     }
     GameUtils::setDebugSink(previous);
-    EXPECT_EQ(steps,
-              (std::vector<std::string>{"NotificationCenter", "AdsManager", "GameDataManager", "GameConfigManager",
-                                        "GameDataBaseManager", "GameAnimManager", "GameSoundManager"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"NotificationCenter", "AdsManager", "GameDataManager",
+                                               "GameConfigManager", "GameDataBaseManager", "GameAnimManager",
+                                               "GameSoundManager", "JsonUtils", "HostCallbacks", "GameUtils"}));
     EXPECT_EQ(observersAtFirstRelease, 0u) << "the notification centre goes before the first singleton";
     EXPECT_FALSE(engine::ArmatureDataManager::hasInstance());
     EXPECT_TRUE(RecordingAudioEngine::wasEnded()) << "releasing the sound manager ends the audio engine";

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,21 @@ struct Journal {
     void clear() { lines.clear(); }
 };
 
-// A test on the engine's director with a fresh state: no scenes, timers, actions or listeners.
+// A test on the engine's services as a new process has them (EngineServices): no scenes, timers, actions,
+// listeners, caches, settings or roots left from an earlier test. A fixture with roots of its own overrides
+// services(); one that needs more (the game's services) overrides startServices() and stopServices().
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { director().reset(); }
-    void TearDown() override { director().reset(); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(startServices(error)) << error;
+    }
+    void TearDown() override { stopServices(); }
+
+    // The roots and audio the services start with (none by default).
+    virtual engine::EngineServices::Settings services() { return {}; }
+    virtual bool startServices(std::string& error) { return engine::EngineServices::start(services(), &error); }
+    virtual void stopServices() { engine::EngineServices::stop(); }
 
     static engine::Director& director() { return engine::Director::getInstance(); }
     // Steps `frames` frames of 1/60 s.

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The number of the next screenshot file.
+int g_snapshotCount = 0;
+
 GameUtils::DebugSink& debugSink() {
     static GameUtils::DebugSink sink;
     return sink;
@@ -364,8 +367,7 @@ bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::
 }
 
 bool GameUtils::screenSnapshot() {
-    static int s_snapshotCount = 0;
-    std::string name = engine::formatString("screenshot%02d.png", s_snapshotCount++);
+    std::string name = engine::formatString("screenshot%02d.png", g_snapshotCount++);
     engine::Director& director = engine::Director::getInstance();
     const std::string& root = engine::FileUtils::getInstance().getWritablePath();
     if (!director.getRunningScene() || root.empty()) return false;
@@ -390,6 +392,8 @@ std::string GameUtils::getFontName() {
     bool chinese = application && application->getCurrentLanguage() == engine::Language::CHINESE;
     return chinese ? "fonts/Chinese.ttf" : "fonts/English.ttf";
 }
+
+void GameUtils::resetState() { g_snapshotCount = 0; }
 
 void GameUtils::showDebugInfo(const char* format, ...) {
     auto& sink = debugSink();

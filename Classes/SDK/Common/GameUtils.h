@@ -116,6 +116,9 @@ public:
     // "fonts/Chinese.ttf" when the current language is Chinese, else "fonts/English.ttf".
     static std::string getFontName();
 
+    // Back to the state of a new process (the services' teardown): the screenshot count starts from 00 again.
+    static void resetState();
+
     // The debug hook for diagnostic messages and SQL statements. It prints nothing; a sink installed with
     // setDebugSink (tests) receives each formatted message.
     static void showDebugInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));

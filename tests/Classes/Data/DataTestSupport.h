@@ -3,6 +3,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "Data/HostVersionCode.h"
 #include "Data/TableLayouts.h"
+#include "GameServices.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/files/FileUtils.h"
@@ -141,20 +142,17 @@ private:
     GameUtils::DebugSink m_previous;
 };
 
-// A fresh writable directory and resource root for each test; the singletons start anew.
+// A fresh writable directory and resource root for each test, on fresh services.
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSingletons();
         std::filesystem::create_directories(dir.file("resources"));
-        engine::FileUtils::getInstance().setResourceRoot(dir.file("resources"));
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("data")));
-        HostVersionCode::setSource(nullptr);
+        std::string error;
+        ASSERT_TRUE(GameServices::start({dir.file("resources"), dir.file("data"), {}}, &error)) << error;
     }
-    void TearDown() override {
-        resetSingletons();
-        HostVersionCode::setSource(nullptr);
-    }
+    void TearDown() override { GameServices::stop(); }
+    // A new start of the game on the same files, in the middle of a test: the data singletons and the settings
+    // store are read again.
     static void resetSingletons() {
         GameDataBaseManager::releaseInstance();
         GameDataManager::releaseInstance();

@@ -1,5 +1,6 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+#include "support/EngineTest.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -10,13 +11,9 @@ using namespace engine;
 
 namespace {
 
-class FileStoreTest : public ::testing::Test {
+class FileStoreTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(FileUtils::getInstance().setWritablePath(dir.path()));
-        UserDefault::destroyInstance();
-    }
-    void TearDown() override { UserDefault::destroyInstance(); }
+    engine::EngineServices::Settings services() override { return {"", dir.path(), {}}; }
     testing_support::TempDir dir;
 };
 
@@ -57,7 +54,6 @@ TEST_F(FileStoreTest, FailuresAreReportedAndLeaveTheTargetAlone) {
 
 TEST_F(FileStoreTest, RelativeNamesResolveAgainstTheResourceRoot) {
     auto& files = FileUtils::getInstance();
-    std::string previous = files.getResourceRoot();
     files.setResourceRoot(dir.path() + "res");
     ASSERT_TRUE(files.createDirectories(dir.path() + "res/configs"));
     ASSERT_TRUE(files.writeStringAtomic(dir.path() + "res/configs/a.xml", "<x/>"));
@@ -65,7 +61,6 @@ TEST_F(FileStoreTest, RelativeNamesResolveAgainstTheResourceRoot) {
     EXPECT_FALSE(files.isFileExist("configs"));
     EXPECT_EQ(files.getStringFromFile("configs/a.xml"), "<x/>");
     EXPECT_EQ(files.fullPathForFilename("/abs/x"), "/abs/x");
-    files.setResourceRoot(previous);
 }
 
 TEST_F(FileStoreTest, SettingsSurviveARestartOfTheStore) {

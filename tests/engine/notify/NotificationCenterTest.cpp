@@ -1,4 +1,5 @@
 #include "engine/notify/NotificationCenter.h"
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,8 @@
 using engine::NotificationCenter;
 
 namespace {
-class NotificationCenterTest : public ::testing::Test {
+class NotificationCenterTest : public testing_support::EngineTest {
 protected:
-    void TearDown() override { NotificationCenter::destroyInstance(); }
     NotificationCenter& centre() { return NotificationCenter::getInstance(); }
     std::vector<std::string> calls;
     int a = 0, b = 0, c = 0;

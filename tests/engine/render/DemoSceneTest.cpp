@@ -122,8 +122,7 @@ class DemoSceneTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_root = FileUtils::getInstance().getResourceRoot();
-        FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        if (HasFatalFailure()) return;
         std::string error;
         m_backend = OffscreenBackend::create(Size(1280, 720), error);
         ASSERT_TRUE(m_backend) << error;
@@ -133,13 +132,8 @@ protected:
                                   "GameLayer/gamelayer.plist", "UI/widgets.plist"})
             ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     }
-    void TearDown() override {
-        director().setBackend(nullptr);
-        EngineTest::TearDown();
-        FileUtils::getInstance().setResourceRoot(m_root);
-    }
+    engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
     std::unique_ptr<OffscreenBackend> m_backend;
-    std::string m_root;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "support/EngineTest.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,11 @@ TEST(SpriteSheet, RejectsMalformedSheetsNamingTheFile) {
     }
 }
 
-class FrameCacheTest : public ::testing::Test {
+class FrameCacheTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        m_oldRoot = FileUtils::getInstance().getResourceRoot();
-        FileUtils::getInstance().setResourceRoot(m_dir.path());
+        EngineTest::SetUp();
+        if (HasFatalFailure()) return;
         FileUtils::getInstance().createDirectories(m_dir.file("Sheets"));
         Image picture(8, 4);
         ASSERT_TRUE(saveImagePng(picture, m_dir.file("Sheets/pic.png"), nullptr));
@@ -77,18 +78,15 @@ protected:
         m_oldSink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
     }
     void TearDown() override {
-        SpriteFrameCache::getInstance().removeAllSpriteFrames();
-        TextureCache::getInstance().removeAllTextures();
-        ReleasePool::instance().drain();
+        EngineTest::TearDown();
         setLogSink(m_oldSink);
-        FileUtils::getInstance().setResourceRoot(m_oldRoot);
     }
+    engine::EngineServices::Settings services() override { return {m_dir.path(), "", {}}; }
     void write(const std::string& name, const std::string& text) {
         ASSERT_TRUE(FileUtils::getInstance().writeStringAtomic(m_dir.file(name), text));
     }
 
     testing_support::TempDir m_dir;
-    std::string m_oldRoot;
     std::string m_log;
     LogSink m_oldSink;
 };

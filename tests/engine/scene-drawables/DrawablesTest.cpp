@@ -29,8 +29,6 @@ class DrawablesTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_root = FileUtils::getInstance().getResourceRoot();
-        FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
         m_sink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
         texture = solid(40, 10);
         for (int i = 0; i < 4; ++i) {
@@ -39,11 +37,10 @@ protected:
         }
     }
     void TearDown() override {
-        SpriteFrameCache::getInstance().removeAllSpriteFrames();
-        setLogSink(m_sink);
-        FileUtils::getInstance().setResourceRoot(m_root);
         EngineTest::TearDown();
+        setLogSink(m_sink);
     }
+    engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
     std::vector<SpriteFrame*> raw(std::initializer_list<int> indices) {
         std::vector<SpriteFrame*> out;
         for (int i : indices)
@@ -59,7 +56,6 @@ protected:
     RefPtr<Texture> texture;
     std::vector<RefPtr<SpriteFrame>> frames;
     std::string m_log;
-    std::string m_root;
     LogSink m_sink;
 };
 

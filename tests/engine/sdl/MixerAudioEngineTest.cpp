@@ -2,6 +2,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "support/EngineTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
@@ -50,30 +51,27 @@ template <class Pred> bool eventually(Pred done, double limitSeconds = 5.0) {
     return done();
 }
 
-class MixerAudioEngineTest : public ::testing::Test {
+class MixerAudioEngineTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        AudioEngine::end();
-        AudioEngine::setFactory({});
-        previousRoot = FileUtils::getInstance().getResourceRoot();
-        FileUtils::getInstance().setResourceRoot(dir.path());
+        EngineTest::SetUp();
+        if (HasFatalFailure()) return;
         writeTone(dir.file("short.wav"), 0.15, 440);
         writeTone(dir.file("long.wav"), 1.0, 330);
         std::ofstream(dir.file("broken.mp3")) << "this is not an mp3 file at all, only text";
         previousSink = setLogSink([this](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
-        AudioEngine::end();
+        EngineTest::TearDown();
         setLogSink(previousSink);
-        FileUtils::getInstance().setResourceRoot(previousRoot);
     }
+    engine::EngineServices::Settings services() override { return {dir.path(), "", {}}; }
     bool loggedAbout(const std::string& what) const {
         for (const auto& line : logged)
             if (line.find(what) != std::string::npos) return true;
         return false;
     }
     testing_support::TempDir dir;
-    std::string previousRoot;
     LogSink previousSink;
     std::vector<std::string> logged;
 };

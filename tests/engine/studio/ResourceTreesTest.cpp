@@ -9,11 +9,12 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
-class ResourceTreesTest : public testing_support::EngineTest {};
+class ResourceTreesTest : public testing_support::EngineTest {
+protected:
+    engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
+};
 
 TEST_F(ResourceTreesTest, EveryShippedNodeTreeLoads) {
-    std::string saved = FileUtils::getInstance().getResourceRoot();
-    FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
     std::vector<std::string> trees;
     for (const auto& entry : fs::recursive_directory_iterator(OSTROVEL_RESOURCES_DIR)) {
         std::string relative = fs::relative(entry.path(), OSTROVEL_RESOURCES_DIR).string();
@@ -27,6 +28,4 @@ TEST_F(ResourceTreesTest, EveryShippedNodeTreeLoads) {
         EXPECT_NE(studio::NodeTreeLoader::createNode(tree), nullptr) << studio::NodeTreeLoader::getLastError();
         EXPECT_NE(studio::NodeTreeLoader::createTimeline(tree), nullptr) << tree;
     }
-    SpriteFrameCache::getInstance().removeAllSpriteFrames();
-    FileUtils::getInstance().setResourceRoot(saved);
 }

@@ -35,17 +35,16 @@ class TimelineTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_root = FileUtils::getInstance().getResourceRoot();
-        FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("UI/widgets.plist"));
         m_sink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
         scene = runEmptyScene();
     }
     void TearDown() override {
-        setLogSink(m_sink);
-        FileUtils::getInstance().setResourceRoot(m_root);
         EngineTest::TearDown();
+        setLogSink(m_sink);
     }
+    engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = m_dir.file(name);
         EXPECT_TRUE(FileUtils::getInstance().writeStringAtomic(path, text));
@@ -65,7 +64,6 @@ protected:
 
     Scene* scene = nullptr;
     testing_support::TempDir m_dir;
-    std::string m_root;
     std::string m_log;
     LogSink m_sink;
 };

@@ -13,44 +13,38 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 
-using testing_support::EngineTest;
-
 namespace {
-class InitLayerTest : public EngineTest {
+class InitLayerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        releaseAll();
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("data")));
+        GameTest::SetUp();
+        if (!HasFatalFailure()) prepare();
+    }
+    void TearDown() override {
+        GameUtils::setDebugSink(previousSink);
+        GameTest::TearDown();
+    }
+    GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.file("data"), {}}; }
+    // The fixture's clock, recording audio engine and debug capture on fresh services.
+    void prepare() {
         GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
         audio = engine::RecordingAudioEngine::install();
         previousSink = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });
     }
-    void TearDown() override {
+    // A new process on the same directories.
+    void restart() {
         GameUtils::setDebugSink(previousSink);
-        EngineTest::TearDown();
-        BaseLayer::cleanupCached(); // the sheets the scenes loaded
-        releaseAll();
-        GameDataManager::setClock({});
-        engine::AudioEngine::end();
-        engine::AudioEngine::setFactory({});
-    }
-    // A new process as far as the game's singletons go.
-    static void releaseAll() {
-        HostCallbacks::reset();
-        GameDataBaseManager::releaseInstance();
-        GameSoundManager::releaseInstance();
-        GameConfigManager::releaseInstance();
-        GameDataManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        stopServices();
+        std::string error;
+        ASSERT_TRUE(startServices(error)) << error;
+        prepare();
     }
     InitLayer* startUp() {
         director().runWithScene(InitLayer::createScene());
@@ -112,12 +106,7 @@ TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfter
 TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRegistersTheSounds) {
     for (bool secondStart : {false, true}) {
         SCOPED_TRACE(secondStart ? "second start" : "first start");
-        if (secondStart) {
-            director().reset();
-            releaseAll();
-            audio = engine::RecordingAudioEngine::install();
-            audio->calls.clear();
-        }
+        if (secondStart) restart();
         debug.clear();
         EXPECT_EQ(std::filesystem::exists(playerDatabase()), secondStart);
         startUp();

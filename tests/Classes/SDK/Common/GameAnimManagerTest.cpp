@@ -4,7 +4,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/time/Action.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,7 @@ namespace {
 
 const std::string kFixtures = std::string(OSTROVEL_FIXTURES_DIR) + "/anim/";
 
-class GameAnimManagerTest : public testing_support::EngineTest {
-protected:
-    void TearDown() override {
-        GameAnimManager::releaseInstance();
-        EngineTest::TearDown();
-    }
-};
+class GameAnimManagerTest : public testing_support::GameTest {};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Application.h"
 #include "engine/files/FileUtils.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -32,18 +33,7 @@ GameConfigManager& table(const std::string& xml) {
     return *strings;
 }
 
-class GameConfigManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousRoot = engine::FileUtils::getInstance().getResourceRoot();
-        GameConfigManager::releaseInstance();
-    }
-    void TearDown() override {
-        GameConfigManager::releaseInstance();
-        engine::FileUtils::getInstance().setResourceRoot(previousRoot);
-    }
-    std::string previousRoot;
-};
+class GameConfigManagerTest : public testing_support::GameTest {};
 
 // Every key the game asks for: the fixed keys and the per-item keys built from ids.
 std::vector<std::string> requiredKeys() {

@@ -1,6 +1,7 @@
 #include "SDK/Common/GameDataManager.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -22,18 +23,9 @@ std::string readFile(const std::string& path) {
 
 // Each test is a player's device: one writable directory whose store survives "restarts" (a new process is a
 // released manager plus a store that reads its file again).
-class GameDataManagerTest : public ::testing::Test {
+class GameDataManagerTest : public testing_support::GameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
-        UserDefault::destroyInstance();
-        GameDataManager::releaseInstance();
-    }
-    void TearDown() override {
-        GameDataManager::releaseInstance();
-        GameDataManager::setClock({});
-        UserDefault::destroyInstance();
-    }
+    GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.path(), {}}; }
     // A process start at the given local time.
     GameDataManager* startAt(LoginTime when) {
         GameDataManager::releaseInstance();

@@ -4,6 +4,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 #include "engine/sdl/MixerAudioEngine.h"
+#include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
@@ -98,25 +99,19 @@ void registerTable(GameSoundManager* sound) {
     }
 }
 
-class GameSoundManagerTest : public ::testing::Test {
+class GameSoundManagerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
-        engine::UserDefault::destroyInstance();
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
         audio = RecordingAudioEngine::install();
     }
-    void TearDown() override {
-        GameSoundManager::releaseInstance();
-        GameDataManager::releaseInstance();
-        GameDataManager::setClock({});
-        engine::AudioEngine::end();
-        engine::AudioEngine::setFactory({});
-        engine::UserDefault::destroyInstance();
-    }
-    testing_support::TempDir dir;
     RecordingAudioEngine* audio = nullptr;
 };
+
+// The real mixer on the shipped resources.
+class SoundFiles : public testing_support::GameTest {};
 
 } // namespace
 
@@ -221,11 +216,7 @@ TEST_F(GameSoundManagerTest, SwitchesComeFromTheStoreOnceAndTheEngineEndsWithThe
 }
 
 // The shipped sound files: every file of the table exists and decodes.
-TEST(SoundFiles, EveryRegisteredFileLoadsAndPlays) {
-    auto& files = engine::FileUtils::getInstance();
-    std::string previousRoot = files.getResourceRoot();
-    files.setResourceRoot(OSTROVEL_RESOURCES_DIR);
-    engine::AudioEngine::end();
+TEST_F(SoundFiles, EveryRegisteredFileLoadsAndPlays) {
     std::vector<std::string> logged;
     auto previousSink = engine::setLogSink([&](const std::string& line) {
         if (line.find("cannot") != std::string::npos) logged.push_back(line);
@@ -244,6 +235,5 @@ TEST(SoundFiles, EveryRegisteredFileLoadsAndPlays) {
         }
     }
     engine::setLogSink(previousSink);
-    files.setResourceRoot(previousRoot);
     EXPECT_TRUE(logged.empty()) << logged.front();
 }

@@ -3,14 +3,14 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 // The utilities that work on the scene: the grey look and the snapshot.
-using GameUtilsScene = testing_support::EngineTest;
+using GameUtilsScene = testing_support::GameTest;
 
 TEST_F(GameUtilsScene, GreyIsAStateOfTheSprite) {
     engine::Sprite* sprite = engine::Sprite::create();

@@ -1,6 +1,7 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/files/FileUtils.h"
 #include "support/CommaLocale.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -180,24 +181,11 @@ TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
     EXPECT_LE(before / 1000 - GameUtils::getTimestamp(), 1);
 }
 
-class GameUtilsFiles : public ::testing::Test {
+class GameUtilsFiles : public testing_support::GameTest {
 protected:
-    void SetUp() override {
-        auto& files = engine::FileUtils::getInstance();
-        previousRoot = files.getResourceRoot();
-        previousWritable = files.getWritablePath();
-        files.setResourceRoot(packaged.path());
-        ASSERT_TRUE(files.setWritablePath(writable.path()));
-    }
-    void TearDown() override {
-        auto& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(previousRoot);
-        if (!previousWritable.empty()) files.setWritablePath(previousWritable);
-    }
+    GameServices::Settings services() override { return {packaged.path(), writable.path(), {}}; }
     testing_support::TempDir packaged;
     testing_support::TempDir writable;
-    std::string previousRoot;
-    std::string previousWritable;
 };
 
 TEST_F(GameUtilsFiles, ExistenceAndDeletionTreatEmptyFilesAsAbsent) {

@@ -1,6 +1,7 @@
 #include "SDK/Common/JsonUtils.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -27,27 +28,22 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class JsonUtilsTest : public ::testing::Test {
+class JsonUtilsTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::getInstance();
-        previousRoot = files.getResourceRoot();
-        files.setResourceRoot(packaged.path());
-        ASSERT_TRUE(files.setWritablePath(writable.path()));
+        GameTest::SetUp();
         previousSink = engine::setLogSink([this](const std::string& line) { logged.push_back(line); });
-        JsonUtils::deleteInstance();
     }
     void TearDown() override {
-        JsonUtils::deleteInstance();
+        GameTest::TearDown();
         engine::setLogSink(previousSink);
-        engine::FileUtils::getInstance().setResourceRoot(previousRoot);
     }
+    GameServices::Settings services() override { return {packaged.path(), writable.path(), {}}; }
     JsonUtils& store() { return *JsonUtils::getInstance(); }
     std::string file(const std::string& name) { return readFile(writable.file(name)); }
 
     testing_support::TempDir packaged;
     testing_support::TempDir writable;
-    std::string previousRoot;
     engine::LogSink previousSink;
     std::vector<std::string> logged;
 };

@@ -10,7 +10,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
@@ -34,32 +34,18 @@ public:
     std::vector<int> seen;
 };
 
-class WarnBoxLayerTest : public testing_support::EngineTest {
+class WarnBoxLayerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        auto& files = engine::FileUtils::getInstance();
-        previousRoot = files.getResourceRoot();
-        files.setResourceRoot(OSTROVEL_RESOURCES_DIR);
-        ASSERT_TRUE(files.setWritablePath(dir.path()));
-        engine::UserDefault::destroyInstance();
-        GameConfigManager::releaseInstance();
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         audio = engine::RecordingAudioEngine::install();
         GameSoundManager::getInstance()->setSoundEff(100, "Sound/ClickCustomButton.mp3");
         audio->calls.clear();
         scene = runEmptyScene();
         owner = Owner::create();
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        GameSoundManager::releaseInstance();
-        GameDataManager::releaseInstance();
-        GameConfigManager::releaseInstance();
-        engine::AudioEngine::end();
-        engine::AudioEngine::setFactory({});
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::getInstance().setResourceRoot(previousRoot);
-    }
+    GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.path(), {}}; }
     // Opens the box as a screen does: by its middle at the window centre, over everything.
     WarnBoxLayer* open(bool withCallback = true) {
         WarnBoxLayer* box = WarnBoxLayer::create();
@@ -88,7 +74,6 @@ protected:
     }
 
     testing_support::TempDir dir;
-    std::string previousRoot;
     engine::RecordingAudioEngine* audio = nullptr;
     engine::Scene* scene = nullptr;
     engine::RefPtr<Owner> owner;

@@ -1,0 +1,64 @@
+#include "EngineServices.h"
+
+#include "engine/app/Director.h"
+#include "engine/base/Ref.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
+#include "engine/notify/NotificationCenter.h"
+#include "engine/render/GreyEffect.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/ArmatureDataManager.h"
+#include "engine/studio/NodeTreeLoader.h"
+
+namespace engine {
+namespace {
+bool g_started = false;
+} // namespace
+
+bool EngineServices::start(const Settings& settings, std::string* error) {
+    stop();
+    g_started = true;
+    FileUtils& files = FileUtils::getInstance();
+    if (!settings.resourceRoot.empty()) files.setResourceRoot(settings.resourceRoot);
+    if (!settings.writablePath.empty() && !files.setWritablePath(settings.writablePath, error)) {
+        stop();
+        return false;
+    }
+    AudioEngine::setFactory(settings.audio);
+    Director::getInstance().reset();
+    return true;
+}
+
+void EngineServices::stopScenes() {
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setView(nullptr);
+    director.setBackend(nullptr);
+}
+
+void EngineServices::stop() {
+    stopScenes();
+    NotificationCenter::destroyInstance();
+    ArmatureDataManager::destroyInstance();
+    studio::NodeTreeLoader::clearCache();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    GreyEffect::forget();
+    AudioEngine::end();
+    AudioEngine::setFactory({});
+    TextRasterizer::get().closeAll();
+    UserDefault::destroyInstance();
+    FileUtils::getInstance().reset();
+    ReleasePool::instance().drain();
+    Node::resetArrivalCounter();
+    g_started = false;
+}
+
+bool EngineServices::isStarted() { return g_started; }
+
+} // namespace engine
