@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
@@ -39,6 +40,8 @@ const Flag kFlags[] = {
      [](LaunchOptions& o, const std::string&, std::string&) { return o.help = true; }},
     {"headless", nullptr, "run without a window (nothing is drawn)",
      [](LaunchOptions& o, const std::string&, std::string&) { return o.headless = true; }},
+    {"verbose", nullptr, "also print the game's debug lines (every SQL statement, every file step)",
+     [](LaunchOptions& o, const std::string&, std::string&) { return o.verbose = true; }},
     {"script", "FILE", "run the headless script FILE (see README.md), then exit",
      [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.scriptPath = v, true); }},
     {"frames", "N", "run N frames of 1/60 s and exit (with --script: the most frames the script may run)",
@@ -163,6 +166,12 @@ void resolveDefaults(LaunchOptions& options, const std::string& defaultResources
         std::string xdg = environment("XDG_DATA_HOME");
         if (xdg.empty() && !environment("HOME").empty()) xdg = environment("HOME") + "/.local/share";
         if (!xdg.empty()) options.dataDir = xdg + "/ostrovel";
+    }
+    // Relative to where the game was started, not to the resource root that file names are read against.
+    if (!options.dataDir.empty()) {
+        std::error_code failure;
+        std::filesystem::path absolute = std::filesystem::absolute(options.dataDir, failure);
+        if (!failure) options.dataDir = absolute.lexically_normal().string();
     }
     if (options.screenshotDir.empty()) options.screenshotDir = "screenshots";
 }

@@ -9,6 +9,8 @@ namespace app {
 struct LaunchOptions {
     bool help = false;
     bool headless = false;
+    // Show the log's info and debug lines too (the game's debug hook, every SQL statement).
+    bool verbose = false;
     std::string scriptPath;
     // Frames to run: headless without a script, the run's length; with a script, the most it may use.
     // 0 = not given.
@@ -30,7 +32,8 @@ std::string commandLineUsage(const char* program);
 
 // Fills what the command line left open: the resource root from `defaultResources`, the data directory from
 // $OSTROVEL_DATA_DIR, then the game's XDG data directory ($XDG_DATA_HOME/ostrovel, else
-// ~/.local/share/ostrovel), the screenshot directory ("screenshots" in the working directory). The language
+// ~/.local/share/ostrovel), the screenshot directory ("screenshots" in the working directory). A relative data
+// directory, from the flag or either variable, is made absolute against the working directory. The language
 // stays empty when not given: SystemLanguage then asks the desktop session.
 void resolveDefaults(LaunchOptions& options, const std::string& defaultResources);
 

@@ -64,9 +64,11 @@ bool takesScreenshots(const app::Script& script) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::setLogProgramName("ostrovel");
     app::LaunchOptions options;
     std::string error;
     if (!app::parseCommandLine(argc, argv, options, error)) return usageError(error);
+    if (options.verbose) engine::setShownLogLevel(engine::LogLevel::DEBUG);
     if (options.help) {
         std::fputs(app::commandLineUsage("ostrovel").c_str(), stdout);
         return kExitOk;
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
     if (scripted) {
         std::string text = engine::FileUtils::getInstance().getStringFromFile(options.scriptPath);
         if (!app::Script::parse(text, options.scriptPath, script, error)) {
-            std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+            engine::logError("%s", error.c_str());
             return kExitUsage;
         }
     }
@@ -90,19 +92,19 @@ int main(int argc, char** argv) {
     // From here on the run may write (the data directory, settings, screenshots). The services begin here and
     // end when the application goes.
     if (!GameServices::start({options.resourcesDir, options.dataDir, {}}, &error)) {
-        std::fprintf(stderr, "ostrovel: --data-dir: %s\n", error.c_str());
+        engine::logError("--data-dir: %s; choose a directory you can write", error.c_str());
         return kExitFailed;
     }
     // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
     if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {
-        std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+        engine::logError("%s", error.c_str());
         return kExitFailed;
     }
 
     std::unique_ptr<engine::Backend> backend;
     if (!options.headless) {
         backend = engine::createBackend("window", error);
-        if (!backend) std::fprintf(stderr, "ostrovel: no window (%s); running headless\n", error.c_str());
+        if (!backend) engine::logWarning("no window: %s; running headless", error.c_str());
     }
     bool headless = !backend;
     // A headless run is silent: SDL's dummy audio driver, unless the caller chose a driver.
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     if (headless && takesScreenshots(script)) {
         // Headless, but the script wants pictures: draw into memory.
         backend = engine::createBackend("offscreen", error);
-        if (!backend) std::fprintf(stderr, "ostrovel: no offscreen drawing (%s); nothing is drawn\n", error.c_str());
+        if (!backend) engine::logWarning("no offscreen drawing (%s); nothing is drawn", error.c_str());
     }
     if (!backend) backend = engine::createBackend("null", error);
 
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
         application.setCurrentLanguage(engine::SystemLanguage::resolve(options.language));
         application.initSurfaceAttributes();
         if (!application.onLaunched()) {
-            std::fprintf(stderr, "ostrovel: the game did not start\n");
+            engine::logError("the game did not start");
             result = kExitFailed;
         } else if (scripted) {
             auto stepFrame = [&] {
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
             };
             app::ScriptRunner runner(director, {options.screenshotDir, options.frames}, stepFrame);
             if (!runner.run(script, error)) {
-                std::fprintf(stderr, "ostrovel: %s\n", error.c_str());
+                engine::logError("%s", error.c_str());
                 result = kExitFailed;
             }
         } else if (headless) {

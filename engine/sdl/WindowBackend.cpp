@@ -7,12 +7,42 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace engine {
+namespace {
+
+bool chosenVideoDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+
+bool isInvisibleDriver(const char* driver) {
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+std::string noDisplayReason() {
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return std::string("the display ") + variable + "=" + value + " cannot be opened";
+    }
+    return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+}
+
+} // namespace
 
 std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, const Size& designSize,
                                                      std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing; a window nobody sees is no window. A driver
+    // the caller chose on purpose (SDL_VIDEODRIVER, as the tests do) is taken as it is.
+    if (!chosenVideoDriver() && isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = noDisplayReason();
         return nullptr;
     }
     std::unique_ptr<WindowBackend> backend(new WindowBackend(designSize));

@@ -22,9 +22,12 @@ class ExecutableTest : public ::testing::Test {
 protected:
     // Runs `ostrovel ARGS` in the temp directory with OSTROVEL_DATA_DIR pointing at `envDataDir` (when set).
     ProcessResult run(const std::string& args, const std::string& envDataDir = "") {
+        return runWithEnvironment(envDataDir.empty() ? "" : "OSTROVEL_DATA_DIR='" + envDataDir + "'", args);
+    }
+    // The same with an environment of `assignments` ("A=1 B=2", or "-u NAME" to drop one).
+    ProcessResult runWithEnvironment(const std::string& assignments, const std::string& args) {
         std::string outFile = tmp.file("output.txt");
-        std::string command = "cd '" + tmp.path() + "' && env -u OSTROVEL_DATA_DIR ";
-        if (!envDataDir.empty()) command += "OSTROVEL_DATA_DIR='" + envDataDir + "' ";
+        std::string command = "cd '" + tmp.path() + "' && env -u OSTROVEL_DATA_DIR " + assignments + " ";
         command += std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' " + args + " > '" + outFile + "' 2>&1";
         int status = std::system(command.c_str());
         ProcessResult result;
@@ -50,8 +53,8 @@ protected:
 TEST_F(ExecutableTest, HelpListsEveryFlag) {
     ProcessResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--script", "--frames", "--data-dir", "--resources", "--lang", "--screenshot-dir", "--help"}) {
+    for (const char* flag : {"--headless", "--script", "--frames", "--data-dir", "--resources", "--lang",
+                             "--screenshot-dir", "--verbose", "--help"}) {
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     }
 }
@@ -147,4 +150,43 @@ TEST_F(ExecutableTest, TheGameStartsUpAndHandsOverToTheHomeScreen) {
     std::string script = writeScript("start.txt", "frames 2\nexpect scene 1\nframes 300\nexpect scene 2\n");
     ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(ExecutableTest, RelativeDataDirectoriesAreTakenFromTheWorkingDirectory) {
+    struct Case {
+        std::string environment, flag, directory;
+    };
+    const Case cases[] = {
+        {"", "--data-dir rel/flag", "rel/flag"},
+        {"OSTROVEL_DATA_DIR=rel/variable", "", "rel/variable"},
+        {"XDG_DATA_HOME=rel/xdg", "", "rel/xdg/ostrovel"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult first = runWithEnvironment(c.environment, "--headless --frames 10 --verbose " + c.flag);
+        ASSERT_EQ(first.exitCode, 0) << c.directory << "\n" << first.output;
+        EXPECT_TRUE(std::filesystem::exists(tmp.file(c.directory + "/KelvarinDB.db"))) << c.directory;
+        EXPECT_TRUE(std::filesystem::exists(tmp.file(c.directory + "/settings.xml"))) << c.directory;
+        // The second start finds both files where the first left them: nothing is created again.
+        ProcessResult second = runWithEnvironment(c.environment, "--headless --frames 10 --verbose " + c.flag);
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(second.output.find("copyFile: from"), std::string::npos) << c.directory << "\n" << second.output;
+    }
+}
+
+TEST_F(ExecutableTest, OnlyAVerboseRunPrintsTheDebugLines) {
+    ProcessResult quiet = run("--headless --frames 10 --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.output.find("SELECT * FROM UserInfo"), std::string::npos) << quiet.output;
+    ProcessResult verbose = run("--headless --frames 10 --verbose --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_NE(verbose.output.find("ostrovel: debug: SELECT * FROM UserInfo;"), std::string::npos) << verbose.output;
+}
+
+TEST_F(ExecutableTest, WithoutADisplayTheRunSaysSoAndStopsAfterSixHundredFrames) {
+    // A run that would never end fails at the timeout (exit code 124) instead of holding the suite.
+    ProcessResult r = runWithEnvironment("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 60",
+                                         "--data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("no window: no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
 }

@@ -397,7 +397,8 @@ void GameUtils::resetState() { g_snapshotCount = 0; }
 
 void GameUtils::showDebugInfo(const char* format, ...) {
     auto& sink = debugSink();
-    if (!sink || !format) return;
+    bool shown = engine::isLogLevelShown(engine::LogLevel::DEBUG);
+    if ((!sink && !shown) || !format) return;
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -407,7 +408,8 @@ void GameUtils::showDebugInfo(const char* format, ...) {
     std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
     va_end(args);
-    sink(message);
+    if (sink) sink(message);
+    if (shown) engine::logLineAt(engine::LogLevel::DEBUG, message);
 }
 
 GameUtils::DebugSink GameUtils::setDebugSink(DebugSink sink) {

@@ -119,8 +119,8 @@ public:
     // Back to the state of a new process (the services' teardown): the screenshot count starts from 00 again.
     static void resetState();
 
-    // The debug hook for diagnostic messages and SQL statements. It prints nothing; a sink installed with
-    // setDebugSink (tests) receives each formatted message.
+    // The debug hook for diagnostic messages and SQL statements: debug lines of the log, shown only with the
+    // program's --verbose. A sink installed with setDebugSink (tests) also receives each formatted message.
     static void showDebugInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
     using DebugSink = std::function<void(const std::string&)>;
     // Replaces the sink (empty: none); answers the previous one.
