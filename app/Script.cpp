@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace app {
 
@@ -132,7 +133,9 @@ void countNamed(const Node* node, const std::string& name, int& found, int& show
 bool Script::parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
     out.fileName = fileName;
     out.commands.clear();
-    std::istringstream lines(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);

@@ -54,6 +54,24 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
     }
 }
 
+TEST_F(ScriptTest, AByteOrderMarkMayStartTheFileAndNowhereElse) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(
+        Script::parse("\xEF\xBB\xBF"
+                      "frames 2\r\nquit\r\n",
+                      "t.txt", script, error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, ScriptCommand::Kind::FRAMES);
+    EXPECT_EQ(script.commands[0].count, 2u);
+    EXPECT_FALSE(
+        Script::parse("frames 1\n\xEF\xBB\xBF"
+                      "quit\n",
+                      "t.txt", script, error));
+    EXPECT_EQ(error.rfind("t.txt:2: unknown command", 0), 0u) << error;
+}
+
 TEST_F(ScriptTest, TouchesAndDragsArriveAtDesignPointsOneFramePerEvent) {
     Scene* scene = runEmptyScene(4);
     auto* listener = EventListenerTouchOneByOne::create();
