@@ -1,30 +1,83 @@
 #pragma once
 
+#include "BaseLayer.h"
+#include "Battle/HeroDirection.h"
 #include "Battle/NodeConfigInfo.h"
 #include "Battle/TowerConfigInfo.h"
+#include "Data/GameDataInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/tiled/TiledMap.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
-// The battle layer. For now it holds the map node with the loaded map file and what the battle reads from that
-// file: the road nodes, the towers with their hit boxes, the sides present and the player's starting tower count.
-class GameLayer {
-public:
-    GameLayer();
+class Hero;
+class MapPath;
+class PropAttackRange;
+class RoadNode;
+class Soldier;
+class Tower;
+class TowerSoldierNum;
+class TowerStarNum;
+class GuideLayer;
 
+namespace engine {
+class Scene;
+class Sprite;
+namespace ui {
+class Button;
+class ImageView;
+class Layout;
+class LoadingBar;
+class TextAtlas;
+} // namespace ui
+} // namespace engine
+
+// The battle: one full-screen layer per battle, from set-up to its scene being replaced. It owns the state of
+// the battle (the map's records, the road graph, the per-side counts and limits, the units on the field and the
+// head-up display loaded from "GameScene.csb") and is the authority on soldier counts: towers report every
+// change as a delta and get the count back, floored at 0. The units keep a plain pointer to it and call the
+// services below; every unit is a child of the map node ("MapLayer"), so it goes with the scene.
+//
+// A side is an int 0 to 3: 0 the player, 1 the first computer side, 2 the neutral side, 3 the second computer
+// side. Positions are in the map node's space (design units, origin lower left, y up). Per-side loops follow
+// m_vecUserID (the starting sides in the order of each side's first tower in the map file); other loops over
+// units go side ascending, then id ascending.
+class GameLayer : public BaseLayer {
+public:
     // The height of the visible window in design units; a tower's hit box is placed relative to it.
     static constexpr float WINDOW_HEIGHT = 720.0f;
+    // The battle's sheet and its HUD.
+    static constexpr const char* kSheet = "GameLayer/gamelayer.plist";
+    static constexpr const char* kSheetTexture = "GameLayer/gamelayer.png";
+    static constexpr const char* kLayoutFile = "GameScene.csb";
+    // Action tags and draw orders the battle uses on the map node.
+    static constexpr int kEffectZOrder = 999;
 
+    // A new scene (without a scene tag) holding one new battle on the stored map (currMapID of UserInfo).
+    static engine::Scene* createScene();
+    // Null when the layout, one of its required nodes or the base layer cannot be set up (logged).
+    static GameLayer* create();
+
+    GameLayer();
+    ~GameLayer() override;
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+    // The per-frame update: the battle clock while the battle runs.
+    void update(float dt) override;
+    void keyback() override;
+
+    // --- Set-up (in initLayer's order) ------------------------------------------------------------------
     // "GameLayer/tiledmaps/tiledmap_%03d.tmx" for map ids 0..44.
     static std::string getTiledMapFileName(int nMapID);
-
     // Loads the map file into m_pTiledMap and adds it to the map node at z-order 0; a file that does not load
     // leaves it null (the reader logs why) and the map node empty.
     void loadTiledMap(const std::string& strFileName);
-
     // Sizes the map node from the map, reads the road nodes and then the towers, counts the player's towers
     // and lists the sides present. With no map loaded it leaves everything as it was.
     void initTiledMap();
@@ -38,22 +91,313 @@ public:
     void readTowerConfigInfo(TowerConfigInfo& info);
     // A copy of the first tower record of that side, in file order; a default record when there is none.
     TowerConfigInfo getTowerConfigInfo(int userId) const;
+    // The road nodes (hidden, on the map node at their order) and the road graph with one road each way per
+    // link. A second road node with an id already seen is left out (logged): the first one of the file counts,
+    // as it does for the towers standing on it.
+    void initMapPath();
+    // The towers side by side in m_vecUserID order, each side's in file order.
+    void initTowers();
+    void initTowerStarNums();
+    void initTowerSoldierNums();
+    // The player's part of the HUD: hero button and icon, level, soldier counter, prop counts and icons.
+    void initUserInfo();
 
+    // True from construction until the end of the stage-entry handler: towers entering then start with their
+    // initial garrison; a tower placed later (a capture) with the small one.
+    bool isGameInit() const { return m_isGameInit; }
+    void setGameInit(bool isInit) { m_isGameInit = isInit; }
+
+    // --- Road graph ---------------------------------------------------------------------------------------
+    void addMapNode(RoadNode* node);
+    // A road from the node to the road node with the id; nothing when either is missing.
+    void addMapRoad(RoadNode* node, int nId);
+    // The road between two road nodes, once: nothing when either is null or they are joined already in either
+    // direction. Weight: the distance truncated toward zero. The pair is also numbered in m_mapRoad.
+    void addMapRoad(RoadNode* a, RoadNode* b);
+    // The road node standing at the point (float epsilon), lowest id first; null when none.
+    RoadNode* findRoadNode(const engine::Vec2& point) const;
+    // The first road (by number) that holds the point: at one of its ends that end alone, else both ends,
+    // start first. False, `out` untouched, when the point is on no road.
+    bool findRoadNode(const engine::Vec2& point, std::vector<RoadNode*>& out) const;
+    // The best road path from one of `starts` to one of `ends`, written end first (end ... start). Every pair
+    // is searched; the score is the sum of the costs of the path's vertices plus the distance from `from` to
+    // the start; the lowest score wins, ties to the later pair. Empty when no end is reachable; unchanged when
+    // either list is empty or both are the same list.
+    void findRoadPath(const engine::Vec2& from, const std::vector<RoadNode*>& starts,
+                      const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const;
+
+    // --- Battlefield objects ------------------------------------------------------------------------------
+    // A tower of the record's side's class, at the record's rect origin, at z-order orderId; it replaces any
+    // tower of that side and id in m_mapTower. Nothing for a side outside 0..3.
+    void addTower(TowerConfigInfo& info);
+    // Badges of a tower (an older badge of the same tower id is removed first), at z-order orderId + 1000.
+    void addTowerSoldierNum(const TowerConfigInfo& info);
+    void addTowerStarNum(const TowerConfigInfo& info);
+    // Remove the tower id's badge when it shows that side.
+    void delTowerSoldierNum(int side, int towerId);
+    void delTowerStarNum(int side, int towerId);
+    // One soldier of the side leaving its tower, walking straight to the target tower's record position.
+    void addSoldier(int side, int towerId, int targetSide, int targetTowerId);
+    // A side's hero at a tower; refused for a side, kind, level or tower below the valid range.
+    void addHero(int side, int heroID, int heroLevel, int towerId);
+    // The revival of a side's hero at its main city (nothing without one).
+    void addHero(int side);
+    // A copy of the side's towers by id (empty for a side without towers); one tower or null.
+    std::map<int, Tower*> getTower(int side) const;
+    Tower* getTower(int side, int towerId) const;
+    void addTowerRebuildAnim(Tower* tower);
+    void addHeroReliveAnim(Hero* hero);
+    void addHeroIconReliveAnim();
+
+    // --- Battlefield queries (the computer towers, the touch input, a walking hero) -----------------------
+    // Listed ids of towers of the side whose safe level is greater than `safeLevel` are appended to `out`.
+    bool isExistTower(int side, int safeLevel, std::vector<int> towerIds, std::vector<int>& out) const;
+    // The same for active towers only, leaving out `excludedId`.
+    bool isExistSafeTower(int side, int safeLevel, int excludedId, std::vector<int> towerIds,
+                          std::vector<int>& out) const;
+    // Some listed tower of the side holds more idle soldiers than `count` (respectively at most `count`).
+    bool isMoreSoldierCount(int count, int side, std::vector<int> towerIds) const;
+    bool isLessSoldierCount(int count, int side, std::vector<int> towerIds) const;
+    // Greedy choice in list order among the listed towers of the side: each new choice has no more idle
+    // soldiers and is no farther (from `position` to the tower node) than the previous one; ties go to the later
+    // tower; nothing beyond 10000 units. findMore also needs at least `count` idle soldiers. -1 when none.
+    int findLessSoldierCount(const engine::Vec2& position, int count, int side, std::vector<int> towerIds) const;
+    int findMoreSoldierCount(const engine::Vec2& position, int count, int side, std::vector<int> towerIds) const;
+    // The tower whose hit box holds the point (sides, then ids ascending): `out` gets its road position.
+    bool isTouchTower(const engine::Vec2& point, engine::Vec2& out) const;
+    // A road within 20 units of the point whose perpendicular foot lies on it: `out` gets the foot.
+    bool isTouchRoad(const engine::Vec2& point, engine::Vec2& out) const;
+    // An active own tower under the point becomes the drag source; the answer is whether it may dispatch.
+    bool isTouchAttackTower(const engine::Vec2& point, engine::Vec2& out);
+    // Another tower under the point becomes the drag target (null when none).
+    bool isTouchAttackTargetTower(const engine::Vec2& point, engine::Vec2& out);
+    bool isConnectAttackTower(int towerId) const;
+    bool isCurrDispatchSoldier() const;
+    // The lowest id of the side's main cities, active or not; -1 when it has none.
+    int getMainTower(int side) const;
+    // The order of the road node exactly at the point (roads by number, start before end): orderId - 2 facing
+    // away (UpLeft, UpRight), + 2 otherwise; `defaultOrder` anywhere else.
+    int getCurrZorder(HeroDirection direction, const engine::Vec2& point, int defaultOrder) const;
+
+    // --- Soldier counts, limits, dispatch and help requests -----------------------------------------------
+    // Adds the delta to the tower's garrison (respectively its soldiers on the way), floors it at 0, writes it
+    // into the tower of that side and id when it is on the field and onto the tower id's badge when the badge
+    // shows that side, and for side 0 refreshes the HUD counter "inPlay/limit".
+    void setCurrIdleSoldierCount(int side, int towerId, int delta);
+    void setCurrMoveSoldierCount(int side, int towerId, int delta);
+    int getCurrIdleSoldierCount(int side, int towerId);
+    int getCurrMoveSoldierCount(int side, int towerId);
+    // Idle plus on-the-way soldiers over all the side's tower ids.
+    int getCurrTotalSoldierCount(int side) const;
+    // The sum of the capacities the side's towers on stage registered; 0 for a side without one.
+    int getCurrTotalSoldierCountLimit(int side) const;
+    void setCurrTotalSoldierCountLimit(int side, int delta);
+    // Spawns `count` soldiers of the side at its tower, each walking to the target tower; the counts were moved
+    // by the tower already.
+    void onDispatchSoldier(int side, int towerId, int targetSide, int targetTowerId, int count);
+    // Every listed active tower of the side queues a help request towards `requesterId`.
+    void onRequestSoldier(int side, int requesterId, std::vector<int> towerIds);
+    // A relay: the listed active towers other than `excludedId` queue a request towards `relayId`.
+    void onTransformRequestSoldier(int side, int relayId, int excludedId, std::vector<int> towerIds);
+    // The node count of the cheapest road path (both ends counted) to the nearest active tower of another side
+    // that the roads reach; unchanged when none is reachable.
+    void updateSafeLevel(Tower* tower);
+    void updateSafeLevel();
+
+    // --- Services of the units ----------------------------------------------------------------------------
+    // Removes a prop effect node that a captured tower hands back from the effect table of that prop and caster.
+    void cleanPropAttackEffect(int propId, int casterSide, engine::Node* node);
+    // The player's blood bar: the hero's current blood over its full blood (0 % without a hero or full blood).
+    void updateHeroBlood(int side);
+    // The player's experience bar and level label.
+    void updateHeroExp(int side);
+    // The hero's attack and skill-A effects on the map node (sound, mirroring, the hero's damage windows).
+    // Nothing for a missing or inactive hero or a kind other than 1 to 3.
+    void showFaceAttackA(Hero* hero);
+    void showFaceAttackB(Hero* hero);
+    void showBackAttackA(Hero* hero);
+    void showBackAttackB(Hero* hero);
+    void showFaceSkillAttackA1(Hero* hero);
+    void showFaceSkillAttackA2(Hero* hero);
+    void showBackSkillAttackA1(Hero* hero);
+    void showBackSkillAttackA2(Hero* hero);
+
+    // Pauses or resumes the battle layer's own update, timers and actions and every prop effect, hero, soldier
+    // and tower; the HUD, badges and road nodes go on, and the layer's listeners stay live.
+    void setPause(bool isPause);
+    bool isPause() const { return m_isPause; }
+    // Starts the track of the map's module (2 + map id / 15) unless it is already playing.
+    void playBgMusic();
+
+    // --- State, for the battle's own Parts, tests and the headless dump ----------------------------------
+    int getMapID() const { return m_nMapID; }
     const engine::TiledMap* getTiledMap() const { return m_pTiledMap.get(); }
-    // The map node: parent of the tiled map (and later of every battlefield object). Its content size is the
-    // map's in design units (map width x tile width, map height x tile height) once initTiledMap() has run.
-    engine::Node* getMapLayer() const { return m_pMapLayer.get(); }
-    engine::Size getMapLayerSize() const { return m_pMapLayer->getContentSize(); }
+    // The map node: parent of the tiled map and of every battlefield object. Its content size is the map's in
+    // design units once initTiledMap() has run.
+    engine::Node* getMapLayer() const;
+    engine::Size getMapLayerSize() const;
+    engine::Node* getHudLayout() const { return m_pRootNode.get(); }
     const std::vector<NodeConfigInfo>& getNodeConfigInfos() const { return m_vecNodeConfigInfo; }
     const std::vector<TowerConfigInfo>& getTowerConfigInfos() const { return m_vecTowerConfigInfo; }
     const std::vector<int>& getUserIDs() const { return m_vecUserID; }
     int getInitTowerCount() const { return m_nInitTowerCount; }
+    MapPath* getMapPath() const { return m_pMapPath; }
+    const std::map<int, RoadNode*>& getRoadNodes() const { return m_mapRoadNode; }
+    const std::map<int, std::map<RoadNode*, RoadNode*>>& getRoads() const { return m_mapRoad; }
+    const std::map<int, std::map<int, Tower*>>& getTowers() const { return m_mapTower; }
+    const std::map<int, std::map<int, Soldier*>>& getSoldiers() const { return m_mapSoldier; }
+    const std::map<int, Hero*>& getHeroes() const { return m_mapHero; }
+    const std::map<int, TowerSoldierNum*>& getTowerSoldierNums() const { return m_mapTowerSoldierNum; }
+    const std::map<int, TowerStarNum*>& getTowerStarNums() const { return m_mapTowerStarNum; }
+    const std::map<int, std::map<int, int>>& getIdleSoldierCounts() const { return m_mapIdleSoldierCount; }
+    const std::map<int, std::map<int, int>>& getMoveSoldierCounts() const { return m_mapMoveSoldierCount; }
+    const std::map<int, int>& getSoldierCountLimits() const { return m_mapSoldierCountLimit; }
+    float getGameTime() const { return m_dtGameTime; }
+    bool isGameOver() const { return m_isGameOver; }
+    bool isEnterFinished() const { return m_isEnterFinished; }
+    int getWinUserID() const { return m_nWinUserID; }
+    bool hasHero(int side) const { return side >= 0 && side < 4 && m_hasHero[side]; }
+    int getHeroLevel(int side) const { return side >= 0 && side < 4 ? m_nHeroLevel[side] : 0; }
+    float getHeroReliveWaitTime(int side) const { return side >= 0 && side < 4 ? m_dtHeroReliveWaitTime[side] : 0; }
+    float getPropWaitTime(int side, int propId) const;
+    bool isPropReady(int side, int propId) const;
+    const UserInfo& getUserInfo(int side) const { return m_userInfo[side < 0 || side > 3 ? 0 : side]; }
+    const CurrHeroInfo& getCurrHeroInfo(int side) const { return m_currHeroInfo[side < 0 || side > 3 ? 0 : side]; }
+    // The prop effect table of a prop by caster side, tower side and tower id (the prop Parts fill it).
+    std::map<int, std::map<int, std::map<int, engine::Node*>>>& getPropEffectNodes(int propId);
+    // The text of the HUD's soldier counter, as shown.
+    std::string getSoldierNumText() const;
 
 private:
-    engine::RefPtr<engine::Node> m_pMapLayer;
-    engine::RefPtr<engine::TiledMap> m_pTiledMap;
-    int m_nInitTowerCount = 0;    // the player's towers in the map file
+    bool initLayer();
+    bool bindLayout();
+    void readDataBase();
+    // The start of play once the battle is on screen: the music, the start sound and the per-frame update.
+    void startBattle();
+
+    struct EffectSpec {
+        const char* file;
+        int lastFrame;
+        int sound; // 0: none
+    };
+    // Plays a node tree's timeline from frame 0 to `lastFrame` once on `parent` at z-order `z`, then calls
+    // `finished` (if any) and removes the node. A file that cannot be loaded shows nothing but still calls
+    // `finished` after the same time, so damage windows never stay open for want of a picture.
+    engine::Node* playEffect(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
+                             int lastFrame, std::function<void()> finished = nullptr, float scaleX = 1.0f);
+    enum class EffectStage { ATTACK_A, ATTACK_B, SKILL_A1, SKILL_A2 };
+    void showHeroEffect(Hero* hero, EffectStage stage, bool isBack);
+    void refreshSoldierNum();
+
+    // --- Identity and records ---
+    int m_nMapID = 0;
+    UserInfo m_userInfo[4];
+    CurrHeroInfo m_currHeroInfo[4];
+    std::map<int, MapPropAttackTime> m_mapPropAttackTime;
+    std::map<int, MapPropAttackRate> m_mapPropAttackRate;
+    PropInfo m_propInfo;
+
+    // --- Flags ---
+    bool m_isEnterFinished = false;
+    bool m_isTouching = false;
+    bool m_isGuideRunning = false;
+    bool m_isGameTimeRunning = true;
+    bool m_isGameInit = true;
+    bool m_isPause = false;
+    bool m_isGameOver = false;
+    bool m_isHeroMoveMode = false;
+    bool m_isPropDrag = false;
+    bool m_isTowerDrag = false;
+    bool m_hasHero[4] = {};
+    bool m_isHeroDead[4] = {};
+    bool m_isPropCoolDown[4][4] = {};
+    bool m_isPropReady[4][4] = {};
+
+    // --- Clock and timers (seconds) ---
+    engine::Vec2 m_touchBeganPoint;
+    float m_dtGameTime = 0.0f;
+    float m_dtPropWaitTime[4][4] = {};
+    float m_dtPropCurrWaitTime[4][4] = {};
+    float m_dtHeroReliveElapsed[4] = {};
+    float m_dtHeroReliveWaitTime[4] = {};
+    int m_nHeroLevel[4] = {};
+    int m_nHeroExp = 0;
+
+    // --- Result counters ---
+    int m_nInitTowerCount = 0; // the player's towers in the map file
+    int m_nLastTowerCount = 0;
+    int m_nSelectedPropID = -1;
+    int m_nGainTowerCount = 0;
+    int m_nKillSoldierCount = 0;
+    int m_nHeroKillSoldierCount = 0;
+    int m_nWinUserID = -1;
+    int m_nStarNum = 0;
+    int m_nSoldierID = 0; // the next soldier's id
+
+    // --- Map records ---
     std::vector<int> m_vecUserID; // starting sides present, in the order of each side's first tower
     std::vector<NodeConfigInfo> m_vecNodeConfigInfo;
     std::vector<TowerConfigInfo> m_vecTowerConfigInfo;
+    MapPath* m_pMapPath = nullptr; // owned; deleted when the layer leaves the stage
+
+    // --- Soldier counts ---
+    std::map<int, int> m_mapSoldierCountLimit;
+    std::map<int, std::map<int, int>> m_mapIdleSoldierCount;
+    std::map<int, std::map<int, int>> m_mapMoveSoldierCount;
+
+    // --- Prop effects: prop id -> caster side -> tower side -> tower id ---
+    std::map<int, std::map<int, std::map<int, engine::Node*>>> m_mapPropEffectNode[4];
+    std::map<int, std::map<int, std::map<int, Tower*>>> m_mapPropEffectTower[4];
+    std::map<int, std::map<int, std::map<int, engine::Vec2>>> m_mapPropEffectPoint[4];
+
+    // --- Battlefield objects (plain pointers; the scene graph owns the nodes) ---
+    std::map<int, TowerSoldierNum*> m_mapTowerSoldierNum;
+    std::map<int, TowerStarNum*> m_mapTowerStarNum;
+    std::map<int, RoadNode*> m_mapRoadNode;
+    std::map<int, std::map<RoadNode*, RoadNode*>> m_mapRoad; // road number -> (start -> end), one entry each
+    std::map<int, std::map<int, Tower*>> m_mapTower;
+    std::map<int, std::map<int, Soldier*>> m_mapSoldier;
+    std::map<int, Hero*> m_mapHero;
+    std::vector<Soldier*> m_vecDeadSoldier;
+    std::vector<Tower*> m_vecDeadTower;
+    std::vector<Hero*> m_vecDeadHero;
+
+    // --- Nodes ---
+    PropAttackRange* m_pPropAttackRange = nullptr;
+    engine::Node* m_pAttackArrow = nullptr;
+    Tower* m_pTouchBeganTower = nullptr;
+    Tower* m_pTouchEndedTower = nullptr;
+    GuideLayer* m_pGuideLayer = nullptr;
+    engine::Node* m_pLuckBoxChest = nullptr;
+    engine::Node* m_pLuckBoxEffect = nullptr;
+    engine::RefPtr<engine::Node> m_pRootNode; // the HUD tree "GameScene.csb"
+    // The map node. Until the HUD is bound (a layer made without init, as the map reader's tests do) it is a
+    // plain node of the layer's own, so the reader always has a parent for the map.
+    engine::RefPtr<engine::Node> m_pMapLayer;
+    engine::RefPtr<engine::TiledMap> m_pTiledMap;
+
+    // HUD widgets, in the binding order of the layout.
+    engine::ui::Layout* m_pUserInfoLayer = nullptr;
+    engine::Sprite* m_pBloodBarBg = nullptr;
+    engine::Sprite* m_pExpBarBg = nullptr;
+    engine::ui::LoadingBar* m_pBloodBar = nullptr;
+    engine::ui::LoadingBar* m_pExpBar = nullptr;
+    engine::ui::Button* m_pPasueButton = nullptr;
+    engine::ui::Button* m_pHeroIconButton = nullptr;
+    engine::Sprite* m_pHeroIcon = nullptr;
+    engine::Sprite* m_pHeroIconShade = nullptr;
+    engine::ui::TextAtlas* m_pAtlasLabelShadeTimer = nullptr;
+    engine::Sprite* m_pHeroLevelBg = nullptr;
+    engine::ui::TextAtlas* m_pHeroLevelNum = nullptr;
+    engine::Sprite* m_pPropIcon[4] = {};
+    engine::ui::LoadingBar* m_pPropIconBar[4] = {};
+    engine::Sprite* m_pPropCountBg[4] = {};
+    engine::ui::TextAtlas* m_pPropCount[4] = {};
+    engine::ui::Button* m_pBuyPropButton[4] = {};
+    engine::Node* m_pNodeLuckBox = nullptr;
+    engine::ui::Button* m_pButtonLuckBox = nullptr;
+    engine::Sprite* m_pSoldierNumBg = nullptr;
+    engine::ui::TextAtlas* m_pSoldierNum = nullptr;
+    engine::ui::Layout* m_pPropLayer = nullptr;
+    engine::ui::ImageView* m_pMaskBg = nullptr;
 };

@@ -59,10 +59,12 @@ Object tower(const std::string& id, const std::string& side, std::map<std::strin
     return o;
 }
 
-GameLayer loaded(const std::string& path) {
-    GameLayer layer;
-    layer.loadTiledMap(path);
-    layer.initTiledMap();
+// A battle layer that has only read the map file (no layout, no database).
+engine::RefPtr<GameLayer> loaded(const std::string& path) {
+    engine::RefPtr<GameLayer> layer(new GameLayer());
+    layer->release(); // the RefPtr holds the only reference
+    layer->loadTiledMap(path);
+    layer->initTiledMap();
     return layer;
 }
 
@@ -75,17 +77,17 @@ TEST(GameLayerMap, FileNameHasTheMapIdInThreeDigits) {
 
 TEST(GameLayerMap, RoadNodesTakeIdsOrderAndPositionAndTheirLinkListsAsWritten) {
     testing_support::TempDir dir;
-    GameLayer layer = loaded(writeMap(dir, {{"nodeLayer",
-                                             {
-                                                 node("a", "1", 100, 200, "4|7"),
-                                                 node("b", "2", 10, 700, "4|7|"), // trailing separator
-                                                 node("c", "3", 0, 0, ""),        // empty list
-                                                 node("d", "4", 0, 0, nullptr),   // no list at all
-                                                 node("", "5", 0, 0, "1"),        // empty name: skipped
-                                                 node(nullptr, "6", 0, 0, "1"),   // no name: skipped
-                                                 node("e", "12a", 0, 0, " 3|x|-2"),
-                                             }}}));
-    const auto& nodes = layer.getNodeConfigInfos();
+    engine::RefPtr<GameLayer> layer = loaded(writeMap(dir, {{"nodeLayer",
+                                                             {
+                                                                 node("a", "1", 100, 200, "4|7"),
+                                                                 node("b", "2", 10, 700, "4|7|"), // trailing separator
+                                                                 node("c", "3", 0, 0, ""),        // empty list
+                                                                 node("d", "4", 0, 0, nullptr),   // no list at all
+                                                                 node("", "5", 0, 0, "1"),        // empty name: skipped
+                                                                 node(nullptr, "6", 0, 0, "1"),   // no name: skipped
+                                                                 node("e", "12a", 0, 0, " 3|x|-2"),
+                                                             }}}));
+    const auto& nodes = layer->getNodeConfigInfos();
     ASSERT_EQ(nodes.size(), 5u);
     const std::vector<std::vector<int>> links = {{4, 7}, {4, 7, 0}, {0}, {0}, {3, 0, -2}};
     const std::vector<int> ids = {1, 2, 3, 4, 12};
@@ -96,23 +98,23 @@ TEST(GameLayerMap, RoadNodesTakeIdsOrderAndPositionAndTheirLinkListsAsWritten) {
     EXPECT_EQ(nodes[0].orderId, 51);
     EXPECT_EQ(nodes[0].position, Vec2(100, 520)); // a point object: y = 720 - 200
     EXPECT_EQ(nodes[1].position, Vec2(10, 20));
-    EXPECT_EQ(layer.getMapLayerSize(), Size(1280, 720));
-    ASSERT_NE(layer.getTiledMap(), nullptr);
-    EXPECT_EQ(layer.getTiledMap()->getParent(), layer.getMapLayer()) << "the map is drawn on the map node";
-    EXPECT_EQ(layer.getTiledMap()->getLocalZOrder(), 0);
+    EXPECT_EQ(layer->getMapLayerSize(), Size(1280, 720));
+    ASSERT_NE(layer->getTiledMap(), nullptr);
+    EXPECT_EQ(layer->getTiledMap()->getParent(), layer->getMapLayer()) << "the map is drawn on the map node";
+    EXPECT_EQ(layer->getTiledMap()->getLocalZOrder(), 0);
 }
 
 TEST(GameLayerMap, TowersTakeTheirFieldsTheFirstMatchingNodeAndTheirSidesBox) {
     testing_support::TempDir dir;
     Object lastBox{"any name", 14, 24, 52, 64, {}};
-    GameLayer layer = loaded(writeMap(
+    engine::RefPtr<GameLayer> layer = loaded(writeMap(
         dir, {{"nodeLayer", {node("n", "7", 140, 360, "8|9"), node("dup", "7", 1, 1, "1"), node("m", "8", 0, 0, "7")}},
               {"towerLayer",
                {tower("7", "1", {{"nStarNum", "2"}, {"isMainCity", "1"}}), tower("8", "2", {{"nStarNum", "3x"}}),
                 tower("9", "5"), tower("7", "0")}},
               {"ai_tower", {Object{nullptr, 1, 2, 3, 4, {}}, lastBox}},
               {"third_tower", {Object{nullptr, 10, 20, 60, 70, {}}}}}));
-    const auto& towers = layer.getTowerConfigInfos();
+    const auto& towers = layer->getTowerConfigInfos();
     ASSERT_EQ(towers.size(), 4u);
     const TowerConfigInfo& t = towers[0];
     EXPECT_EQ(t.id, 7);
@@ -144,10 +146,10 @@ TEST(GameLayerMap, MainCityTextsFollowTheBoolRule) {
         towers.push_back(cases[i].first ? tower(std::to_string(i), "0", {{"isMainCity", cases[i].first}})
                                         : tower(std::to_string(i), "0"));
     testing_support::TempDir dir;
-    GameLayer layer = loaded(writeMap(dir, {{"towerLayer", towers}}));
-    ASSERT_EQ(layer.getTowerConfigInfos().size(), cases.size());
+    engine::RefPtr<GameLayer> layer = loaded(writeMap(dir, {{"towerLayer", towers}}));
+    ASSERT_EQ(layer->getTowerConfigInfos().size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(layer.getTowerConfigInfos()[i].isMainCity, cases[i].second)
+        EXPECT_EQ(layer->getTowerConfigInfos()[i].isMainCity, cases[i].second)
             << "isMainCity=" << (cases[i].first ? cases[i].first : "(absent)");
 }
 
@@ -155,15 +157,15 @@ TEST(GameLayerMap, SidesAreListedInTheOrderOfTheirFirstTowerAndThePlayersTowersC
     testing_support::TempDir dir;
     Object unnamed = tower("9", "2");
     unnamed.name = "";
-    GameLayer layer = loaded(writeMap(
+    engine::RefPtr<GameLayer> layer = loaded(writeMap(
         dir, {{"towerLayer",
                {tower("1", "3"), tower("2", "0"), unnamed, tower("3", "1"), tower("4", "0"), tower("5", "3")}}}));
-    EXPECT_EQ(layer.getUserIDs(), (std::vector<int>{3, 0, 1}));
-    EXPECT_EQ(layer.getInitTowerCount(), 2);
-    EXPECT_EQ(layer.getTowerConfigInfo(3).id, 1);
-    EXPECT_EQ(layer.getTowerConfigInfo(0).id, 2);
+    EXPECT_EQ(layer->getUserIDs(), (std::vector<int>{3, 0, 1}));
+    EXPECT_EQ(layer->getInitTowerCount(), 2);
+    EXPECT_EQ(layer->getTowerConfigInfo(3).id, 1);
+    EXPECT_EQ(layer->getTowerConfigInfo(0).id, 2);
     // No starting side-2 tower (the unnamed one is skipped): a default record.
-    TowerConfigInfo none = layer.getTowerConfigInfo(2);
+    TowerConfigInfo none = layer->getTowerConfigInfo(2);
     EXPECT_EQ(none.id, 0);
     EXPECT_EQ(none.userId, 0);
     EXPECT_EQ(none.rect, Rect());
@@ -172,18 +174,18 @@ TEST(GameLayerMap, SidesAreListedInTheOrderOfTheirFirstTowerAndThePlayersTowersC
 
 TEST(GameLayerMap, AbsentGroupsAndAMissingFileLeaveTheListsEmpty) {
     testing_support::TempDir dir;
-    GameLayer noGroups = loaded(writeMap(dir, {}));
-    EXPECT_TRUE(noGroups.getNodeConfigInfos().empty());
-    EXPECT_TRUE(noGroups.getTowerConfigInfos().empty());
-    EXPECT_EQ(noGroups.getMapLayerSize(), Size(1280, 720));
+    engine::RefPtr<GameLayer> noGroups = loaded(writeMap(dir, {}));
+    EXPECT_TRUE(noGroups->getNodeConfigInfos().empty());
+    EXPECT_TRUE(noGroups->getTowerConfigInfos().empty());
+    EXPECT_EQ(noGroups->getMapLayerSize(), Size(1280, 720));
 
     engine::LogSink previous = engine::setLogSink([](const std::string&) {});
-    GameLayer missing = loaded(dir.file("nothing.tmx"));
+    engine::RefPtr<GameLayer> missing = loaded(dir.file("nothing.tmx"));
     engine::setLogSink(previous);
-    EXPECT_EQ(missing.getTiledMap(), nullptr);
-    EXPECT_TRUE(missing.getMapLayer()->getChildren().empty());
-    EXPECT_EQ(missing.getMapLayerSize(), Size());
-    EXPECT_TRUE(missing.getNodeConfigInfos().empty());
-    EXPECT_TRUE(missing.getTowerConfigInfos().empty());
-    EXPECT_TRUE(missing.getUserIDs().empty());
+    EXPECT_EQ(missing->getTiledMap(), nullptr);
+    EXPECT_TRUE(missing->getMapLayer()->getChildren().empty());
+    EXPECT_EQ(missing->getMapLayerSize(), Size());
+    EXPECT_TRUE(missing->getNodeConfigInfos().empty());
+    EXPECT_TRUE(missing->getTowerConfigInfos().empty());
+    EXPECT_TRUE(missing->getUserIDs().empty());
 }

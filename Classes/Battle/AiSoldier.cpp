@@ -1,0 +1,29 @@
+#include "Battle/AiSoldier.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+AiSoldier* AiSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<AiSoldier>(towerID, info, layer);
+}
+
+bool AiSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    if (!Soldier::init(towerID, info, layer)) return false;
+    loadSheet();
+    initLayer();
+    return true;
+}
+
+void AiSoldier::initLayer() { makeSprite("aisoldier_facemove_00.png"); }
+
+void AiSoldier::onEnter() { Soldier::onEnter(); }
+
+void AiSoldier::onExit() { Soldier::onExit(); }
+
+Soldier::Look AiSoldier::look() const {
+    return lookByKind(kPrefix, currSoldierInfo.soldierID);
+}
+
+void AiSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
+
+void AiSoldier::showDeadAnim(bool animate) { dieWith(animate, look()); }

@@ -1,0 +1,88 @@
+#include "Battle/AiTower.h"
+
+#include "Battle/ComputerTargeting.h"
+#include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+const std::vector<ComputerTargeting::Search> kSearchOrder = {{true, 0},  {true, 3},  {true, 2},
+                                                             {false, 0}, {false, 3}, {false, 2}};
+
+} // namespace
+
+AiTower* AiTower::create(TowerConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<AiTower>(info, layer);
+}
+
+bool AiTower::init(TowerConfigInfo& info, GameLayer* layer) {
+    if (!Tower::init(info, layer)) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    initLayer();
+    return true;
+}
+
+void AiTower::initLayer() {
+    if (!towerSprite) towerSprite = makeTowerSprite(kFrame);
+    if (towerSprite && towerConfigInfo.isMainCity) {
+        engine::Size picture = towerSprite->getContentSize();
+        addMainTowerFlag(userID, engine::Vec2(picture.width / 2, picture.height));
+    }
+}
+
+void AiTower::onEnter() {
+    Tower::onEnter();
+    scheduleUpdate();
+    if (!gameLayer) return;
+    reportStartingGarrison(gameLayer->isGameInit() ? currTowerInfo.soldierInitial : 1);
+}
+
+void AiTower::onExit() {
+    Tower::onExit();
+    unscheduleUpdate();
+}
+
+void AiTower::update(float dt) {
+    if (!active || !gameLayer) return;
+    if (recruitSoldierEnabled && advanceRecruitTimer(dt)) recruitSoldier(0);
+    if (dispatchSoldierEnabled && advanceDispatchTimer(dt, currIdleSoldierCount > 0)) dispatchSoldier(0);
+    checkHelpRequest(dt);
+}
+
+void AiTower::recruitSoldier(float) {
+    if (!active || !recruitSoldierEnabled) return;
+    currIdleSoldierCount += 1;
+    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+}
+
+void AiTower::dispatchSoldier(float) {
+    if (!gameLayer || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
+    ComputerTargeting::Target target = ComputerTargeting::find(*gameLayer, kSearchOrder, towerConfigInfo.position,
+                                                               currIdleSoldierCount, towerConfigInfo.connIds);
+    if (target.tower < 0 && !requestQueue.empty()) {
+        // Nothing to attack: answer the oldest help request with one soldier.
+        currDispatchInfo = requestQueue.front();
+        requestQueue.pop_front();
+        target.tower = currDispatchInfo.toTowerId;
+        target.side = 1;
+    }
+    if (target.tower < 0) return;
+    currAttackUser = target.side;
+    currAttackTower = target.tower;
+    moveOneSoldierOut();
+    gameLayer->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
+    currDispatchInfo.dispatchType = 0;
+}
+
+void AiTower::checkHelpRequest(float dt) {
+    requestTimer += dt;
+    if (requestTimer < dispatchInterval * dispatchSpeedFactor) return;
+    std::vector<int> safer;
+    bool hasSafer = gameLayer->isExistTower(1, safeLevel, towerConfigInfo.connIds, safer);
+    bool threatened = false;
+    for (int side : {0, 3, 2}) // all three are asked
+        threatened = gameLayer->isMoreSoldierCount(currIdleSoldierCount, side, towerConfigInfo.connIds) || threatened;
+    if (hasSafer && threatened) gameLayer->onRequestSoldier(userID, id, safer);
+    requestTimer = 0.0f;
+}

@@ -1,0 +1,29 @@
+#include "Battle/FourthSoldier.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+FourthSoldier* FourthSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<FourthSoldier>(towerID, info, layer);
+}
+
+bool FourthSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    if (!Soldier::init(towerID, info, layer)) return false;
+    loadSheet();
+    initLayer();
+    return true;
+}
+
+void FourthSoldier::initLayer() { makeSprite("fourthsoldier_facemove_00.png"); }
+
+void FourthSoldier::onEnter() { Soldier::onEnter(); }
+
+void FourthSoldier::onExit() { Soldier::onExit(); }
+
+Soldier::Look FourthSoldier::look() const {
+    return lookByKind(kPrefix, currSoldierInfo.soldierID);
+}
+
+void FourthSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
+
+void FourthSoldier::showDeadAnim(bool animate) { dieWith(animate, look()); }

@@ -1,0 +1,62 @@
+#include "Battle/FourthTower.h"
+
+#include "Battle/ComputerTargeting.h"
+#include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+const std::vector<ComputerTargeting::Search> kSearchOrder = {{true, 0},  {true, 1},  {false, 2},
+                                                             {false, 0}, {false, 1}, {true, 2}};
+
+} // namespace
+
+FourthTower* FourthTower::create(TowerConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<FourthTower>(info, layer);
+}
+
+bool FourthTower::init(TowerConfigInfo& info, GameLayer* layer) {
+    if (!Tower::init(info, layer)) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    initLayer();
+    return true;
+}
+
+void FourthTower::initLayer() {
+    if (!towerSprite) towerSprite = makeTowerSprite(kFrame);
+}
+
+void FourthTower::onEnter() {
+    Tower::onEnter();
+    scheduleUpdate();
+    if (!gameLayer) return;
+    reportStartingGarrison(gameLayer->isGameInit() ? currTowerInfo.soldierInitial : 1);
+}
+
+void FourthTower::onExit() {
+    Tower::onExit();
+    unscheduleUpdate();
+}
+
+void FourthTower::update(float dt) {
+    if (!active || !gameLayer) return;
+    if (recruitSoldierEnabled && advanceRecruitTimer(dt)) recruitSoldier(0);
+    if (dispatchSoldierEnabled && advanceDispatchTimer(dt, currIdleSoldierCount > 0)) dispatchSoldier(0);
+}
+
+void FourthTower::recruitSoldier(float) {
+    if (!active || !recruitSoldierEnabled) return;
+    currIdleSoldierCount += 1;
+    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+}
+
+void FourthTower::dispatchSoldier(float) {
+    if (!gameLayer || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
+    ComputerTargeting::Target target = ComputerTargeting::find(*gameLayer, kSearchOrder, towerConfigInfo.position,
+                                                               currIdleSoldierCount, towerConfigInfo.connIds);
+    if (target.tower < 0) return;
+    currAttackUser = target.side;
+    currAttackTower = target.tower;
+    moveOneSoldierOut();
+    gameLayer->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
+}

@@ -1,0 +1,71 @@
+#include "Battle/MeTower.h"
+
+#include "Data/GameDataBaseManager.h"
+#include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<MeTower>(info, layer);
+}
+
+bool MeTower::init(TowerConfigInfo& info, GameLayer* layer) {
+    if (!Tower::init(info, layer)) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    initLayer();
+    return true;
+}
+
+void MeTower::initLayer() {
+    if (!towerSprite) towerSprite = makeTowerSprite(kFrame);
+    if (towerSprite && towerConfigInfo.isMainCity) {
+        engine::Size picture = towerSprite->getContentSize();
+        addMainTowerFlag(userID, engine::Vec2(picture.width / 2, picture.height));
+    }
+}
+
+void MeTower::onEnter() {
+    Tower::onEnter();
+    scheduleUpdate();
+    if (!gameLayer) return;
+    int garrison = currTowerInfo.soldierInitial;
+    if (!gameLayer->isGameInit()) {
+        // A tower the player has just taken.
+        TalentBaseInfo talent = GameDataBaseManager::getInstance()->getTalentBaseInfo(10);
+        garrison = (userID == 0 && talent.learnState == 1) ? talent.talentValue : 1;
+    }
+    reportStartingGarrison(garrison);
+}
+
+void MeTower::onExit() {
+    Tower::onExit();
+    unscheduleUpdate();
+}
+
+void MeTower::update(float dt) {
+    if (!active) return;
+    if (recruitSoldierEnabled) {
+        if (!gameLayer) return;
+        if (advanceRecruitTimer(dt)) recruitSoldier(0);
+    }
+    if (dispatchSoldierEnabled && gameLayer) {
+        if (advanceDispatchTimer(dt, dispatchSoldierOn && currIdleSoldierCount > 0)) dispatchSoldier(0);
+    }
+}
+
+void MeTower::recruitSoldier(float) {
+    if (!active || !recruitSoldierEnabled) return;
+    currIdleSoldierCount += 1;
+    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+}
+
+void MeTower::dispatchSoldier(float) {
+    if (!active || !dispatchSoldierEnabled || !dispatchSoldierOn || currIdleSoldierCount <= 0) return;
+    if (!gameLayer) {
+        currIdleSoldierCount -= 1;
+        currMoveSoldierCount += 1;
+        return;
+    }
+    moveOneSoldierOut();
+    gameLayer->onDispatchSoldier(userID, id, 0, currDispatchInfo.toTowerId, 1);
+}

@@ -1,0 +1,234 @@
+#include "Battle/Soldier.h"
+
+#include "Battle/BattleEffect.h"
+#include "Data/GameDataBaseManager.h"
+#include "Main/GameLayer/GameLayer.h"
+#include "SDK/Common/GameSoundManager.h"
+#include "engine/action/Animate.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+#include <cmath>
+
+namespace {
+
+// The soldier sheet read last. Every kind's sheet names its frames alike ("mesoldier_facemove_00.png"), so the
+// frames of the kind being spawned are those of the sheet read last; a sheet is read again only when another
+// kind was read in between (or its frames were dropped).
+std::string& loadedSheet() {
+    static std::string sheet;
+    return sheet;
+}
+
+std::vector<engine::SpriteFrame*> framesOf(const char* prefix, const char* facing, const char* action, int count) {
+    std::vector<engine::SpriteFrame*> frames;
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%s%s_%02d.png", prefix, facing, action, i);
+        if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(name)) frames.push_back(frame);
+    }
+    return frames;
+}
+
+} // namespace
+
+Soldier::Soldier() {
+    setCascadeOpacityEnabled(true);
+    mapID = GameDataBaseManager::getInstance()->getUserInfo().currMapID;
+}
+
+Soldier::~Soldier() = default;
+
+bool Soldier::init(int tower, const SoldierConfigInfo& info, GameLayer* layer) {
+    if (!engine::Node::init()) return false;
+    gameLayer = layer;
+    id = info.id;
+    userID = info.userId;
+    towerID = tower;
+    setSoldierConfigInfo(info);
+    currBlood = currSoldierInfo.soldierBlood;
+    return true;
+}
+
+void Soldier::setSoldierConfigInfo(const SoldierConfigInfo& info) {
+    soldierConfigInfo = info;
+    setContentSize(info.bodySize);
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    if (info.userId == 0) {
+        UserInfo user = data->getUserInfo();
+        currSoldierInfo = data->getCurrTowerInfo(user.towerID, user.towerLevel).soldier;
+    } else {
+        currSoldierInfo = data->getMapConfigBaseInfo(mapID, info.userId).tower.soldier;
+    }
+}
+
+void Soldier::onEnter() { engine::Node::onEnter(); }
+
+void Soldier::onExit() { engine::Node::onExit(); }
+
+void Soldier::pause() {
+    engine::Node::pause();
+    if (soldierSprite) soldierSprite->pause();
+    paused = true;
+}
+
+void Soldier::resume() {
+    engine::Node::resume();
+    if (soldierSprite) soldierSprite->resume();
+    paused = false;
+}
+
+void Soldier::leaveTheWay() {
+    if (!onTheWay) return;
+    onTheWay = false;
+    if (gameLayer) gameLayer->setCurrMoveSoldierCount(userID, towerID, -1);
+}
+
+void Soldier::setActive(bool value) {
+    active = value;
+    if (!value) leaveTheWay();
+}
+
+bool Soldier::isDead(int damage, int& dealt) {
+    dealt = damage;
+    const int before = currBlood;
+    currBlood -= damage;
+    bool killed = false;
+    if (currBlood <= 0) {
+        dealt = before;
+        currBlood = 0;
+        active = false;
+        killed = true;
+        leaveTheWay(); // a survivor walks on and still counts as on the way
+    }
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    if (sound->isOpenSoundSwitch()) sound->playSoundEff(139, false);
+    return killed;
+}
+
+void Soldier::setDead(bool animate) {
+    if (soldierSprite) soldierSprite->stopAllActions();
+    stopAllActions();
+    leaveTheWay(); // a dying soldier is on the way no more, whatever brought it down
+    showDeadAnim(animate);
+}
+
+void Soldier::addHitedEffectByHero() {
+    const engine::Size& body = soldierConfigInfo.bodySize;
+    BattleEffect::play(this, "GameEffect/effect_hit.csb", engine::Vec2(body.width / 2, body.height / 2), 1, 0, 10,
+                       false);
+}
+
+void Soldier::startMove(const engine::Vec2&) {}
+
+void Soldier::showDeadAnim(bool) {}
+
+engine::Rect Soldier::getAttackRect() const {
+    const engine::Size& body = soldierConfigInfo.bodySize;
+    return engine::Rect(getPositionX() - body.width / 2, getPositionY() - body.height / 2, body.width, body.height);
+}
+
+float Soldier::walkDuration(float distance, float speed) {
+    if (!(speed > 0.0f)) {
+        engine::log("soldier speed %g is not above 0: the walk takes no time", double(speed));
+        return 0.0f;
+    }
+    float t = distance / speed;
+    float duration = static_cast<float>(static_cast<double>(t) * kWalkTimeFactor);
+    return std::isfinite(duration) ? duration : 0.0f;
+}
+
+void Soldier::loadSheet() {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    const std::string sheet = engine::formatString("GameLayer/soldier_%03d.plist", currSoldierInfo.soldierID);
+    if (sheet != loadedSheet() || !cache.hasSpriteFrame("mesoldier_facemove_00.png")) {
+        cache.addSpriteFramesWithFile(sheet);
+        loadedSheet() = sheet;
+    }
+}
+
+void Soldier::makeSprite(const char* firstFrame) {
+    if (soldierSprite) return;
+    soldierSprite = engine::Sprite::createWithSpriteFrameName(firstFrame);
+    if (!soldierSprite) return; // logged by the sprite: the soldier walks unseen
+    const engine::Size& size = getContentSize();
+    soldierSprite->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    soldierSprite->setPosition(size.width / 2, size.height / 8);
+    addChild(soldierSprite);
+}
+
+Soldier::Look Soldier::lookByKind(const char* prefix, int soldierKind) {
+    Look look{prefix, 0, 0};
+    switch (soldierKind) {
+    case 100:
+    case 101:
+    case 106:
+    case 107:
+    case 108:
+        look.walkFrames = 2;
+        look.deathFrames = 4;
+        break;
+    case 102:
+        look.walkFrames = 4;
+        look.deathFrames = 3;
+        break;
+    case 103:
+    case 105:
+        look.walkFrames = 2;
+        look.deathFrames = 3;
+        break;
+    case 104:
+        look.walkFrames = 3;
+        look.deathFrames = 3;
+        break;
+    default:
+        break; // an unknown kind walks and dies on its first picture
+    }
+    return look;
+}
+
+void Soldier::walkWith(const engine::Vec2& target, const Look& look) {
+    movePoint = target;
+    const engine::Vec2 position = getPosition();
+    const float distance = (target - position).length();
+    moveDuration = walkDuration(distance, currSoldierInfo.soldierSpeed);
+    const bool away = target.y > position.y;
+    std::vector<engine::SpriteFrame*> frames = framesOf(look.prefix, away ? "back" : "face", "move", look.walkFrames);
+    if (soldierSprite) {
+        soldierSprite->setFlippedX(target.x < position.x);
+        if (!frames.empty()) {
+            engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
+            animation->setRestoreOriginalFrame(true);
+            engine::Animate* walk = engine::Animate::create(animation);
+            soldierSprite->runAction(engine::RepeatForever::create(engine::Sequence::create({walk, walk->reverse()})));
+        }
+    }
+    runAction(engine::MoveTo::create(moveDuration, target));
+}
+
+void Soldier::dieWith(bool animate, const Look& look) {
+    if (animate) {
+        const bool away = movePoint.y > getPositionY();
+        std::vector<engine::SpriteFrame*> frames =
+            framesOf(look.prefix, away ? "back" : "face", "dead", look.deathFrames);
+        if (soldierSprite && !frames.empty()) {
+            soldierSprite->setFlippedX(movePoint.x < getPositionX());
+            engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
+            animation->setRestoreOriginalFrame(false);
+            soldierSprite->runAction(engine::Animate::create(animation));
+        }
+    }
+    engine::WeakRef<Soldier> self(this);
+    runAction(engine::Sequence::create({engine::DelayTime::create(kDeathTime), engine::CallFunc::create([self] {
+                                            if (Soldier* soldier = self.get()) {
+                                                soldier->setDeadRemove(true);
+                                                soldier->setVisible(false);
+                                            }
+                                        })}));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Battle/Hero.h"
+
+// The neutral side's hero (side 2): values from the map's configuration, starts with its injury clip,
+// regains no blood.
+class ThirdHero : public Hero {
+public:
+    static ThirdHero* create(HeroConfigInfo info, GameLayer* layer);
+
+    ~ThirdHero() override = default;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool init(HeroConfigInfo info, GameLayer* layer) override;
+
+    // The skeleton of the hero's kind and its timeline.
+    void initLayer();
+    void updateAddBloodTimer(float dt);
+    void updateAttackTimer(float dt);
+    void updateASkillTimer(float dt);
+    void updateBSkillTimer(float dt);
+
+    ThirdHero() = default;
+};

@@ -1,0 +1,29 @@
+#include "Battle/ThirdSoldier.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+ThirdSoldier* ThirdSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    return engine::createObject<ThirdSoldier>(towerID, info, layer);
+}
+
+bool ThirdSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
+    if (!Soldier::init(towerID, info, layer)) return false;
+    loadSheet();
+    initLayer();
+    return true;
+}
+
+void ThirdSoldier::initLayer() { makeSprite("thirdsoldier_facemove_00.png"); }
+
+void ThirdSoldier::onEnter() { Soldier::onEnter(); }
+
+void ThirdSoldier::onExit() { Soldier::onExit(); }
+
+Soldier::Look ThirdSoldier::look() const {
+    return lookByKind(kPrefix, currSoldierInfo.soldierID);
+}
+
+void ThirdSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
+
+void ThirdSoldier::showDeadAnim(bool animate) { dieWith(animate, look()); }
