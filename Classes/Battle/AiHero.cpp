@@ -1,8 +1,6 @@
 #include "Battle/AiHero.h"
 
-AiHero* AiHero::create(HeroConfigInfo info, GameLayer* layer) {
-    return engine::createObject<AiHero>(info, layer);
-}
+AiHero* AiHero::create(HeroConfigInfo info, GameLayer* layer) { return engine::createObject<AiHero>(info, layer); }
 
 bool AiHero::init(HeroConfigInfo info, GameLayer* layer) {
     if (!Hero::init(info, layer)) return false;

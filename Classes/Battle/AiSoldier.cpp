@@ -20,9 +20,7 @@ void AiSoldier::onEnter() { Soldier::onEnter(); }
 
 void AiSoldier::onExit() { Soldier::onExit(); }
 
-Soldier::Look AiSoldier::look() const {
-    return lookByKind(kPrefix, currSoldierInfo.soldierID);
-}
+Soldier::Look AiSoldier::look() const { return lookByKind(kPrefix, currSoldierInfo.soldierID); }
 
 void AiSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
 

@@ -12,9 +12,7 @@ const std::vector<ComputerTargeting::Search> kSearchOrder = {{true, 0},  {true, 
 
 } // namespace
 
-AiTower* AiTower::create(TowerConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<AiTower>(info, layer);
-}
+AiTower* AiTower::create(TowerConfigInfo& info, GameLayer* layer) { return engine::createObject<AiTower>(info, layer); }
 
 bool AiTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;

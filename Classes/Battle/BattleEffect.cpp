@@ -18,8 +18,8 @@ float BattleEffect::durationOf(int start, int end) {
     return float(std::max(0, end - start + 1)) / float(engine::studio::TimelinePlayhead::kFramesPerSecond);
 }
 
-Node* BattleEffect::play(Node* parent, const std::string& file, const engine::Vec2& position, int z, int start,
-                         int end, bool loop, std::function<void()> finished, int tag) {
+Node* BattleEffect::play(Node* parent, const std::string& file, const engine::Vec2& position, int z, int start, int end,
+                         bool loop, std::function<void()> finished, int tag) {
     if (!parent) return nullptr;
     Node* node = NodeTreeLoader::createNode(file);
     Timeline* timeline = node ? NodeTreeLoader::createTimeline(file) : nullptr;
@@ -33,11 +33,11 @@ Node* BattleEffect::play(Node* parent, const std::string& file, const engine::Ve
     parent->addChild(node, z);
     if (!timeline) {
         if (!loop) {
-            node->runAction(engine::Sequence::create({engine::DelayTime::create(durationOf(start, end)),
-                                                      engine::CallFunc::create([node, finished] {
-                                                          if (finished) finished();
-                                                          node->removeFromParent();
-                                                      })}));
+            node->runAction(engine::Sequence::create(
+                {engine::DelayTime::create(durationOf(start, end)), engine::CallFunc::create([node, finished] {
+                     if (finished) finished();
+                     node->removeFromParent();
+                 })}));
         }
         return node;
     }

@@ -21,8 +21,7 @@ public:
     // rules tied to it (a hero's damage window) never wait for a picture. Answers the node (null for a null
     // parent).
     static engine::Node* play(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
-                              int start, int end, bool loop, std::function<void()> finished = nullptr,
-                              int tag = -1);
+                              int start, int end, bool loop, std::function<void()> finished = nullptr, int tag = -1);
     // Seconds that frames start..end take at the timelines' 60 frames per second.
     static float durationOf(int start, int end);
 };

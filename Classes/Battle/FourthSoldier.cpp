@@ -20,9 +20,7 @@ void FourthSoldier::onEnter() { Soldier::onEnter(); }
 
 void FourthSoldier::onExit() { Soldier::onExit(); }
 
-Soldier::Look FourthSoldier::look() const {
-    return lookByKind(kPrefix, currSoldierInfo.soldierID);
-}
+Soldier::Look FourthSoldier::look() const { return lookByKind(kPrefix, currSoldierInfo.soldierID); }
 
 void FourthSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
 

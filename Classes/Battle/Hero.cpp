@@ -11,6 +11,7 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/SkeletonNode.h"
 #include "engine/studio/Timeline.h"
@@ -266,8 +267,7 @@ void Hero::showActionAttack() {
                 back ? onFrameEventBackAttackA(e.frame) : onFrameEventFaceAttackA(e.frame);
             });
     }
-    playClip(second ? "z_att_2" : "z_att_1", second ? "b_att_2" : "b_att_1",
-             [this] { setStatus(HeroStatus::Stand); });
+    playClip(second ? "z_att_2" : "z_att_1", second ? "b_att_2" : "b_att_1", [this] { setStatus(HeroStatus::Stand); });
 }
 
 void Hero::showActionSkillA() {
@@ -388,9 +388,10 @@ void Hero::useSkillB(float scaleX) {
         return;
     }
     // Kinds 2 and 3: the effect shows its first frame for the skill's duration of v seconds.
-    const char* file = kind == 2 ? "GameEffect/effect_kuangzhanshi_skill_2.csb" : "GameEffect/effect_cike_skill_2_smoke.csb";
-    engine::Node* node = BattleEffect::play(this, file, engine::Vec2(w / 2, h * 0.5f), -1, 0, 0, true, nullptr,
-                                            kSkillBTag);
+    const char* file =
+        kind == 2 ? "GameEffect/effect_kuangzhanshi_skill_2.csb" : "GameEffect/effect_cike_skill_2_smoke.csb";
+    engine::Node* node =
+        BattleEffect::play(this, file, engine::Vec2(w / 2, h * 0.5f), -1, 0, 0, true, nullptr, kSkillBTag);
     if (node) node->setScaleX(scaleX);
     engine::WeakRef<Hero> self(this);
     std::function<void()> end;
@@ -445,6 +446,19 @@ const char* Hero::skeletonFileOf(int kind) {
     }
 }
 
+const char* Hero::skeletonSheetOf(int kind) {
+    switch (kind) {
+    case 1:
+        return "GameAnimation/qishi.plist";
+    case 2:
+        return "GameAnimation/kuangzhanshi.plist";
+    case 3:
+        return "GameAnimation/cike.plist";
+    default:
+        return nullptr;
+    }
+}
+
 void Hero::makeSkeleton() {
     const char* file = skeletonFileOf(id);
     if (!file) {
@@ -452,6 +466,8 @@ void Hero::makeSkeleton() {
         return;
     }
     if (!skeleton) {
+        // Heroes are few (placed at the start and at each revival): the sheet is simply read for each.
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(skeletonSheetOf(id));
         engine::Node* tree = engine::studio::NodeTreeLoader::createNode(file);
         skeleton = dynamic_cast<engine::studio::SkeletonNode*>(tree);
         if (!skeleton) {
@@ -560,9 +576,11 @@ void Hero::startMoveAction(const std::vector<RoadNode*>& path, const engine::Vec
     }
     std::vector<engine::Vec2> points = {destination};
     for (RoadNode* node : path) {
-        if (node && node->getNodeConfigInfo().position != destination) points.push_back(node->getNodeConfigInfo().position);
+        if (node && node->getNodeConfigInfo().position != destination)
+            points.push_back(node->getNodeConfigInfo().position);
     }
-    const engine::Vec2 last = path.empty() || !path.back() ? engine::Vec2::ZERO : path.back()->getNodeConfigInfo().position;
+    const engine::Vec2 last =
+        path.empty() || !path.back() ? engine::Vec2::ZERO : path.back()->getNodeConfigInfo().position;
     if (getPosition() != last) points.push_back(getPosition());
 
     engine::WeakRef<Hero> self(this);

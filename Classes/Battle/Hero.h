@@ -199,10 +199,12 @@ protected:
     void updateWalkZOrder();
 
     // The skeleton of the hero's kind ("GameAnimation/qishi_Action.csb", "kuangzhanshi_Action.csb", "cike.csb"
-    // for kinds 1 to 3, for every side) at (w / 2, h x 3 / 8), running the timeline of the same file. A file
-    // that cannot be loaded, or whose root is not a skeleton, leaves the hero without one (logged).
+    // for kinds 1 to 3, for every side) at (w / 2, h x 3 / 8), running the timeline of the same file, with the
+    // pictures of the kind's sheet ("GameAnimation/qishi.plist", ...). A file that cannot be loaded, or whose
+    // root is not a skeleton, leaves the hero without one (logged).
     void makeSkeleton();
     static const char* skeletonFileOf(int kind);
+    static const char* skeletonSheetOf(int kind);
 
     // The timers of one frame, as the side classes run them.
     // Regeneration of the player's hero: after bloodBackWaitTime seconds of standing below full blood, one

@@ -1,8 +1,6 @@
 #include "Battle/MeHero.h"
 
-MeHero* MeHero::create(HeroConfigInfo info, GameLayer* layer) {
-    return engine::createObject<MeHero>(info, layer);
-}
+MeHero* MeHero::create(HeroConfigInfo info, GameLayer* layer) { return engine::createObject<MeHero>(info, layer); }
 
 bool MeHero::init(HeroConfigInfo info, GameLayer* layer) {
     if (!Hero::init(info, layer)) return false;

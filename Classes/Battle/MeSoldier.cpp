@@ -20,9 +20,7 @@ void MeSoldier::onEnter() { Soldier::onEnter(); }
 
 void MeSoldier::onExit() { Soldier::onExit(); }
 
-Soldier::Look MeSoldier::look() const {
-    return Look{kPrefix, 2, 3};
-}
+Soldier::Look MeSoldier::look() const { return Look{kPrefix, 2, 3}; }
 
 void MeSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
 

@@ -5,9 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<MeTower>(info, layer);
-}
+MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) { return engine::createObject<MeTower>(info, layer); }
 
 bool MeTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;

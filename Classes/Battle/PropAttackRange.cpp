@@ -30,9 +30,9 @@ void PropAttackRange::initLayer() {
         rangeSprite->setPosition(size.width / 2, size.height / 2);
         addChild(rangeSprite);
     }
-    rangeSprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(0.15f, 1.1f), engine::ScaleTo::create(0.15f, 1.0f),
-         engine::ScaleTo::create(0.15f, 0.9f), engine::ScaleTo::create(0.15f, 1.0f)})));
+    rangeSprite->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(0.15f, 1.1f), engine::ScaleTo::create(0.15f, 1.0f),
+                                  engine::ScaleTo::create(0.15f, 0.9f), engine::ScaleTo::create(0.15f, 1.0f)})));
     setContentSize(rangeSprite->getContentSize());
 }
 

@@ -20,9 +20,7 @@ void ThirdSoldier::onEnter() { Soldier::onEnter(); }
 
 void ThirdSoldier::onExit() { Soldier::onExit(); }
 
-Soldier::Look ThirdSoldier::look() const {
-    return lookByKind(kPrefix, currSoldierInfo.soldierID);
-}
+Soldier::Look ThirdSoldier::look() const { return lookByKind(kPrefix, currSoldierInfo.soldierID); }
 
 void ThirdSoldier::startMove(const engine::Vec2& target) { walkWith(target, look()); }
 

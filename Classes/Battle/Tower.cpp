@@ -194,8 +194,7 @@ void Tower::setGameMode(float factor) {
 
 engine::Rect Tower::getInjuryRect() const {
     const engine::Rect& box = towerConfigInfo.sideRect;
-    return engine::Rect(box.origin.x + getPositionX(), box.origin.y + getPositionY(), box.size.width,
-                        box.size.height);
+    return engine::Rect(box.origin.x + getPositionX(), box.origin.y + getPositionY(), box.size.width, box.size.height);
 }
 
 void Tower::addMainTowerFlag(int side, const engine::Vec2& point) {

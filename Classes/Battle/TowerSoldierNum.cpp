@@ -46,8 +46,8 @@ void TowerSoldierNum::initLayer() {
         addChild(countBg);
     }
     if (!countLabel) {
-        countLabel = engine::Label::createWithSystemFont("", "", 20, engine::Size::ZERO,
-                                                         engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+        countLabel = engine::Label::createWithSystemFont("", "", 20, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                                         engine::TextVAlignment::TOP);
         countBg->addChild(countLabel);
     }
     countBg->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);

@@ -1,21 +1,16 @@
 #include "support/BattleTest.h"
 
-#include "BaseLayer.h"
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
-#include "Data/HostVersionCode.h"
 #include "Main/GameLayer/GameLayer.h"
-#include "SDK/Bridge/HostCallbacks.h"
-#include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/RecordingAudioEngine.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
+#include "support/RecordingAudioEngine.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -30,15 +25,6 @@ namespace {
 // Hit boxes of each side's tower art, as the map generator writes them: (x, y down, w, h) in the art's box.
 const int kSideBoxes[4][4] = {{12, 18, 56, 72}, {10, 20, 60, 70}, {14, 24, 52, 64}, {10, 16, 60, 74}};
 const char* const kBoxGroups[4] = {"me_tower", "ai_tower", "third_tower", "fourth_tower"};
-
-void releaseAll() {
-    HostCallbacks::reset();
-    GameDataBaseManager::releaseInstance();
-    GameSoundManager::releaseInstance();
-    GameConfigManager::releaseInstance();
-    GameDataManager::releaseInstance();
-    engine::UserDefault::destroyInstance();
-}
 
 // Links every entry of `from` into `to`, except the names given, which become real folders.
 void linkEntries(const fs::path& from, const fs::path& to, const std::vector<std::string>& folders) {
@@ -60,10 +46,11 @@ std::string FixtureMap::text() const {
     int objectId = 1;
     t += " <objectgroup id=\"1\" name=\"nodeLayer\">\n";
     for (const Node& n : nodes) {
-        t += engine::formatString("  <object id=\"%d\" name=\"node_%d\" x=\"%g\" y=\"%g\"><properties>"
-                                  "<property name=\"strConnId\" value=\"%s\"/><property name=\"strId\" value=\"%d\"/>"
-                                  "<property name=\"strOrderId\" value=\"%d\"/></properties><point/></object>\n",
-                                  objectId++, n.id, n.x, 720 - n.y, n.links.c_str(), n.id, n.order ? n.order : 10 + n.id);
+        t += engine::formatString(
+            "  <object id=\"%d\" name=\"node_%d\" x=\"%g\" y=\"%g\"><properties>"
+            "<property name=\"strConnId\" value=\"%s\"/><property name=\"strId\" value=\"%d\"/>"
+            "<property name=\"strOrderId\" value=\"%d\"/></properties><point/></object>\n",
+            objectId++, n.id, n.x, 720 - n.y, n.links.c_str(), n.id, n.order ? n.order : 10 + n.id);
     }
     t += " </objectgroup>\n <objectgroup id=\"2\" name=\"towerLayer\">\n";
     for (const Tower& tw : towers) {
@@ -71,19 +58,20 @@ std::string FixtureMap::text() const {
         for (const Node& n : nodes)
             if (n.id == tw.id) at = &n;
         const float x = at ? at->x : 0, y = at ? at->y : 0;
-        t += engine::formatString("  <object id=\"%d\" name=\"tower_%d\" x=\"%g\" y=\"%g\" width=\"80\" height=\"100\">"
-                                  "<properties><property name=\"isMainCity\" value=\"%d\"/>"
-                                  "<property name=\"nStarNum\" value=\"%d\"/><property name=\"strId\" value=\"%d\"/>"
-                                  "<property name=\"strUserId\" value=\"%d\"/></properties></object>\n",
-                                  objectId++, tw.id, x - 40, 720 - y + 40, tw.mainCity ? 1 : 0, tw.stars, tw.id,
-                                  tw.side);
+        t += engine::formatString(
+            "  <object id=\"%d\" name=\"tower_%d\" x=\"%g\" y=\"%g\" width=\"80\" height=\"100\">"
+            "<properties><property name=\"isMainCity\" value=\"%d\"/>"
+            "<property name=\"nStarNum\" value=\"%d\"/><property name=\"strId\" value=\"%d\"/>"
+            "<property name=\"strUserId\" value=\"%d\"/></properties></object>\n",
+            objectId++, tw.id, x - 40, 720 - y + 40, tw.mainCity ? 1 : 0, tw.stars, tw.id, tw.side);
     }
     t += " </objectgroup>\n";
     for (int side = 0; side < 4; ++side) {
         const int* b = kSideBoxes[side];
-        t += engine::formatString(" <objectgroup id=\"%d\" name=\"%s\">\n  <object id=\"%d\" name=\"box\" x=\"%d\" "
-                                  "y=\"%d\" width=\"%d\" height=\"%d\"/>\n </objectgroup>\n",
-                                  3 + side, kBoxGroups[side], objectId++, b[0], b[1], b[2], b[3]);
+        t += engine::formatString(
+            " <objectgroup id=\"%d\" name=\"%s\">\n  <object id=\"%d\" name=\"box\" x=\"%d\" "
+            "y=\"%d\" width=\"%d\" height=\"%d\"/>\n </objectgroup>\n",
+            3 + side, kBoxGroups[side], objectId++, b[0], b[1], b[2], b[3]);
     }
     return t + "</map>\n";
 }
@@ -106,28 +94,44 @@ FixtureMap FixtureMap::line(const std::vector<int>& sides, float gap) {
     return map;
 }
 
+GameServices::Settings BattleTest::services() {
+    if (resources.empty()) overlayResources();
+    return {resources, dir.file("data"), {}};
+}
+
 void BattleTest::SetUp() {
-    EngineTest::SetUp();
-    releaseAll();
-    overlayResources();
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(resources);
-    ASSERT_TRUE(files.setWritablePath(dir.file("data")));
-    HostVersionCode::setSource(nullptr);
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
     audio = engine::RecordingAudioEngine::install();
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     data->loadAllTables();
     ASSERT_FALSE(data->isLoadFailed()) << data->getLoadError();
-    const std::pair<int, const char*> sounds[] = {
-        {122, "TowerDestoried"},      {123, "GameStart"},           {124, "HeroRebackBlood"},
-        {126, "KnightAttack1"},       {127, "KnightAttack2"},       {128, "KnightSkillAttack1"},
-        {129, "KnightSkillAttack2"},  {131, "BerserkerAttack1"},    {132, "BerserkerAttack1"},
-        {133, "BerserkerSkillAttack1"}, {134, "BerserkerSkillAttack2"}, {135, "AssassinatorAttack1"},
-        {136, "AssassinatorAttack2"}, {137, "AssassinatorSkillAttack1"}, {138, "AssassinatorSkillAttack2"},
-        {139, "SoldierDead"},         {150, "HeroDead"},            {151, "HeroRelive"}};
+    const std::pair<int, const char*> sounds[] = {{122, "TowerDestoried"},
+                                                  {123, "GameStart"},
+                                                  {124, "HeroRebackBlood"},
+                                                  {126, "KnightAttack1"},
+                                                  {127, "KnightAttack2"},
+                                                  {128, "KnightSkillAttack1"},
+                                                  {129, "KnightSkillAttack2"},
+                                                  {131, "BerserkerAttack1"},
+                                                  {132, "BerserkerAttack1"},
+                                                  {133, "BerserkerSkillAttack1"},
+                                                  {134, "BerserkerSkillAttack2"},
+                                                  {135, "AssassinatorAttack1"},
+                                                  {136, "AssassinatorAttack2"},
+                                                  {137, "AssassinatorSkillAttack1"},
+                                                  {138, "AssassinatorSkillAttack2"},
+                                                  {139, "SoldierDead"},
+                                                  {150, "HeroDead"},
+                                                  {151, "HeroRelive"}};
     for (const auto& [id, name] : sounds)
         GameSoundManager::getInstance()->setSoundEff(id, std::string("Sound/") + name + ".mp3");
+}
+
+void BattleTest::TearDown() {
+    m_battle = nullptr;
+    GameTest::TearDown();
 }
 
 int BattleTest::played(const std::string& name) const {
@@ -136,19 +140,6 @@ int BattleTest::played(const std::string& name) const {
     for (const std::string& call : audio->calls)
         count += call.rfind(line, 0) == 0;
     return count;
-}
-
-void BattleTest::TearDown() {
-    m_battle = nullptr;
-    EngineTest::TearDown();
-    BaseLayer::cleanupCached();
-    engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
-    engine::studio::NodeTreeLoader::clearCache();
-    releaseAll();
-    GameDataManager::setClock({});
-    engine::AudioEngine::end();
-    engine::AudioEngine::setFactory({});
-    engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
 }
 
 void BattleTest::overlayResources() {
@@ -172,7 +163,8 @@ void BattleTest::setSide(int mapId, int side, int towerLevel, int soldierInitial
     db.exec("PRAGMA synchronous = OFF;"); // a test's own file: no need to wait for the disk
     const int rows = db.exec(engine::formatString(
         "UPDATE MapConfig SET towerID = 1, towerLevel = %d, soldierInitial = %d, soldierTotal = %d, "
-        "soldierRecruitSpeed = %.2f, soldierDispatchSpeed = %.2f, soldierID = 100, soldierLevel = 1, soldierBlood = %d, "
+        "soldierRecruitSpeed = %.2f, soldierDispatchSpeed = %.2f, soldierID = 100, soldierLevel = 1, soldierBlood = "
+        "%d, "
         "soldierAttack = %d, soldierSpeed = %.2f, heroID = %d, heroLevel = 1, heroSpeed = 80, heroBlood = 100, "
         "heroBloodBackSpeed = 0.5, heroBloodBackWaitTime = 3, heroReliveWaitTime = 10, heroAttackValue = 5, "
         "heroAttackWaitTime = 1 WHERE mapID = %d AND userID = %d;",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 #include "support/TempDir.h"
 
 #include "engine/base/Geometry.h"
@@ -49,8 +49,11 @@ struct FixtureMap {
 // A battle on the real resources, the shipped database and a fresh data directory, on the null backend and
 // stepped frame by frame. A test may write its own maps: they take the place of the map files of the ids it
 // names (the other resources stay the build's), and the database row of the player says which map is played.
-class BattleTest : public EngineTest {
+class BattleTest : public GameTest {
 protected:
+    // The game's services on the test's own resource root (the build's resources, its maps replaceable) and a
+    // fresh writable directory.
+    GameServices::Settings services() override;
     void SetUp() override;
     void TearDown() override;
 

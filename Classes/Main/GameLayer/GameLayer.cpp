@@ -179,6 +179,9 @@ bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile(kSheet, kSheetTexture);
+    // The layout's own pictures, and those of the heroes' effects.
+    frames.addSpriteFramesWithFile(kHudSheet);
+    frames.addSpriteFramesWithFile(kHeroEffectSheet);
     // The effect trees that the towers made here show (the main-city flags) draw from the shared effect sheet,
     // which the base layer loads only on entering; a battle that is the first screen needs it now.
     frames.addSpriteFramesWithFile(kEffectSheet, kEffectTexture);

@@ -53,6 +53,9 @@ public:
     static constexpr const char* kSheet = "GameLayer/gamelayer.plist";
     static constexpr const char* kSheetTexture = "GameLayer/gamelayer.png";
     static constexpr const char* kLayoutFile = "GameScene.csb";
+    // The pictures of the HUD's layout and of the heroes' attack and skill effects.
+    static constexpr const char* kHudSheet = "GameLayer/gamescene.plist";
+    static constexpr const char* kHeroEffectSheet = "GameEffect/Images/effect_hero.plist";
     // Action tags and draw orders the battle uses on the map node.
     static constexpr int kEffectZOrder = 999;
 

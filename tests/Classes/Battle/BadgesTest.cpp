@@ -36,14 +36,14 @@ TEST_F(BadgesTest, StarBadgesShowTheirFixedPatterns) {
     }
     // Laid out left to right, the badge as wide as the three.
     EXPECT_FLOAT_EQ(badge->getStar(1)->getPositionX(), badge->getStar(0)->getContentSize().width);
-    EXPECT_FLOAT_EQ(badge->getContentSize().width,
-                    badge->getStar(0)->getContentSize().width + badge->getStar(1)->getContentSize().width +
-                        badge->getStar(2)->getContentSize().width);
+    EXPECT_FLOAT_EQ(badge->getContentSize().width, badge->getStar(0)->getContentSize().width +
+                                                       badge->getStar(1)->getContentSize().width +
+                                                       badge->getStar(2)->getContentSize().width);
     struct Case {
         int stars;
         bool shown[3];
     };
-    const Case cases[] = {{3, {true, true, true}},   {2, {true, false, true}},   {1, {false, true, false}},
+    const Case cases[] = {{3, {true, true, true}},    {2, {true, false, true}},   {1, {false, true, false}},
                           {0, {false, false, false}}, {4, {false, false, false}}, {-1, {false, false, false}}};
     for (const Case& c : cases) {
         badge->setStarNum(c.stars);

@@ -1,12 +1,13 @@
 // Heroes on a small battle: values and talents, the damage rule, rectangles, statuses with their clips through
 // the real skeleton files, frame events, skill B, the timers and the death.
-#include "Battle/AiHero.h"
 #include "Battle/Hero.h"
+#include "Battle/AiHero.h"
 #include "Battle/MeHero.h"
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
+#include "engine/studio/NodeTreeReader.h"
 #include "engine/studio/SkeletonNode.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/LoadingBar.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using engine::Vec2;
@@ -23,6 +25,30 @@ using testing_support::FixtureMap;
 namespace {
 
 constexpr int kMap = testing_support::kFixtureMap;
+
+// A clip of a hero figure as the file gives it: its length in frames and its frame events, relative to its start.
+struct ClipOf {
+    int length = 0;
+    std::vector<int> events;
+};
+ClipOf clipOf(const std::string& file, const std::string& name) {
+    engine::studio::NodeTreeDocument document;
+    std::string error;
+    EXPECT_TRUE(
+        engine::studio::NodeTreeReader::readFile(std::string(OSTROVEL_RESOURCES_DIR) + "/" + file, document, &error))
+        << error;
+    ClipOf clip;
+    for (const auto& c : document.timeline.clips) {
+        if (c.name != name) continue;
+        clip.length = c.end - c.start + 1;
+        for (const auto& e : document.timeline.events)
+            if (e.frame >= c.start && e.frame <= c.end) clip.events.push_back(e.frame - c.start);
+    }
+    return clip;
+}
+// A timeline shows a clip's first frame on the first step after it starts: the frame at `relative` on step
+// relative + 1.
+int stepsTo(int relative) { return relative + 1; }
 
 int framesToReach(float threshold) {
     float timer = 0.0f;
@@ -60,10 +86,12 @@ protected:
             if (child->getName() == name) return child;
         return nullptr;
     }
-    float bloodBar() const { return dynamic_cast<engine::ui::LoadingBar*>(seekNodeByName(battle(), "BloodBar"))->getPercent(); }
+    float bloodBar() const {
+        return dynamic_cast<engine::ui::LoadingBar*>(seekNodeByName(battle(), "BloodBar"))->getPercent();
+    }
     // The hero's values with chosen timings (the level row's other values kept).
-    static void retime(Hero* h, float attackWait, float bloodWait, float bloodSpeed, float skillA = 50, float skillB = 50,
-                       float skillValue = 0) {
+    static void retime(Hero* h, float attackWait, float bloodWait, float bloodSpeed, float skillA = 50,
+                       float skillB = 50, float skillValue = 0) {
         CurrHeroInfo info = h->getCurrHeroInfo();
         info.attackWaitTime = attackWait;
         info.bloodBackWaitTime = bloodWait;
@@ -97,7 +125,10 @@ TEST_F(HeroTest, HeroesArePlacedAtTheirMainCitiesWithTheirStartingStatus) {
 
     EXPECT_EQ(theirs->getStatus(), HeroStatus::Injury) << "a computer hero enters with its injury clip";
     EXPECT_EQ(theirs->getCurrentClip(), "z_injury");
-    step(30);
+    const int injury = clipOf("GameAnimation/kuangzhanshi_Action.csb", "z_injury").length;
+    step(injury - 1);
+    EXPECT_EQ(theirs->getStatus(), HeroStatus::Injury);
+    step();
     EXPECT_EQ(theirs->getStatus(), HeroStatus::Stand) << "and stands once it has ended";
     EXPECT_EQ(theirs->getSkeleton()->getName(), "kuangzhanshi");
 }
@@ -214,8 +245,8 @@ TEST_F(HeroTest, EveryStatusPlaysItsClipForTheFacing) {
         {HeroStatus::Injury, {"z_injury", "z_injury"}, {"b_injury", "b_injury"}},
         {HeroStatus::Stand, {"z_stood_1", "z_stood_2"}, {"b_stood_1", "b_stood_2"}},
     };
-    for (HeroDirection facing : {HeroDirection::DownLeft, HeroDirection::DownRight, HeroDirection::UpLeft,
-                                 HeroDirection::UpRight}) {
+    for (HeroDirection facing :
+         {HeroDirection::DownLeft, HeroDirection::DownRight, HeroDirection::UpLeft, HeroDirection::UpRight}) {
         mine->setDirection(facing);
         for (const Case& c : cases) {
             mine->setStatus(HeroStatus::None);
@@ -242,7 +273,9 @@ TEST_F(HeroTest, AttackClipsShowTheirEffectAtTheirFrameEventAndOpenTheDamageWind
     mine->setStatus(HeroStatus::Attack);
     const bool second = mine->getCurrentClip() == "z_att_2";
     const std::string file = second ? "effect_qishi_att_2" : "effect_qishi_att_1";
-    step(12);
+    const ClipOf clip = clipOf("GameAnimation/qishi_Action.csb", mine->getCurrentClip());
+    ASSERT_EQ(clip.events.size(), 1u);
+    step(stepsTo(clip.events[0]) - 1);
     EXPECT_EQ(effects(file), 0) << "before the event";
     EXPECT_FALSE(mine->isAttack());
     step();
@@ -255,7 +288,7 @@ TEST_F(HeroTest, AttackClipsShowTheirEffectAtTheirFrameEventAndOpenTheDamageWind
     step(second ? 8 : 11);
     EXPECT_EQ(effects(file), 0) << "the effect removes itself at its last frame";
     EXPECT_FALSE(mine->isAttack()) << "and closes the window";
-    step(10);
+    step(std::max(0, clip.length - stepsTo(clip.events[0]) - (second ? 8 : 11)));
     EXPECT_EQ(mine->getStatus(), HeroStatus::Stand) << "the attack clip leads back to Stand";
 }
 
@@ -265,12 +298,14 @@ TEST_F(HeroTest, SkillAShowsItsOpeningThenItsBlowAndTheBlowHandlerStays) {
     mine->setDirection(HeroDirection::DownRight);
     mine->setAttack(true);
     mine->setStatus(HeroStatus::SkillA);
-    step(11);
+    const ClipOf skill = clipOf("GameAnimation/qishi_Action.csb", "z_skill_1");
+    ASSERT_EQ(skill.events.size(), 2u);
+    step(stepsTo(skill.events[0]));
     ASSERT_EQ(effects("effect_qishi_skill_1_daoguang"), 1) << "the first event";
     EXPECT_FALSE(mine->isAttack()) << "the knight's opening closes the window";
     EXPECT_FLOAT_EQ(effect("effect_qishi_skill_1_daoguang")->getScaleX(), 1.0f);
     EXPECT_EQ(effect("effect_qishi_skill_1_daoguang")->getLocalZOrder(), 999);
-    step(20);
+    step(skill.events[1] - skill.events[0]);
     ASSERT_EQ(effects("effect_qishi_skill_1"), 1) << "the second event";
     EXPECT_TRUE(mine->isAttack());
     EXPECT_TRUE(mine->isSkillAttack1());
@@ -280,7 +315,7 @@ TEST_F(HeroTest, SkillAShowsItsOpeningThenItsBlowAndTheBlowHandlerStays) {
     EXPECT_TRUE(mine->isAttack()) << "the blow's end leaves the window open for the knight";
     // The handler set by the opening stays: a clip played without a new one reaches the blow again.
     mine->getTimeline()->play("z_att_1", false);
-    step(13);
+    step(stepsTo(clipOf("GameAnimation/qishi_Action.csb", "z_att_1").events.at(0)));
     EXPECT_EQ(effects("effect_qishi_skill_1"), 1);
 }
 
@@ -352,7 +387,7 @@ TEST_F(HeroTest, DeathRemovesTheSkillBThenBlinksToRemovable) {
     EXPECT_EQ(played("HeroDead"), 1);
     berserker->setStatus(HeroStatus::Stand);
     EXPECT_EQ(berserker->getStatus(), HeroStatus::Dead) << "Dead is final";
-    step(60); // the death clip
+    step(clipOf("GameAnimation/kuangzhanshi_Action.csb", "z_dle").length); // the death clip
     EXPECT_FALSE(berserker->isDeadRemove());
     run(0.55f); // the blinking
     EXPECT_TRUE(berserker->isDeadRemove());

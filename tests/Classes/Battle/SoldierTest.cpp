@@ -1,8 +1,8 @@
 // Soldiers on a small battle: hits, the count of soldiers on the way, the walk, the facings and the death.
+#include "Battle/Soldier.h"
 #include "Battle/AiSoldier.h"
 #include "Battle/FourthSoldier.h"
 #include "Battle/MeSoldier.h"
-#include "Battle/Soldier.h"
 #include "Battle/ThirdSoldier.h"
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayer.h"
@@ -172,8 +172,9 @@ TEST_F(SoldierTest, SoldiersOfEverySideWalkAndDie) {
         int side, from, to;
         const char* walk;
     };
-    for (const Case& c : {Case{0, 1, 2, "mesoldier_facemove_00.png"}, Case{1, 2, 3, "aisoldier_facemove_00.png"},
-                          Case{2, 3, 4, "thirdsoldier_facemove_00.png"}, Case{3, 4, 3, "fourthsoldier_facemove_00.png"}}) {
+    for (const Case& c :
+         {Case{0, 1, 2, "mesoldier_facemove_00.png"}, Case{1, 2, 3, "aisoldier_facemove_00.png"},
+          Case{2, 3, 4, "thirdsoldier_facemove_00.png"}, Case{3, 4, 3, "fourthsoldier_facemove_00.png"}}) {
         Soldier* soldier = send(c.side, c.from, c.to);
         step();
         EXPECT_TRUE(shows(soldier, c.walk)) << c.side;

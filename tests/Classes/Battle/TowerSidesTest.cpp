@@ -6,7 +6,7 @@
 #include "Battle/Soldier.h"
 #include "Battle/ThirdTower.h"
 #include "Main/GameLayer/GameLayer.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/time/Scheduler.h"
 #include "support/BattleTest.h"
 

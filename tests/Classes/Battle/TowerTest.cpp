@@ -50,11 +50,10 @@ TEST_F(TowerTest, SoldierHitsTakeTheGarrisonAndCaptureWhenItIsSmallerThanTheAtta
         bool captured;
     };
     const Case cases[] = {
-        {3, 0, 3, 3, 0, false}, // equal: falls to 0 and holds
-        {2, 0, 3, 2, 0, true},  // smaller: captured, the layer's count floors at 0
-        {10, 0, 2, 2, 8, false},
-        {0, 3, 1, 0, 0, true},  // an empty garrison falls to any enemy
-        {4, 1, 7, 0, 5, false}, // the own side joins: exactly one more whatever the attack
+        {3, 0, 3, 3, 0, false},                         // equal: falls to 0 and holds
+        {2, 0, 3, 2, 0, true},                          // smaller: captured, the layer's count floors at 0
+        {10, 0, 2, 2, 8, false}, {0, 3, 1, 0, 0, true}, // an empty garrison falls to any enemy
+        {4, 1, 7, 0, 5, false},                         // the own side joins: exactly one more whatever the attack
     };
     for (const Case& c : cases) {
         ai->setActive(true);

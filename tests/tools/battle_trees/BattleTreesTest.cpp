@@ -1,13 +1,13 @@
 // The battle's node trees are what tools/battle_trees makes, and they hold what the battle plays: the heroes'
 // clips with their frame events, and effect timelines that cover the frames played.
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/studio/NodeTreeReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -37,8 +37,8 @@ int eventsIn(const studio::TimelineDescription& timeline, const studio::Clip& cl
 
 TEST(BattleTrees, CommittedTreesMatchTheTool) {
     testing_support::TempDir out;
-    const std::string command =
-        "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) + "/tools/battle_trees/make_battle_trees.py " + out.path();
+    const std::string command = "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) +
+                                "/tools/battle_trees/make_battle_trees.py " + out.path();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
@@ -46,7 +46,8 @@ TEST(BattleTrees, CommittedTreesMatchTheTool) {
         const std::string relative = fs::relative(entry.path(), out.path()).string();
         FileUtils& files = FileUtils::getInstance();
         EXPECT_EQ(files.getStringFromFile(entry.path().string()), files.getStringFromFile(kResources + relative))
-            << relative << " differs from tools/battle_trees/make_battle_trees.py's output: run it and commit resources/";
+            << relative
+            << " differs from tools/battle_trees/make_battle_trees.py's output: run it and commit resources/";
         ++compared;
     }
     EXPECT_GT(compared, 25u);
@@ -54,11 +55,10 @@ TEST(BattleTrees, CommittedTreesMatchTheTool) {
 
 TEST(BattleTrees, HeroFiguresHoldEveryClipWithItsFrameEvents) {
     // Clip (without its facing prefix) -> frame events the battle needs in it.
-    const std::map<std::string, int> clips = {{"stood_1", 0}, {"stood_2", 0}, {"run", 0},     {"att_1", 1},
-                                              {"att_2", 1},   {"skill_1", 2}, {"skill_2", 1}, {"injury", 0},
-                                              {"dle", 0}};
-    for (const char* file : {"GameAnimation/qishi_Action.csb", "GameAnimation/kuangzhanshi_Action.csb",
-                             "GameAnimation/cike.csb"}) {
+    const std::map<std::string, int> clips = {{"stood_1", 0}, {"stood_2", 0}, {"run", 0},    {"att_1", 1}, {"att_2", 1},
+                                              {"skill_1", 2}, {"skill_2", 1}, {"injury", 0}, {"dle", 0}};
+    for (const char* file :
+         {"GameAnimation/qishi_Action.csb", "GameAnimation/kuangzhanshi_Action.csb", "GameAnimation/cike.csb"}) {
         studio::NodeTreeDocument document = read(file);
         ASSERT_TRUE(document.root) << file;
         EXPECT_EQ(document.root->kind, studio::NodeKind::SKELETON) << file;

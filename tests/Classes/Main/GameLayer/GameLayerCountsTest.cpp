@@ -145,8 +145,8 @@ TEST_F(GameLayerCountsTest, SafeLevelsCountTheNodesToTheNearestReachableEnemyOnl
     FixtureMap map;
     // 1 (player) - 2 (side 1) - 3 (side 1); 4 (side 1) and 5 (side 3) joined to each other only; 6 (side 1)
     // on no road at all.
-    map.nodes = {{1, 160, 360, "2"}, {2, 460, 360, "3"}, {3, 760, 360, ""}, {4, 300, 600, "5"},
-                 {5, 700, 600, ""},  {6, 1100, 100, ""}};
+    map.nodes = {{1, 160, 360, "2"}, {2, 460, 360, "3"}, {3, 760, 360, ""},
+                 {4, 300, 600, "5"}, {5, 700, 600, ""},  {6, 1100, 100, ""}};
     map.towers = {{1, 0, 0, true}, {2, 1, 0, true}, {3, 1}, {4, 1}, {5, 3, 0, true}, {6, 1}};
     installMap(kMap, map);
     ASSERT_NE(startBattle(kMap), nullptr);

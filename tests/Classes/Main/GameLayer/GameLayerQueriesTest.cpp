@@ -37,8 +37,8 @@ protected:
 
 TEST_F(GameLayerQueriesTest, TheWeakerSearchIsGreedyInListOrderWithTiesToTheLaterTower) {
     FixtureMap map;
-    map.nodes = {around(1, {50, 0}), around(2, {-80, 0}), around(3, {0, 40}), around(4, {0, -120}),
-                 around(5, {0, 120}), {9, 100, 100, ""}};
+    map.nodes = {around(1, {50, 0}),   around(2, {-80, 0}), around(3, {0, 40}),
+                 around(4, {0, -120}), around(5, {0, 120}), {9, 100, 100, ""}};
     map.towers = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 0, 0, true}};
     installMap(kMap, map);
     ASSERT_NE(startBattle(kMap), nullptr);

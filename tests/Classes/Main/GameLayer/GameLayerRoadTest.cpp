@@ -52,12 +52,12 @@ protected:
 TEST_F(GameLayerRoadTest, EveryLinkBecomesOneRoadEachWayWeightedByItsTruncatedLength) {
     FixtureMap map;
     map.nodes = {
-        {0, 100, 600, "9"},           // a link to a node the map lacks: nothing
-        {1, 200, 300, "2|3"},         // 1 and 2 list each other
-        {2, 299.9f, 300, "1"},        // 99.9 units from 1: weight 99
-        {3, 200, 500, "3"},           // listed by 1 only, and linked to itself
-        {4, 600, 300, ""},            // no links: the link id 0, a road to node 0
-        {4, 700, 700, "1"},           // a second node 4: left out
+        {0, 100, 600, "9"},    // a link to a node the map lacks: nothing
+        {1, 200, 300, "2|3"},  // 1 and 2 list each other
+        {2, 299.9f, 300, "1"}, // 99.9 units from 1: weight 99
+        {3, 200, 500, "3"},    // listed by 1 only, and linked to itself
+        {4, 600, 300, ""},     // no links: the link id 0, a road to node 0
+        {4, 700, 700, "1"},    // a second node 4: left out
         {5, 900, 300, "4"},
     };
     map.towers = {{1, 0, 0, true}, {5, 1, 0, true}};
@@ -119,8 +119,7 @@ TEST_F(GameLayerRoadTest, TheRoadUnderAPointIsItsNodeOrBothItsEnds) {
 TEST_F(GameLayerRoadTest, TheBestPathRunsFromTheEndBackToTheStartAndTiesGoToTheLaterPair) {
     // A square 1-2-3-4-1 with equal sides, and 5 cut off.
     FixtureMap map;
-    map.nodes = {{1, 200, 200, "2|4"}, {2, 400, 200, "3"}, {3, 400, 400, "4"}, {4, 200, 400, ""},
-                 {5, 900, 600, ""}};
+    map.nodes = {{1, 200, 200, "2|4"}, {2, 400, 200, "3"}, {3, 400, 400, "4"}, {4, 200, 400, ""}, {5, 900, 600, ""}};
     map.towers = {{1, 0, 0, true}, {5, 1, 0, true}};
     ASSERT_NE(start(map), nullptr);
     std::vector<RoadNode*> path = {node(5)};

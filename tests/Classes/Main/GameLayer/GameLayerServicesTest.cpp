@@ -6,8 +6,8 @@
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "engine/platform/RecordingAudioEngine.h"
 #include "support/BattleTest.h"
+#include "support/RecordingAudioEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST_F(GameLayerServicesTest, HeroEffectsStandAtTheHeroMirroredToItsLeftWithThei
          false, true, false},
         {2, &GameLayer::showBackSkillAttackA1, HeroDirection::UpRight, "effect_kuangzhanshi_skill_1_daoguang", 999,
          false, true, false},
-        {3, &GameLayer::showFaceSkillAttackA1, HeroDirection::DownLeft, "effect_cike_skill_1_di", 1, true, false, false},
+        {3, &GameLayer::showFaceSkillAttackA1, HeroDirection::DownLeft, "effect_cike_skill_1_di", 1, true, false,
+         false},
         {1, &GameLayer::showFaceSkillAttackA2, HeroDirection::DownLeft, "effect_qishi_skill_1", 999, true, true, true},
         {2, &GameLayer::showBackSkillAttackA2, HeroDirection::UpLeft, "effect_kuangzhanshi_skill_1", 1, true, false,
          true},
@@ -180,8 +181,8 @@ TEST_F(GameLayerServicesTest, TheMusicIsTheModulesTrackAndIsNotRestarted) {
     sound->setBgMusic(2, "Sound/GameBg1.mp3");
     sound->setBgMusic(3, "Sound/GameBg2.mp3");
     sound->setBgMusic(4, "Sound/GameBg3.mp3");
-    for (Case c : {Case{0, "GameBg1"}, Case{14, "GameBg1"}, Case{15, "GameBg2"}, Case{30, "GameBg3"},
-                   Case{44, "GameBg3"}}) {
+    for (Case c :
+         {Case{0, "GameBg1"}, Case{14, "GameBg1"}, Case{15, "GameBg2"}, Case{30, "GameBg3"}, Case{44, "GameBg3"}}) {
         sound->stopBgMusic(false);
         audio->calls.clear();
         ASSERT_NE(startBattle(c.mapId), nullptr);

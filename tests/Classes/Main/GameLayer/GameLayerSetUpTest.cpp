@@ -8,7 +8,7 @@
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -85,7 +85,8 @@ TEST_F(GameLayerSetUpTest, EveryNodeOfTheLayoutIsBoundWithItsKindAndItsStartingL
         EXPECT_FALSE(hud<engine::ui::LoadingBar>(layer, ("PropIconBar_" + k).c_str())->isVisible()) << n;
         EXPECT_NE(hud<engine::ui::TextAtlas>(layer, ("PropCount_" + k).c_str()), nullptr) << n;
         // The prop buttons and icons are direct children of the panel (their boxes are converted through it).
-        EXPECT_EQ(seekNodeByName(layer, ("PropIcon_" + k).c_str())->getParent(), seekNodeByName(layer, "UserInfoLayer"));
+        EXPECT_EQ(seekNodeByName(layer, ("PropIcon_" + k).c_str())->getParent(),
+                  seekNodeByName(layer, "UserInfoLayer"));
     }
     EXPECT_EQ(seekNodeByName(layer, "HeroIcon")->getParent(), seekNodeByName(layer, "UserInfoLayer"));
     EXPECT_EQ(seekNodeByName(layer, "HeroIconButton")->getParent(), seekNodeByName(layer, "UserInfoLayer"));
@@ -192,7 +193,8 @@ TEST_F(GameLayerSetUpTest, ALayoutWithoutARequiredNodeMakesNoBattleAndSaysWhichN
     engine::setLogSink(previous);
     bool named = false;
     for (const std::string& line : log)
-        named = named || (line.find("GameScene.csb") != std::string::npos && line.find("SoldierNum") != std::string::npos);
+        named =
+            named || (line.find("GameScene.csb") != std::string::npos && line.find("SoldierNum") != std::string::npos);
     EXPECT_TRUE(named) << "the message names the file and the node";
     // The scene is made all the same (empty), so the caller has something to run.
     engine::Scene* scene = GameLayer::createScene();
