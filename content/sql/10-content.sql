@@ -215,6 +215,7 @@ INSERT INTO SoldierLevel VALUES (30, 7, 3, 90.00, 102);
 INSERT INTO Hero VALUES (1, 'Sir Aldric', 'A knight who heals himself in battle.', 1, 2, 0, 0, 1);
 INSERT INTO Hero VALUES (2, 'Brakka', 'A berserker whose skin turns to iron.', 3, 4, 3000, 0, 1);
 INSERT INTO Hero VALUES (3, 'Vesna', 'An assassin who strikes in a frenzy.', 5, 6, 6000, 0, 1);
+INSERT INTO Hero VALUES (4, 'The Stranger', 'A traveller from beyond the hills.', 0, 0, 9000, 0, 0);
 
 INSERT INTO HeroLevel VALUES (1, 1, 0, 15, 85.00, 60, 4.00, 3.00, 20.00, 4, 1.20);
 INSERT INTO HeroLevel VALUES (1, 2, 15, 40, 90.00, 75, 5.00, 3.00, 18.00, 5, 1.12);

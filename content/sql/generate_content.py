@@ -29,6 +29,10 @@ HEROES = [
     (2, "Brakka", "A berserker whose skin turns to iron.", 3, 4, 3000),
     (3, "Vesna", "An assassin who strikes in a frenzy.", 5, 6, 6000),
 ]
+# Heroes shown on the hero screen as "coming soon" (not open, showSwitch 0): no skills, no levels yet.
+COMING_SOON_HEROES = [
+    (4, "The Stranger", "A traveller from beyond the hills.", 0, 0, 9000),
+]
 SKILLS = [
     # id, type (1 strike, 2 self), name, description
     (1, 1, "Sweeping Blade", "A wide cut that fells the soldiers around the knight."),
@@ -268,7 +272,9 @@ def main():
     parts.append(insert("SoldierLevel", [(lvl, *soldier_stats(lvl)[:2], real(soldier_stats(lvl)[2]),
                                           100 + tower_of_level(lvl) - 1) for lvl in range(1, 31)]))
     parts.append(insert("Hero", [(h, sql_text(name), sql_text(desc), a, b, price, 0, 1)
-                                 for h, name, desc, a, b, price in HEROES]))
+                                 for h, name, desc, a, b, price in HEROES] +
+                        [(h, sql_text(name), sql_text(desc), a, b, price, 0, 0)
+                         for h, name, desc, a, b, price in COMING_SOON_HEROES]))
     hero_levels = []
     for h, *_ in HEROES:
         for lvl in range(1, 6):
