@@ -10,7 +10,7 @@
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"

@@ -5,7 +5,7 @@
 
 #include "BaseLayer.h"
 #include "SDK/Common/GameConfigManager.h"
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"

@@ -5,13 +5,13 @@
 #include "Main/ScreenHeader/ScreenHeader.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
+#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/RecordingAudioEngine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
+#include "support/RecordingAudioEngine.h"
 
 #include <cstdlib>
 #include <string>
@@ -29,7 +29,6 @@ protected:
     void SetUp() override {
         ProgressDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        director().reset();
         engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
         GameConfigManager::releaseInstance();
         GameSoundManager::releaseInstance();
@@ -47,12 +46,7 @@ protected:
         audio->calls.clear();
     }
     void TearDown() override {
-        director().reset();
         ScreenHeader::setCoinShopFactory(nullptr);
-        engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
-        engine::studio::NodeTreeLoader::clearCache();
-        GameSoundManager::releaseInstance();
-        GameConfigManager::releaseInstance();
         ProgressDataTest::TearDown();
     }
 

@@ -1,5 +1,5 @@
 // The committed node trees of the progression screens are exactly what their tool writes.
-#include "engine/platform/FileUtils.h"
+#include "engine/files/FileUtils.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -19,13 +19,14 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 
-#include "engine/backend/OffscreenBackend.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdl/OffscreenBackend.h"
+#include "engine/sdl/SdlPlatform.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -128,6 +129,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::installSdlPlatform();
     const char* usage = "usage: render_progress --out DIR [--lang en|zh] [--resources DIR]";
     std::string out, lang = "en", resources = OSTROVEL_DEFAULT_RESOURCES;
     if (argc % 2 == 0) return fail(usage), 2;
