@@ -275,7 +275,7 @@ def hero_scene():
         panel("ScrollViewBg", (194, 318), (312, 500)),
         scroll("ScrollView", (49, 80), (290, 476), "vertical"),
         sprite("HeroFloor", (HERO_AT, 178), "herolayer_floor.png", children=[
-            sprite("HeroRole", (160, 186), file="HeroLayer/herolayer_herorole1.png"),
+            sprite("HeroRole", (160, 196), file="HeroLayer/herolayer_herorole1.png"),
         ]),
         text("NotOpen", (HERO_AT, 76), 30, GOLD, outline=True),
         text("FreeUnlock", (HERO_AT, 118), 22, TEXT_LIGHT, box=(320, 56), outline=True),

@@ -5,8 +5,8 @@ import math
 
 from PIL import Image, ImageChops
 
-from kit import buildings, icons, palette as P, ui
-from kit.canvas import SS, Art, smooth
+from kit import buildings, figures, heroes, icons, palette as P, ui
+from kit.canvas import SS, Art
 
 CN_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
@@ -131,171 +131,57 @@ def stamp(text, w, h, chinese=False, colour=(64, 150, 72)):
     return a.transformed(angle=8).finish()
 
 
-def check_mark(a, cx, cy, r, colour=(96, 206, 80)):
-    a.stroke([(cx - r * 0.7, cy), (cx - r * 0.2, cy + r * 0.5), (cx + r * 0.8, cy - r * 0.6)], r * 0.34, colour,
-             line=r * 0.08)
-
 
 # ---- hero figures -----------------------------------------------------------------------------------------
 
-SKIN = (238, 194, 156)
-STEEL = (176, 186, 200)
-STEEL_DARK = (104, 112, 128)
+ROLE = (330, 320)
+ROLE_FEET = (150, 306)
+ROLE_SCALE = 3.5  # the battle's hero picture drawn at this many times its size
+STRANGER_TINT = (70, 72, 86)
 
 
-def _knight(a, s):
-    blue = P.SIDES[0].main
-    a.ground_shadow(140 * s, 306 * s, 70 * s, 10 * s)
-    # Legs and boots.
-    for x in (108, 146):
-        a.rrect((x * s, 228 * s, (x + 26) * s, 292 * s), 6 * s, STEEL, shade=0.35, line=1.2, kind="horz")
-        a.rrect(((x - 3) * s, 282 * s, (x + 30) * s, 304 * s), 6 * s, P.WOOD_DARK, shade=0.3, line=1.2)
-    # Cape behind.
-    a.poly([(92 * s, 120 * s), (188 * s, 120 * s), (210 * s, 268 * s), (70 * s, 268 * s)], (150, 36, 40), shade=0.3,
-           line=1.2, kind="horz")
-    # Body armour and the blue tabard with the circle cue.
-    a.poly([(98 * s, 118 * s), (182 * s, 118 * s), (176 * s, 236 * s), (104 * s, 236 * s)], STEEL, shade=0.4,
-           line=1.3, kind="horz")
-    a.poly([(112 * s, 136 * s), (168 * s, 136 * s), (172 * s, 246 * s), (140 * s, 260 * s), (108 * s, 246 * s)],
-           blue, shade=0.35, line=1.1, kind="vert")
-    a.circle(140 * s, 186 * s, 13 * s, P.GOLD, shade=0.3, line=0.9)
-    a.circle(140 * s, 186 * s, 7 * s, P.SIDES[0].light, shade=0.2)
-    a.rrect((104 * s, 226 * s, 176 * s, 236 * s), 3 * s, P.WOOD_DARK, shade=0.2, line=0.9)
-    # Sword arm raised, the sword up.
-    a.stroke([(178 * s, 130 * s), (206 * s, 118 * s), (214 * s, 92 * s)], 18 * s, STEEL, shade=0.3, line=1.2)
-    a.poly([(211 * s, 12 * s), (221 * s, 12 * s), (222 * s, 84 * s), (210 * s, 84 * s)], (226, 232, 242),
-           shade=0.35, line=1.1, kind="horz")
-    a.poly([(216 * s, 2 * s), (222 * s, 14 * s), (210 * s, 14 * s)], (226, 232, 242), shade=0.2, line=1.0)
-    a.rrect((196 * s, 82 * s, 236 * s, 90 * s), 3 * s, P.GOLD, shade=0.3, line=1.0)
-    a.rrect((211 * s, 90 * s, 221 * s, 108 * s), 3 * s, P.WOOD_DARK, shade=0.2, line=1.0)
-    # Shield arm with the heater shield.
-    a.poly([(58 * s, 142 * s), (122 * s, 142 * s), (120 * s, 200 * s), (90 * s, 236 * s), (60 * s, 200 * s)],
-           P.GOLD, shade=0.35, line=1.3)
-    a.poly([(64 * s, 148 * s), (116 * s, 148 * s), (114 * s, 197 * s), (90 * s, 228 * s), (66 * s, 197 * s)],
-           blue, shade=0.4, line=0.9, kind="vert")
-    a.shape_cue("circle", 90 * s, 182 * s, 14 * s, P.lighten(P.SIDES[0].light, 0.4), shade=0.1, line=0.9)
-    # Helmet with plume and visor.
-    a.stroke([(150 * s, 52 * s), (176 * s, 30 * s), (196 * s, 44 * s)], 12 * s, (200, 40, 44), shade=0.3, line=1.0)
-    a.rrect((108 * s, 50 * s, 172 * s, 118 * s), 26 * s, STEEL, shade=0.45, line=1.3, kind="sphere")
-    a.rrect((116 * s, 78 * s, 164 * s, 86 * s), 3 * s, P.INK, shade=0)
-    a.line([(140 * s, 88 * s), (140 * s, 112 * s)], 1.2 * s, STEEL_DARK)
+def _battle_hero(kind, k):
+    """The battle's hero of the kind (kit.heroes) at rest, drawn k times its size."""
+    saved = heroes.Art
+    _BigArt.k = k
+    heroes.Art = _BigArt
+    try:
+        draw = getattr(heroes.hero_picture, "__wrapped__", heroes.hero_picture)  # past any cache of the kit
+        return draw(kind, "z", heroes.clip_poses(kind, "stood_1")[0])
+    finally:
+        heroes.Art = saved
 
 
-def _berserker(a, s):
-    red = (186, 70, 44)
-    a.ground_shadow(140 * s, 306 * s, 76 * s, 11 * s)
-    for x in (102, 148):
-        a.rrect((x * s, 226 * s, (x + 30) * s, 290 * s), 8 * s, (86, 60, 46), shade=0.35, line=1.2, kind="horz")
-        a.rrect(((x - 4) * s, 280 * s, (x + 34) * s, 304 * s), 7 * s, (120, 84, 56), shade=0.3, line=1.2)
-    # The axe behind, held across the body.
-    a.stroke([(64 * s, 296 * s), (226 * s, 46 * s)], 10 * s, P.WOOD, shade=0.3, line=1.1)
-    a.poly(smooth([(200 * s, 20 * s), (262 * s, 40 * s), (258 * s, 104 * s), (214 * s, 82 * s), (226 * s, 56 * s)],
-                  1), STEEL, shade=0.45, line=1.3)
-    a.line([(246 * s, 40 * s), (242 * s, 96 * s)], 1.4 * s, (236, 240, 248))
-    # Broad body: fur vest over bare arms.
-    a.poly([(86 * s, 124 * s), (194 * s, 124 * s), (184 * s, 236 * s), (96 * s, 236 * s)], SKIN, shade=0.4,
-           line=1.3, kind="horz")
-    a.poly(smooth([(92 * s, 126 * s), (132 * s, 120 * s), (126 * s, 240 * s), (98 * s, 236 * s)], 1), (124, 86, 56),
-           shade=0.3, line=1.0)
-    a.poly(smooth([(188 * s, 126 * s), (148 * s, 120 * s), (154 * s, 240 * s), (182 * s, 236 * s)], 1),
-           (124, 86, 56), shade=0.3, line=1.0)
-    a.rrect((94 * s, 222 * s, 186 * s, 236 * s), 4 * s, red, shade=0.3, line=1.0)
-    a.rrect((130 * s, 220 * s, 150 * s, 238 * s), 3 * s, P.GOLD, shade=0.3, line=0.9)
-    # Arms gripping the axe.
-    a.stroke([(92 * s, 132 * s), (74 * s, 190 * s), (108 * s, 214 * s)], 22 * s, SKIN, shade=0.35, line=1.2)
-    a.stroke([(188 * s, 132 * s), (200 * s, 112 * s), (192 * s, 96 * s)], 22 * s, SKIN, shade=0.35, line=1.2)
-    a.circle(110 * s, 214 * s, 12 * s, SKIN, shade=0.3, line=1.0)
-    a.circle(190 * s, 94 * s, 12 * s, SKIN, shade=0.3, line=1.0)
-    # Head: beard and a horned helmet.
-    a.ellipse((112 * s, 58 * s, 168 * s, 122 * s), SKIN, shade=0.35, line=1.2)
-    a.poly(smooth([(110 * s, 92 * s), (170 * s, 92 * s), (162 * s, 136 * s), (140 * s, 148 * s), (118 * s, 136 * s)],
-                  1), (214, 116, 44), shade=0.35, line=1.1)
-    a.rrect((124 * s, 84 * s, 136 * s, 90 * s), 2 * s, P.INK, shade=0)
-    a.rrect((144 * s, 84 * s, 156 * s, 90 * s), 2 * s, P.INK, shade=0)
-    a.pie((106 * s, 44 * s, 174 * s, 112 * s), 180, 360, STEEL, shade=0.4, line=1.2)
-    for sign in (-1, 1):
-        x = 140 + sign * 32
-        a.stroke([(x * s, 74 * s), ((x + sign * 22) * s, 58 * s), ((x + sign * 26) * s, 30 * s)], 9 * s,
-                 icons.IVORY, shade=0.3, line=1.0)
+def _silhouette(picture, tint=STRANGER_TINT):
+    """A figure as a dark shape: the hero not open yet."""
+    grey = picture.convert("LA").convert("RGBA")
+    flat = Image.new("RGBA", picture.size, tuple(tint) + (255,))
+    flat = Image.blend(flat, grey, 0.25)
+    flat.putalpha(picture.getchannel("A"))
+    return flat
 
 
-def _assassin(a, s):
-    cloak = (70, 50, 104)
-    a.ground_shadow(140 * s, 306 * s, 64 * s, 9 * s)
-    for x in (114, 146):
-        a.rrect((x * s, 230 * s, (x + 20) * s, 296 * s), 6 * s, (46, 40, 60), shade=0.35, line=1.2, kind="horz")
-        a.rrect(((x - 3) * s, 286 * s, (x + 24) * s, 304 * s), 6 * s, (34, 28, 44), shade=0.3, line=1.1)
-    # The cloak flaring behind.
-    a.poly(smooth([(104 * s, 104 * s), (176 * s, 104 * s), (220 * s, 276 * s), (140 * s, 262 * s),
-                   (60 * s, 276 * s)], 1), cloak, shade=0.35, line=1.3, kind="horz")
-    a.poly([(112 * s, 128 * s), (168 * s, 128 * s), (164 * s, 236 * s), (116 * s, 236 * s)], (56, 44, 76),
-           shade=0.4, line=1.1, kind="horz")
-    a.stroke([(116 * s, 140 * s), (164 * s, 220 * s)], 6 * s, (150, 40, 60), line=0.8)
-    a.rrect((114 * s, 222 * s, 166 * s, 232 * s), 3 * s, P.darken(cloak, 0.3), shade=0.2, line=0.9)
-    # Both arms out, a dagger in each hand.
-    for sign in (-1, 1):
-        sx = 140 + sign * 26
-        hx, hy = 140 + sign * 78, 176
-        a.stroke([(sx * s, 132 * s), ((140 + sign * 56) * s, 160 * s), (hx * s, hy * s)], 14 * s, (56, 44, 76),
-                 shade=0.3, line=1.1)
-        a.circle(hx * s, hy * s, 8 * s, SKIN, shade=0.3, line=0.9)
-        tip = (hx + sign * 34, hy - 40)
-        a.poly([((hx + sign * 4) * s, (hy - 8) * s), (tip[0] * s, tip[1] * s), ((hx + sign * 10) * s, (hy + 2) * s)],
-               (230, 236, 246), shade=0.3, line=1.0)
-        a.stroke([((hx - sign * 8) * s, (hy - 8) * s), ((hx + sign * 10) * s, (hy + 8) * s)], 4 * s, P.GOLD,
-                 line=0.6)
-    # The hood, a dark face with glowing eyes.
-    a.poly(smooth([(104 * s, 120 * s), (112 * s, 58 * s), (140 * s, 36 * s), (168 * s, 58 * s), (176 * s, 120 * s)],
-                  2), cloak, shade=0.45, line=1.3)
-    a.ellipse((118 * s, 66 * s, 162 * s, 116 * s), (24, 18, 34), shade=0)
-    a.rrect((118 * s, 96 * s, 162 * s, 116 * s), 8 * s, (150, 40, 60), shade=0.3, line=0.8)
-    for x in (131, 149):
-        a.ellipse(((x - 4) * s, 84 * s, (x + 4) * s, 90 * s), (255, 220, 90), shade=0)
-
-
-def _stranger(a, s):
-    cloak = (104, 100, 96)
-    a.ground_shadow(140 * s, 306 * s, 62 * s, 9 * s)
-    a.stroke([(200 * s, 40 * s), (196 * s, 300 * s)], 8 * s, P.WOOD, shade=0.3, line=1.1)
-    a.circle(200 * s, 36 * s, 10 * s, (120, 170, 220), shade=0.4, line=1.0)
-    a.poly(smooth([(100 * s, 110 * s), (180 * s, 110 * s), (206 * s, 300 * s), (74 * s, 300 * s)], 1), cloak,
-           shade=0.4, line=1.3, kind="horz")
-    a.stroke([(176 * s, 140 * s), (196 * s, 170 * s)], 16 * s, cloak, shade=0.3, line=1.1)
-    a.poly(smooth([(100 * s, 126 * s), (108 * s, 56 * s), (140 * s, 30 * s), (172 * s, 56 * s), (180 * s, 126 * s)],
-                  2), P.darken(cloak, 0.1), shade=0.45, line=1.3)
-    a.ellipse((116 * s, 64 * s, 164 * s, 118 * s), (22, 20, 26), shade=0)
-    a.text((140 * s, 92 * s), "?", 40 * s, (200, 196, 188))
-
-
-FIGURES = {1: _knight, 2: _berserker, 3: _assassin, 4: _stranger}
-ROLE = (280, 320)
-
-
-def hero_role(hero_id, scale=1.0):
-    w, h = int(ROLE[0] * scale), int(ROLE[1] * scale)
-    a = Art(w, h)
-    FIGURES[hero_id](a, scale)
-    a.outline(1.0)
-    a.drop_shadow(dy=2, blur=1.5)
+def hero_role(hero_id):
+    """The hero screen's picture of a hero: the battle's figure, large; hero 4 (not open) as a dark shape."""
+    kind = hero_id if hero_id in (1, 2, 3) else 1
+    big = _battle_hero(kind, ROLE_SCALE)
+    if hero_id not in (1, 2, 3):
+        big = _silhouette(big)
+    a = Art(*ROLE)
+    feet = (heroes.FEET[0] * ROLE_SCALE, heroes.FEET[1] * ROLE_SCALE)
+    a.paste(big, (ROLE_FEET[0] - feet[0], ROLE_FEET[1] - feet[1]))
+    if hero_id not in (1, 2, 3):
+        a.text((ROLE_FEET[0] - 10, ROLE_FEET[1] - 196), "?", 60, (214, 210, 200), stroke=2)
     return a.finish()
 
 
 def hero_head(hero_id, size=96):
-    """The hero's head and shoulders on a round plate (the list cells)."""
-    big = hero_role(hero_id, 1.0)
-    crop = big.crop((60, 10, 220, 170)).resize((int(size * 0.86), int(size * 0.86)), 1)
+    """The hero's head and shoulders in a round frame (the list cells): the kit's portrait."""
+    if hero_id in (1, 2, 3):
+        return heroes.portrait(hero_id, size)
     a = Art(size, size)
-    c = size / 2
-    a.circle(c, c, size * 0.47, P.GOLD, shade=0.35, line=1.2)
-    a.circle(c, c, size * 0.41, (52, 70, 116), shade=0.3)
-    inner = Art(size, size)
-    inner.paste(crop, (size * 0.07, size * 0.07))
-    mask = Art(size, size)
-    mask.circle(c, c, size * 0.41, (255, 255, 255), shade=0)
-    clipped = inner.finish()
-    clipped.putalpha(ImageChops.multiply(clipped.getchannel("A"), mask.finish().getchannel("A")))
-    a.paste(clipped, (0, 0))
-    a.drop_shadow(dy=1.5, blur=1.0)
+    a.paste(_silhouette(heroes.portrait(1, size), (120, 124, 140)), (0, 0))
+    a.text((size / 2, size / 2 + 2), "?", size * 0.42, (230, 226, 216), stroke=1.5)
     return a.finish()
 
 
@@ -306,7 +192,7 @@ class _BigArt(Art):
     k = 3
 
     def __init__(self, w, h, ss=SS):
-        super().__init__(w, h, ss=ss * self.k)
+        super().__init__(w, h, ss=int(round(ss * self.k)))
 
     def finish(self):
         im = self.im if self.under is None else Image.alpha_composite(self.under, self.im)
@@ -319,37 +205,22 @@ def big_tower(kind, k=3):
     _BigArt.k = k
     buildings.Art = _BigArt
     try:
-        return buildings.tower(0, kind)
+        draw = getattr(buildings.tower, "__wrapped__", buildings.tower)  # past the kit's cache of battle towers
+        return draw(0, kind)
     finally:
         buildings.Art = saved
 
 
 def soldier_bust(kind, size=90):
-    """The head and shoulders of the soldier a tower trains: militia (100), guard (101), knight (102)."""
+    """The soldier a tower trains (the battle's figure, kit.figures) standing in a round frame."""
     a = Art(size, size)
-    s = size / 90.0
     c = size / 2
     a.circle(c, c, size * 0.47, P.GOLD, shade=0.35, line=1.2)
     a.circle(c, c, size * 0.41, (60, 84, 128), shade=0.3)
-    blue = P.SIDES[0].main
-    body = {100: (150, 110, 70), 101: STEEL_DARK, 102: STEEL}[kind]
-    a.poly([(22 * s, 86 * s), (26 * s, 62 * s), (64 * s, 62 * s), (68 * s, 86 * s)], body, shade=0.35, line=1.0)
-    a.poly([(36 * s, 64 * s), (54 * s, 64 * s), (50 * s, 86 * s), (40 * s, 86 * s)], blue, shade=0.3, line=0.8)
-    if kind == 100:
-        a.stroke([(70 * s, 84 * s), (72 * s, 10 * s)], 3 * s, P.WOOD, line=0.6)
-        a.poly([(72 * s, 2 * s), (77 * s, 14 * s), (67 * s, 14 * s)], STEEL, shade=0.3, line=0.8)
-    a.ellipse((31 * s, 30 * s, 59 * s, 62 * s), SKIN, shade=0.35, line=1.0)
-    if kind == 100:
-        a.pie((29 * s, 24 * s, 61 * s, 52 * s), 180, 360, (130, 90, 56), shade=0.3, line=1.0)
-    elif kind == 101:
-        a.pie((27 * s, 22 * s, 63 * s, 56 * s), 180, 360, STEEL, shade=0.4, line=1.0)
-        a.rrect((24 * s, 37 * s, 66 * s, 42 * s), 2 * s, STEEL_DARK, shade=0.2, line=0.8)
-    else:
-        a.rrect((29 * s, 24 * s, 61 * s, 62 * s), 10 * s, STEEL, shade=0.45, line=1.0, kind="sphere")
-        a.rrect((33 * s, 40 * s, 57 * s, 44 * s), 1.5 * s, P.INK, shade=0)
-        a.stroke([(48 * s, 26 * s), (58 * s, 10 * s), (68 * s, 18 * s)], 6 * s, (200, 40, 44), line=0.7)
-    for x in (40, 50):
-        if kind != 102:
-            a.circle(x * s, 47 * s, 1.8 * s, P.INK, shade=0)
+    scale = size / 52.0
+    frame = (int(48 * scale), int(48 * scale))
+    figure = figures.soldier(0, kind, "face", scale=scale, frame=frame,
+                             feet=(frame[0] / 2, frame[1] * 0.9)).finish()
+    a.paste(figure, (c - frame[0] / 2, size * 0.92 - frame[1] * 0.9))
     a.drop_shadow(dy=1.5, blur=1.0)
     return a.finish()

@@ -85,10 +85,10 @@ def skill_icon(skill, size=96):
             a.stroke([(c + i * r * 0.35, c + r * 0.5), (c + i * r * 0.5, c - r * 0.2)], size * 0.025, P.GOLD_LIGHT,
                      line=0)
         a.poly(smooth([(c - r * 0.6, c - r * 1.1), (c + r * 0.7, c - r * 0.9), (c + r * 0.5, c - r * 0.2),
-                       (c - r * 0.3, c - r * 0.3)], 1), G.STEEL, shade=0.4, line=1.0)
+                       (c - r * 0.3, c - r * 0.3)], 1), P.STEEL, shade=0.4, line=1.0)
     elif skill == 4:
         a.poly([(c - r, c - r * 0.8), (c + r, c - r * 0.8), (c + r * 0.9, c + r * 0.2), (c, c + r * 1.05),
-                (c - r * 0.9, c + r * 0.2)], G.STEEL, shade=0.45, line=1.1)
+                (c - r * 0.9, c + r * 0.2)], P.STEEL, shade=0.45, line=1.1)
         a.poly([(c - r * 0.6, c - r * 0.55), (c + r * 0.6, c - r * 0.55), (c + r * 0.55, c + r * 0.1),
                 (c, c + r * 0.7), (c - r * 0.55, c + r * 0.1)], (140, 150, 170), shade=0.3)
     elif skill == 5:

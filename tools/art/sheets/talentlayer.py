@@ -62,7 +62,7 @@ def _symbol(a, talent, cx, cy, r):
         a.circle(cx, cy + r * 0.3, r * 0.28, (255, 120, 60), shade=0.3, line=0.8)
     elif talent == 7:
         a.poly([(cx - r * 0.8, cy - r * 0.7), (cx + r * 0.8, cy - r * 0.7), (cx + r * 0.7, cy + r * 0.2),
-                (cx, cy + r), (cx - r * 0.7, cy + r * 0.2)], G.STEEL, shade=0.45, line=1.0)
+                (cx, cy + r), (cx - r * 0.7, cy + r * 0.2)], P.STEEL, shade=0.45, line=1.0)
         a.stroke([(cx, cy - r * 0.45), (cx, cy + r * 0.45)], r * 0.2, (70, 170, 80), line=0.5)
         a.stroke([(cx - r * 0.42, cy), (cx + r * 0.42, cy)], r * 0.2, (70, 170, 80), line=0.5)
     elif talent == 8:
@@ -110,7 +110,7 @@ def category_icon(kind, size=60):
     a = Art(size, size)
     c = size / 2
     if kind == 0:
-        a.rrect((c - size * 0.3, c - size * 0.36, c + size * 0.3, c + size * 0.34), size * 0.26, G.STEEL, shade=0.45,
+        a.rrect((c - size * 0.3, c - size * 0.36, c + size * 0.3, c + size * 0.34), size * 0.26, P.STEEL, shade=0.45,
                 line=1.1, kind="sphere")
         a.rrect((c - size * 0.22, c - size * 0.02, c + size * 0.22, c + size * 0.06), 1.5, P.INK, shade=0)
         a.stroke([(c + size * 0.05, c - size * 0.34), (c + size * 0.3, c - size * 0.46)], size * 0.1, (200, 40, 44),

@@ -15,7 +15,7 @@ def _tab_icon(a, kind, cx, cy, r):
     elif kind == 2:
         icons.draw_star(a, cx, cy, r * 0.78)
     elif kind == 3:
-        a.rrect((cx - r * 0.5, cy - r * 0.62, cx + r * 0.5, cy + r * 0.5), r * 0.42, G.STEEL, shade=0.45, line=1.0,
+        a.rrect((cx - r * 0.5, cy - r * 0.62, cx + r * 0.5, cy + r * 0.5), r * 0.42, P.STEEL, shade=0.45, line=1.0,
                 kind="sphere")
         a.rrect((cx - r * 0.36, cy - r * 0.12, cx + r * 0.36, cy), 1.5, P.INK, shade=0)
         a.stroke([(cx + r * 0.1, cy - r * 0.6), (cx + r * 0.5, cy - r * 0.9)], r * 0.2, (200, 40, 44), line=0.6)
