@@ -219,6 +219,12 @@ TEST_F(HeroLayerTest, EveryFinishedEntryCountsAsAVisitTheShopsReturnIncluded) {
     step(2);
     EXPECT_EQ(GameDataManager::getInstance()->getIntegerForKey(Milestones::kEnterHeroLayerCount, 0), 2);
     EXPECT_EQ(GameDataManager::getInstance()->getIntegerForKey(Milestones::kEnterTowerLayerCount, 0), 0);
+    // The cells filled themselves again, with the frames of the screen's sheet.
+    for (const auto& [id, cell] : screen<HeroLayer>()->getHeroItems()) {
+        auto* head = find<engine::Sprite>("HeroIcon", cell);
+        EXPECT_EQ(head->getSpriteFrameName(), "herolayer_herohead" + std::to_string(id) + ".png");
+        EXPECT_NE(head->getSpriteFrame(), nullptr);
+    }
 }
 
 TEST_F(HeroLayerTest, TheSkillPopupShowsTheHerosSkillsSwallowsTouchesAndClosesOnce) {

@@ -236,6 +236,21 @@ TEST_F(TaskLayerTest, ATouchDuringWhichTheListScrolledClaimsNothing) {
     EXPECT_EQ(task(TaskType::MapLevel, 1).finishStatus, FinishStatus::Received);
 }
 
+TEST_F(TaskLayerTest, ADragOfTheTabListSelectsNoTab) {
+    TaskLayer* layer = open();
+    ASSERT_EQ(layer->getSelectType(), 1);
+    engine::Node* tab = find("ButtonTaskType", layer->getTypeLayers().at(3));
+    engine::Vec2 at = centreOf(tab);
+    drag(at, at + engine::Vec2(0, -40));
+    step(30);
+    EXPECT_EQ(layer->getSelectType(), 1);
+    EXPECT_FALSE(layer->getTypeLayers().at(3)->isSelect());
+    EXPECT_FALSE(dynamic_cast<engine::ui::Button*>(tab)->isHighlighted()) << "the tab is back in its look";
+    tap(centreOf(tab));
+    EXPECT_EQ(layer->getSelectType(), 3);
+    EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(tab)->isHighlighted());
+}
+
 TEST_F(TaskLayerTest, CloseLeadsHome) {
     open();
     effects();
