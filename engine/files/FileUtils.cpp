@@ -1,7 +1,9 @@
 #include "FileUtils.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -18,6 +20,56 @@ void setError(std::string* error, const std::string& message) {
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
+}
+
+// Absolute against the working directory; empty stays empty.
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code failure;
+    std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.lexically_normal().string();
+}
+
+std::string directoryOf(const std::string& path) {
+    std::filesystem::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : ".";
+}
+
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+
+bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "YYYYMMDD-HHMMSS" of the local time now.
+std::string localStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames without ever replacing an existing file; false with EEXIST when `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string errnoText() { return std::strerror(errno); }
@@ -47,10 +99,10 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(path); }
+void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(absolutePath(path)); }
 
 bool FileUtils::setWritablePath(const std::string& path, std::string* error) {
-    std::string full = withSlash(path);
+    std::string full = withSlash(absolutePath(path));
     if (!createDirectories(full, error)) return false;
     m_writablePath = full;
     return true;
@@ -126,15 +178,9 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
         setError(error, "empty file name");
         return false;
     }
-    std::filesystem::path target(path);
-    std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
-    static thread_local std::mt19937 rng{std::random_device{}()};
-    std::string temporary = path + ".tmp" + std::to_string(rng() % 1000000u);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setError(error, "cannot create " + temporary + ": " + errnoText());
-        return false;
-    }
+    std::string temporary;
+    int fd = createTemporaryFile(path, temporary, error);
+    if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
     std::string failure = ok ? std::string() : "cannot write " + temporary + ": " + errnoText();
     if (::close(fd) != 0 && ok) {
@@ -150,13 +196,115 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
         setError(error, failure);
         return false;
     }
-    // Make the rename itself durable.
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    // The rename itself must be durable: until the directory is on disk the old file may come back.
+    return syncDirectory(directoryOf(path), error);
+}
+
+int FileUtils::createTemporaryFile(const std::string& target, std::string& temporaryPath, std::string* error) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target + kTemporaryMark;
+        for (size_t i = 0; i < kTemporaryLetters; ++i)
+            name += kLetters[pick(rng)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            temporaryPath = name;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            setError(error, "cannot create " + name + ": " + errnoText());
+            return -1;
+        }
+    }
+    setError(error, "cannot create a temporary file beside " + target + ": every name tried is taken");
+    return -1;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        setError(error, "cannot rename " + from + " to " + to + ": " + errnoText());
+        return false;
+    }
+    return syncDirectory(directoryOf(to), error);
+}
+
+bool FileUtils::syncDirectory(const std::string& directory, std::string* error) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot open the directory " + directory + " to flush it: " + errnoText());
+        return false;
+    }
+    // Some file systems cannot flush a directory at all (EINVAL); there is nothing more to do on those.
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    std::string failure = ok ? std::string() : "cannot flush the directory " + directory + ": " + errnoText();
+    ::close(fd);
+    if (!ok) setError(error, failure);
+    return ok;
+}
+
+bool FileUtils::moveAside(const std::string& path, const std::vector<std::string>& companions, std::string& movedTo,
+                          std::string* error) {
+    std::string base = path + ".damaged-" + localStamp();
+    for (int number = 1; number < 1000; ++number) {
+        std::string candidate = number == 1 ? base : base + "-" + std::to_string(number);
+        if (!renameNoReplace(path, candidate)) {
+            if (errno == EEXIST) continue;
+            setError(error, "cannot move " + path + " aside to " + candidate + ": " + errnoText());
+            return false;
+        }
+        movedTo = candidate;
+        for (const std::string& suffix : companions) {
+            struct stat info {};
+            if (::lstat((path + suffix).c_str(), &info) != 0) continue;
+            if (!renameNoReplace(path + suffix, candidate + suffix)) {
+                setError(error,
+                         "cannot move " + path + suffix + " aside to " + candidate + suffix + ": " + errnoText());
+                return false;
+            }
+        }
+        return syncDirectory(directoryOf(path), error);
+    }
+    setError(error, "cannot move " + path + " aside: too many damaged copies beside it");
+    return false;
+}
+
+bool FileUtils::isInterruptedWriteName(const std::string& name) {
+    std::string stem = name;
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        if (endsWith(stem, companion)) {
+            stem.resize(stem.size() - std::strlen(companion));
+            break;
+        }
+    }
+    size_t mark = stem.rfind(kTemporaryMark);
+    if (mark != std::string::npos && mark > 0 &&
+        stem.size() == mark + std::strlen(kTemporaryMark) + kTemporaryLetters) {
+        bool letters = true;
+        for (size_t i = mark + std::strlen(kTemporaryMark); i < stem.size(); ++i)
+            letters = letters && isLetterOrDigit(stem[i]);
+        if (letters) return true;
+    }
+    // Earlier versions: NAME.tmp and NAME.tmp<digits>.
+    size_t old = stem.rfind(".tmp");
+    if (old == std::string::npos || old == 0) return false;
+    for (size_t i = old + 4; i < stem.size(); ++i) {
+        if (stem[i] < '0' || stem[i] > '9') return false;
     }
     return true;
+}
+
+std::vector<std::string> FileUtils::removeInterruptedWrites(const std::string& directory) {
+    std::vector<std::string> removed;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
+        std::string name = entry.path().filename().string();
+        if (!isInterruptedWriteName(name) || !entry.is_regular_file(failure)) continue;
+        if (::unlink(entry.path().c_str()) == 0) removed.push_back(name);
+    }
+    if (!removed.empty()) syncDirectory(directory);
+    return removed;
 }
 
 bool FileUtils::copyFile(const std::string& source, const std::string& destination, std::string* error) {

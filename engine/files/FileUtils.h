@@ -13,7 +13,8 @@ class FileUtils {
 public:
     static FileUtils& getInstance();
 
-    // Both roots are stored with a trailing '/'. The writable directory is created when set.
+    // Both roots are stored absolute (a relative path counts from the working directory) with a trailing '/'.
+    // The writable directory is created when set.
     void setResourceRoot(const std::string& path);
     const std::string& getResourceRoot() const { return m_resourceRoot; }
     bool setWritablePath(const std::string& path, std::string* error = nullptr);
@@ -39,7 +40,8 @@ public:
     std::string getStringFromFile(const std::string& filename) const;
 
     // Writes through a temporary file in the same directory, flushed to disk and renamed over the target, so
-    // the target is either the old file or the complete new one, never a part.
+    // the target is either the old file or the complete new one, never a part. The directory is flushed after
+    // the rename, so that the new name survives a power cut too; a failure of any step is reported.
     bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
     bool writeStringAtomic(const std::string& path, const std::string& text, std::string* error = nullptr) {
         return writeFileAtomic(path, text.data(), text.size(), error);
@@ -48,6 +50,29 @@ public:
     bool copyFile(const std::string& source, const std::string& destination, std::string* error = nullptr);
     bool removeFile(const std::string& path, std::string* error = nullptr);
     bool createDirectories(const std::string& path, std::string* error = nullptr);
+
+    // A new, empty temporary file beside `target` for a write that ends with a rename: its name is the target's
+    // followed by ".tmp-" and six random letters or digits, created exclusively (never an existing file, so two
+    // writers never share one), mode 0644. Answers the open descriptor (the caller closes it) or -1.
+    int createTemporaryFile(const std::string& target, std::string& temporaryPath, std::string* error = nullptr);
+    // Renames `from` to `to` (replacing it) and flushes the directory, both checked.
+    bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // Flushes a directory's entries (new names, renames, removals) to disk.
+    bool syncDirectory(const std::string& directory, std::string* error = nullptr);
+
+    // Keeps a damaged file for inspection instead of deleting or overwriting it: renames it, in its directory, to
+    // its name followed by ".damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ... when that name is taken, never
+    // replacing a file). `companions` are suffixes of files that belong to it (a database's "-journal") and move
+    // with it under the new name plus the same suffix. Answers the new path in `movedTo`.
+    bool moveAside(const std::string& path, const std::vector<std::string>& companions, std::string& movedTo,
+                   std::string* error = nullptr);
+    // Removes what interrupted writes left in `directory`: the temporary files of createTemporaryFile (and the
+    // "-journal", "-wal" and "-shm" files a database opened under such a name leaves), and the ".tmp" or
+    // ".tmp<digits>" files of earlier versions. Answers the names removed. Run it only while no other writer
+    // uses the directory (the program holds the data directory's lock).
+    std::vector<std::string> removeInterruptedWrites(const std::string& directory);
+    // Whether a file name is one that removeInterruptedWrites removes.
+    static bool isInterruptedWriteName(const std::string& name);
 
 private:
     FileUtils() = default;

@@ -3,9 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -49,15 +53,44 @@ void UserDefault::ensureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
     std::string path = filePath();
-    if (path.empty() || !FileUtils::getInstance().isFileExist(path)) return;
-    std::string text = FileUtils::getInstance().getStringFromFile(path);
+    if (path.empty()) return;
+    struct stat info {};
+    std::string text;
+    std::string readError;
+    std::vector<uint8_t> data;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return; // a first start
+        readError = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        readError = path + " is not a regular file";
+    } else if (FileUtils::getInstance().getDataFromFile(path, data, &readError)) {
+        text.assign(data.begin(), data.end());
+        readError.clear();
+    }
+    if (!readError.empty()) {
+        // Whatever it holds may still be the player's: keep it, and save nothing over it.
+        m_notSaved = "the settings file " + path + " cannot be read (" + readError + ")";
+        m_lastError = m_notSaved;
+        logWarning(
+            "%s; this run keeps its settings in memory only and saves none of them. Fix the file's "
+            "permissions (or move it away) and start the game again",
+            m_notSaved.c_str());
+        return;
+    }
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement() ||
         std::string(doc.RootElement()->Name()) != "settings") {
-        m_lastError = "settings file " + path + " is damaged (" +
-                      (doc.Error() ? std::string(doc.ErrorStr()) : std::string("no <settings> root")) +
-                      "); starting from defaults";
-        log("%s", m_lastError.c_str());
+        std::string why = doc.Error() ? std::string(doc.ErrorStr()) : std::string("no <settings> root");
+        std::string moveError;
+        if (!FileUtils::getInstance().moveAside(path, {}, m_movedAside, &moveError)) {
+            m_notSaved = "the settings file " + path + " is damaged and cannot be moved aside (" + moveError + ")";
+            m_lastError = m_notSaved;
+            logWarning("%s; this run keeps its settings in memory only and saves none of them", m_notSaved.c_str());
+            return;
+        }
+        m_lastError = "the settings file " + path + " is damaged (" + why + "); it was kept as " + m_movedAside +
+                      " and the settings start from their defaults";
+        logWarning("%s", m_lastError.c_str());
         return;
     }
     for (auto* e = doc.RootElement()->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry")) {
@@ -128,7 +161,8 @@ bool UserDefault::flush() {
     ensureLoaded();
     if (!m_dirty) return true;
     std::string path = filePath();
-    if (path.empty()) return true; // nowhere to persist: memory only
+    if (path.empty()) return true;         // nowhere to persist: memory only
+    if (!m_notSaved.empty()) return false; // reported once at load
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     auto* root = doc.NewElement("settings");
@@ -145,11 +179,20 @@ bool UserDefault::flush() {
     std::string error;
     if (!FileUtils::getInstance().writeFileAtomic(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1),
                                                   &error)) {
-        m_lastError = "cannot save settings: " + error;
-        log("%s", m_lastError.c_str());
+        // Reported once until a save works again, not at every change the game makes.
+        m_lastError = "cannot save the settings: " + error;
+        bool repeated = m_reportedWriteFailure;
+        m_reportedWriteFailure = true;
+        if (!repeated) {
+            logWarning(
+                "%s; the settings of this run stay in memory and are saved at the next change. Free some "
+                "disk space or fix the data directory's permissions",
+                m_lastError.c_str());
+        }
         return false;
     }
     m_dirty = false;
+    m_reportedWriteFailure = false;
     return true;
 }
 

@@ -7,8 +7,14 @@ namespace engine {
 
 // The persistent key-value store: small flags and counters that survive a restart. Lives in one file,
 // "settings.xml" in the writable directory. Setters change memory at once; flush() writes the whole store
-// atomically (temporary file, fsync, rename). A file that cannot be parsed is reported once and the store starts
-// from defaults; the damaged file stays as it is until the next successful flush replaces it.
+// atomically (temporary file, fsync, rename, directory flush).
+//
+// What is found at the first use decides the run:
+// - no file: defaults, saved at the first flush;
+// - a file that cannot be read (no permission, a directory, an input/output error): it is never overwritten; the
+//   store keeps its values in memory for this run, saves nothing and says so once;
+// - a file that reads but does not parse (damaged): it is moved aside intact (FileUtils::moveAside), reported,
+//   and the store starts from defaults, saved to a fresh file at the first flush.
 class UserDefault {
 public:
     static UserDefault& getInstance();
@@ -32,6 +38,16 @@ public:
     std::string filePath() const;
     // The message of the last load or write failure, empty when none.
     const std::string& lastError() const { return m_lastError; }
+    // Where a damaged settings file was moved at load; empty when none was.
+    const std::string& movedAsidePath() {
+        ensureLoaded();
+        return m_movedAside;
+    }
+    // Why nothing is saved in this run (the file could not be read); empty while the store saves.
+    const std::string& notSavedReason() {
+        ensureLoaded();
+        return m_notSaved;
+    }
 
     ~UserDefault();
 
@@ -46,7 +62,10 @@ private:
     std::map<std::string, Entry> m_entries;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_reportedWriteFailure = false;
     std::string m_lastError;
+    std::string m_movedAside;
+    std::string m_notSaved;
 };
 
 } // namespace engine

@@ -1,11 +1,18 @@
+#include "engine/base/Log.h"
+#include "engine/files/DirectoryLock.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace engine;
 
@@ -81,20 +88,144 @@ TEST_F(FileStoreTest, SettingsSurviveARestartOfTheStore) {
     EXPECT_TRUE(again.getBoolForKey("never-set", true));
 }
 
-TEST_F(FileStoreTest, DamagedSettingsFileIsReportedAndKeptUntilTheNextWrite) {
+TEST_F(FileStoreTest, ADamagedSettingsFileIsMovedAsideIntactAndTheStoreStartsAfresh) {
     std::string path = dir.file("settings.xml");
-    {
-        std::ofstream out(path);
-        out << "<settings><entry key=\"a\" type=\"int\" value=\"1\"/>"; // cut short
-    }
+    const std::string damaged = "<settings><entry key=\"a\" type=\"int\" value=\"1\"/>"; // cut short
+    std::ofstream(path) << damaged;
+    std::vector<std::string> log;
+    engine::setLogSink([&](const std::string& line) { log.push_back(line); });
     auto& store = UserDefault::getInstance();
     EXPECT_EQ(store.getIntegerForKey("a", 7), 7);
-    EXPECT_NE(store.lastError().find("damaged"), std::string::npos);
-    EXPECT_EQ(readAll(path).find("cut"), std::string::npos);
-    EXPECT_NE(readAll(path).size(), 0u) << "the damaged file is left for inspection";
+    engine::setLogSink({});
+    std::string moved = store.movedAsidePath();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.rfind(path + ".damaged-", 0), 0u) << moved;
+    EXPECT_EQ(readAll(moved), damaged) << "kept byte for byte";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("is damaged"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(moved), std::string::npos) << log[0];
 
     store.setIntegerForKey("b", 2);
     ASSERT_TRUE(store.flush());
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance().getIntegerForKey("b", 0), 2);
+    EXPECT_EQ(readAll(moved), damaged);
+}
+
+TEST_F(FileStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    // A directory in the file's place stands for every file that cannot be read (permissions, input/output
+    // errors): the store must not try to replace it.
+    std::string path = dir.file("settings.xml");
+    std::filesystem::create_directory(path);
+    std::ofstream(path + "/inside") << "x";
+    std::vector<std::string> log;
+    engine::setLogSink([&](const std::string& line) { log.push_back(line); });
+    auto& store = UserDefault::getInstance();
+    store.setBoolForKey("isRated", true);
+    EXPECT_FALSE(store.flush());
+    store.setIntegerForKey("c", 3);
+    EXPECT_FALSE(store.flush());
+    engine::setLogSink({});
+    EXPECT_TRUE(store.getBoolForKey("isRated", false)) << "the values live on in memory";
+    EXPECT_NE(store.notSavedReason().find("cannot be read"), std::string::npos) << store.notSavedReason();
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    EXPECT_EQ(log.size(), 1u) << "said once, not at every change";
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(readAll(path + "/inside"), "x");
+}
+
+TEST_F(FileStoreTest, ConcurrentAtomicWritersNeverShareATemporaryFile) {
+    auto& files = FileUtils::getInstance();
+    std::string target = dir.file("shared.bin");
+    const std::string contents[2] = {std::string(50000, 'a'), std::string(70000, 'b')};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) {
+                if (!files.writeStringAtomic(target, contents[w])) ++failures;
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::string result = readAll(target);
+    EXPECT_TRUE(result == contents[0] || result == contents[1]) << "a whole file of one writer";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
+}
+
+TEST_F(FileStoreTest, OnlyWhatInterruptedWritesLeftIsRemoved) {
+    const char* orphans[] = {"settings.xml.tmp-Ab3dE9",          "KelvarinDB.db.tmp-x1Y2z3",
+                             "KelvarinDB.db.tmp-x1Y2z3-journal", "KelvarinDB.db.tmp-QQQQQQ-wal",
+                             "settings.xml.tmp123456",           "KelvarinDB.db.tmp"};
+    const char* keepers[] = {"KelvarinDB.db",
+                             "KelvarinDB.db-journal",
+                             "settings.xml",
+                             "notes.tmp-abc",
+                             "KelvarinDB.db.damaged-20261226-120000",
+                             ".tmp-abcdef",
+                             "save.tmpfile",
+                             "ostrovel.lock"};
+    for (const char* name : orphans)
+        std::ofstream(dir.file(name)) << "left";
+    for (const char* name : keepers)
+        std::ofstream(dir.file(name)) << "kept";
+    std::filesystem::create_directory(dir.file("folder.tmp-abcdef"));
+    std::vector<std::string> removed = FileUtils::getInstance().removeInterruptedWrites(dir.path());
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected(std::begin(orphans), std::end(orphans));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const char* name : keepers)
+        EXPECT_EQ(readAll(dir.file(name)), "kept") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.tmp-abcdef"))) << "only files are removed";
+}
+
+TEST_F(FileStoreTest, MovingAsideKeepsTheBytesAndNeverReplacesAnEarlierCopy) {
+    auto& files = FileUtils::getInstance();
+    std::string path = dir.file("KelvarinDB.db");
+    std::string first, second, error;
+    std::ofstream(path) << "one";
+    std::ofstream(path + "-journal") << "its journal";
+    ASSERT_TRUE(files.moveAside(path, {"-journal", "-wal"}, first, &error)) << error;
+    std::ofstream(path) << "two";
+    ASSERT_TRUE(files.moveAside(path, {"-journal", "-wal"}, second, &error)) << error;
+    EXPECT_NE(first, second) << "two in the same second get two names";
+    EXPECT_EQ(readAll(first), "one");
+    EXPECT_EQ(readAll(first + "-journal"), "its journal") << "the journal goes with its database";
+    EXPECT_EQ(readAll(second), "two");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    // "KelvarinDB.db.damaged-" and a date and time: 8 digits, '-', 6 digits.
+    std::string stamp = first.substr((path + ".damaged-").size());
+    ASSERT_EQ(stamp.size(), 15u) << first;
+    EXPECT_EQ(stamp[8], '-');
+    EXPECT_FALSE(files.moveAside(dir.file("missing"), {}, first, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST_F(FileStoreTest, OneHolderOfADirectoryLockAtATime) {
+    std::string lockFile = dir.file("ostrovel.lock");
+    engine::DirectoryLock first, second;
+    std::string error;
+    ASSERT_TRUE(first.acquire(lockFile, &error)) << error;
+    EXPECT_FALSE(second.acquire(lockFile, &error));
+    EXPECT_NE(error.find("another process holds " + lockFile), std::string::npos) << error;
+    EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << error;
+    first.release();
+    EXPECT_TRUE(second.acquire(lockFile, &error)) << error;
+}
+
+TEST_F(FileStoreTest, RootsAreKeptAbsolute) {
+    auto& files = FileUtils::getInstance();
+    std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    ASSERT_TRUE(files.setWritablePath("relative/data"));
+    files.setResourceRoot("res");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(files.getWritablePath(), dir.path() + "relative/data/");
+    EXPECT_EQ(files.getResourceRoot(), dir.path() + "res/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("relative/data")));
 }
