@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <variant>
@@ -87,15 +88,20 @@ public:
         return indexes;
     }
 
-    // Fills the row's fields from the current result row; NULL reads as 0, 0.0 or an empty text.
+    // Fills the row's fields from the current result row; NULL reads as 0, 0.0 or an empty text. What is read is
+    // kept as the setters keep what they write: an integer beyond the int range stops at its end (never wraps
+    // round to the other sign), then the column's clamp applies (coins and counts at least 0, levels at least 1).
     void readRow(SQLite::Statement& query, const std::vector<int>& indexes, Row& row) const {
         for (size_t i = 0; i < m_layout.columns.size(); ++i) {
             SQLite::Column value = query.getColumn(indexes[i]);
-            FieldRef field = m_layout.columns[i].field(row);
+            const DataColumn<Row>& column = m_layout.columns[i];
+            FieldRef field = column.field(row);
             if (auto p = std::get_if<int*>(&field)) {
-                **p = value.isNull() ? 0 : value.getInt();
+                long long wide = value.isNull() ? 0 : value.getInt64();
+                wide = std::clamp<long long>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                **p = clampInt(column.clamp, static_cast<int>(wide));
             } else if (auto q = std::get_if<float*>(&field)) {
-                **q = value.isNull() ? 0.0f : static_cast<float>(value.getDouble());
+                **q = clampFloat(column.clamp, value.isNull() ? 0.0f : static_cast<float>(value.getDouble()));
             } else {
                 *std::get<std::string*>(field) = value.isNull() ? std::string() : value.getString();
             }

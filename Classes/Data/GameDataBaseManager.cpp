@@ -7,9 +7,15 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/files/FileUtils.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 GameDataBaseManager* GameDataBaseManager::sm_pInstance = nullptr;
 
@@ -21,12 +27,111 @@ DataTable<Row, Store> tableOf(const TableLayout<Row>& layout, Store& store, Game
 
 void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
 
-// Whether a file starts like an SQLite 3 database.
-bool looksLikeDatabase(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    return in.gcount() == sizeof header && std::string(header, 15) == "SQLite format 3";
+// The files that belong to an SQLite database and must stay beside it (a hot journal rolls a crash back).
+const std::vector<std::string> kDatabaseCompanions = {"-journal", "-wal", "-shm"};
+
+// The first data version with the login-gift tables; an older database gets them from its upgrade.
+constexpr int kLoginGiftVersion = 123051;
+// The version whose upgrade makes MapConfig and TowerLevel anew from the shipped rows.
+constexpr int kRebuildVersion = 153051;
+
+// A table the loaders read, with the columns they read.
+struct NeededTable {
+    std::string name;
+    std::vector<std::string> columns;
+};
+
+template <class Row> NeededTable neededTable(const TableLayout<Row>& layout) {
+    NeededTable table{layout.table, {}};
+    for (const auto& column : layout.columns)
+        table.columns.push_back(column.name);
+    return table;
+}
+
+// What the loaders need of a database at `version` before its upgrade: every table with every column the game
+// reads, except what the upgrade from that version makes itself (the login-gift tables, and the rebuilt MapConfig
+// and TowerLevel, which then only have to exist).
+std::vector<NeededTable> neededTables(int version) {
+    bool rebuilds = version > 0 && version < kRebuildVersion;
+    std::vector<NeededTable> tables = {neededTable(TableLayouts::userInfo()),     neededTable(TableLayouts::goods()),
+                                       neededTable(TableLayouts::prop()),         neededTable(TableLayouts::achieve()),
+                                       neededTable(TableLayouts::talent()),       neededTable(TableLayouts::skill()),
+                                       neededTable(TableLayouts::skillLevel()),   neededTable(TableLayouts::soldier()),
+                                       neededTable(TableLayouts::soldierLevel()), neededTable(TableLayouts::hero()),
+                                       neededTable(TableLayouts::heroLevel()),    neededTable(TableLayouts::tower()),
+                                       neededTable(TableLayouts::map())};
+    NeededTable towerLevel = neededTable(TableLayouts::towerLevel());
+    NeededTable mapConfig = neededTable(TableLayouts::mapConfig());
+    if (rebuilds) {
+        towerLevel.columns.clear();
+        mapConfig.columns.clear();
+    }
+    tables.push_back(towerLevel);
+    tables.push_back(mapConfig);
+    for (int type = 0; type < TableLayouts::kTaskTypeCount; ++type)
+        tables.push_back(neededTable(TableLayouts::task(type)));
+    if (version <= 0 || version >= kLoginGiftVersion) {
+        tables.push_back(neededTable(TableLayouts::loginGift()));
+        tables.push_back(neededTable(TableLayouts::loginGiftReward()));
+    }
+    return tables;
+}
+
+// What a database lacks of what the loaders need, from one look at its schema: "the tables A, B" and "the column
+// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all.
+std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
+    std::map<std::string, std::set<std::string>> present;
+    auto query = db.prepare(
+        "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table';",
+        false);
+    schemaRead = false;
+    if (!query) return {};
+    try {
+        while (query->executeStep())
+            present[query->getColumn(0).getString()].insert(query->getColumn(1).getString());
+    } catch (const std::exception& e) {
+        db.reportFailure("read the schema", e);
+        return {};
+    }
+    schemaRead = true;
+    std::string tables;
+    std::string columns;
+    for (const NeededTable& table : neededTables(version)) {
+        auto found = present.find(table.name);
+        if (found == present.end()) {
+            tables += (tables.empty() ? "" : ", ") + table.name;
+            continue;
+        }
+        for (const std::string& column : table.columns) {
+            if (!found->second.count(column)) columns += (columns.empty() ? "" : ", ") + table.name + "." + column;
+        }
+    }
+    std::string missing = tables.empty() ? "" : "the tables " + tables;
+    if (!columns.empty()) missing += (missing.empty() ? "" : " and ") + std::string("the columns ") + columns;
+    return missing;
+}
+
+std::string systemError(int code) { return std::strerror(code); }
+
+// What a failure of SQLite on the player's file means for the player.
+GameDataProblem::Kind kindOfFailure(int sqliteCode) {
+    switch (sqliteCode) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return GameDataProblem::Kind::LOCKED;
+    case SQLITE_FULL:
+        return GameDataProblem::Kind::CANNOT_WRITE;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_AUTH:
+        return GameDataProblem::Kind::UNREADABLE;
+    default:
+        // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_FORMAT, and SQLITE_ERROR for a table or column the game needs.
+        return GameDataProblem::Kind::DAMAGED;
+    }
 }
 } // namespace
 
@@ -42,51 +147,171 @@ void GameDataBaseManager::releaseInstance() {
 
 GameDataBaseManager::~GameDataBaseManager() = default;
 
-GameDataBaseManager::GameDataBaseManager() {
-    auto& files = engine::FileUtils::getInstance();
-    std::string path = files.getWritablePath() + kGameDataBaseFile;
-    if (files.getFileSize(path) <= 0 && !createGameDataBase(path)) return;
-    if (!m_dataBase.open(path)) m_loadError = m_dataBase.lastError();
+std::string GameDataBaseManager::gameDataBasePath() {
+    return engine::FileUtils::getInstance().getWritablePath() + kGameDataBaseFile;
 }
 
-// The first run: the player's file becomes a copy of the shipped database. The copy goes to a temporary name,
-// is checked and only then renamed, so that a failed copy never leaves a truncated game database behind; the data
-// version is stored only after that.
+GameDataBaseManager::GameDataBaseManager() { openGameDataBase(); }
+
+void GameDataBaseManager::openGameDataBase() {
+    auto& files = engine::FileUtils::getInstance();
+    std::string path = gameDataBasePath();
+    // The upgrade's copy of the shipped database lives only while an upgrade runs; one found now was left by an
+    // upgrade that was cut short.
+    std::string upgradeCopy = files.getWritablePath() + kShippedDataBaseFile;
+    if (files.isFileExist(upgradeCopy)) files.removeFile(upgradeCopy);
+
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return fail(GameDataProblem::Kind::UNREADABLE, path, systemError(errno));
+        createGameDataBase(path); // the first start
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) return fail(GameDataProblem::Kind::NOT_A_FILE, path, "");
+    if (info.st_size == 0) {
+        createGameDataBase(path); // an empty file holds nothing to keep
+        return;
+    }
+    // SQLite opens a file it may not write as read-only without a word; find out first.
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        int cause = errno;
+        return fail(cause == EROFS ? GameDataProblem::Kind::CANNOT_WRITE : GameDataProblem::Kind::UNREADABLE, path,
+                    systemError(cause));
+    }
+    ::close(fd);
+    if (!m_dataBase.open(path)) return failOnDatabase(path, "");
+    std::string problem;
+    if (!m_dataBase.checkIntegrity(problem)) return failOnDatabase(path, "");
+    if (!problem.empty()) return failOnDatabase(path, "its integrity check says: " + problem);
+}
+
+void GameDataBaseManager::fail(GameDataProblem::Kind kind, const std::string& path, const std::string& detail) {
+    if (!m_problem.isNone()) return; // the first problem is the one to report
+    m_problem = GameDataProblem{kind, path, "", detail};
+    emit("Error: " + m_problem.message());
+}
+
+void GameDataBaseManager::failOnDatabase(const std::string& path, const std::string& damage) {
+    GameDataProblem::Kind kind =
+        damage.empty() ? kindOfFailure(m_dataBase.lastErrorCode()) : GameDataProblem::Kind::DAMAGED;
+    std::string detail = damage.empty() ? m_dataBase.lastErrorMessage() : damage;
+    if (kind != GameDataProblem::Kind::DAMAGED) return fail(kind, path, detail);
+    // A damaged file is never overwritten or deleted: it moves aside, with its journal, for the player to keep.
+    m_dataBase.close();
+    std::string movedTo;
+    std::string moveError;
+    if (!engine::FileUtils::getInstance().moveAside(path, kDatabaseCompanions, movedTo, &moveError)) {
+        return fail(GameDataProblem::Kind::DAMAGED_IN_PLACE, path, detail + "; " + moveError);
+    }
+    if (!m_problem.isNone()) return;
+    m_problem = GameDataProblem{GameDataProblem::Kind::DAMAGED, path, movedTo, detail};
+    emit("Error: " + m_problem.message());
+}
+
+// The first run: the player's file becomes a copy of the shipped database. The shipped file is checked first
+// (SQLite's integrity check and the tables the game needs); the copy goes to a temporary file of its own, is
+// compared with the source byte for byte, gets the data version in its header, and only then takes the player
+// file's name, so that the file either does not exist or is a whole database of a known version. The data version
+// is stored in the settings after that, as before.
 bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     auto& files = engine::FileUtils::getInstance();
     std::string source = files.fullPathForFilename(kShippedDataBaseFile);
-    long long size = files.getFileSize(kShippedDataBaseFile);
-    if (size <= 0) {
-        m_loadError = "Error: the shipped game database " + source + " is missing or empty";
-        emit(m_loadError);
+    if (files.getFileSize(source) <= 0) {
+        fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, "missing or empty");
         return false;
     }
-    std::string temporary = path + ".tmp";
+    {
+        GameDatabase shipped;
+        std::string problem;
+        bool schemaRead = false;
+        if (!shipped.openReadOnly(source) || !shipped.checkIntegrity(problem)) {
+            fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, shipped.lastErrorMessage());
+            return false;
+        }
+        std::string missing = problem.empty() ? missingSchema(shipped, 0, schemaRead) : std::string();
+        if (!problem.empty() || !schemaRead || !missing.empty()) {
+            fail(GameDataProblem::Kind::SHIPPED_BROKEN, source,
+                 !problem.empty() ? "its integrity check says: " + problem
+                 : schemaRead     ? "it lacks " + missing
+                                  : shipped.lastErrorMessage());
+            return false;
+        }
+    }
+    std::vector<uint8_t> bytes;
     std::string error;
-    GameUtils::showDebugInfo("copyFile: from %s to %s", source.c_str(), path.c_str());
-    bool copied = files.copyFile(kShippedDataBaseFile, temporary, &error) && files.getFileSize(temporary) == size &&
-                  looksLikeDatabase(temporary);
-    std::error_code renameError;
-    if (copied) std::filesystem::rename(temporary, path, renameError);
-    if (!copied || renameError) {
-        files.removeFile(temporary);
-        m_loadError = "Error: could not create the game database " + path + " from " + source +
-                      (error.empty() ? std::string() : ": " + error) +
-                      (renameError ? ": " + renameError.message() : std::string());
-        emit(m_loadError);
+    if (!files.getDataFromFile(source, bytes, &error)) {
+        fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, error);
         return false;
     }
-    GameDataManager::getInstance()->setVersionCode(HostVersionCode::current());
+    GameUtils::showDebugInfo("copyFile: from %s to %s", source.c_str(), path.c_str());
+    std::string temporary;
+    int fd = files.createTemporaryFile(path, temporary, &error);
+    if (fd < 0) {
+        fail(GameDataProblem::Kind::CANNOT_WRITE, path, error);
+        return false;
+    }
+    auto discard = [&](const std::string& why) {
+        m_dataBase.close();
+        for (const std::string& companion : {std::string(), std::string("-journal")})
+            files.removeFile(temporary + companion);
+        fail(GameDataProblem::Kind::CANNOT_WRITE, path, why);
+        return false;
+    };
+    int version = HostVersionCode::current();
+    bool written = writeWhole(fd, bytes) && ::fsync(fd) == 0;
+    std::string writeError = written ? std::string() : "cannot write " + temporary + ": " + systemError(errno);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeError = "cannot close " + temporary + ": " + systemError(errno);
+    }
+    if (!written) return discard(writeError);
+    std::vector<uint8_t> copied;
+    if (!files.getDataFromFile(temporary, copied, &error) || copied != bytes) {
+        return discard("the copy " + temporary + " does not read back as the shipped database");
+    }
+    if (!m_dataBase.open(temporary) || !m_dataBase.executeUnlogged("BEGIN IMMEDIATE;") ||
+        !m_dataBase.setUserVersion(version) || !m_dataBase.executeUnlogged("COMMIT;")) {
+        return discard(m_dataBase.lastErrorMessage());
+    }
+    m_dataBase.close();
+    if (!files.renameFile(temporary, path, &error)) return discard(error);
+    if (!m_dataBase.open(path)) {
+        failOnDatabase(path, "");
+        return false;
+    }
+    GameDataManager::getInstance()->setVersionCode(version);
+    return true;
+}
+
+bool GameDataBaseManager::writeWhole(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
     return true;
 }
 
 void GameDataBaseManager::noteLoad(bool ok) {
-    if (!ok && m_loadError.empty()) m_loadError = m_dataBase.lastError();
+    if (!ok && m_loadFailure.empty()) {
+        m_loadFailure = m_dataBase.lastErrorMessage();
+        m_loadFailureCode = m_dataBase.lastErrorCode();
+    }
 }
 
 // ---- UserInfo: one record; the setters clamp -------------------------------------------------------------------
 
 void GameDataBaseManager::loadAllTables() {
+    if (!m_problem.isNone()) return;
+    // Before anything changes the file: a database without the tables and columns the game reads is damaged.
+    bool schemaRead = false;
+    std::string missing = missingSchema(m_dataBase, storedVersion(), schemaRead);
+    if (!schemaRead) return failOnDatabase(gameDataBasePath(), "");
+    if (!missing.empty()) return failOnDatabase(gameDataBasePath(), "it lacks " + missing);
+    int ownVersion = m_dataBase.userVersion();
     updateDB();
     initUserInfo();
     initGoodsInfo();
@@ -102,6 +327,19 @@ void GameDataBaseManager::loadAllTables() {
     initMapInfo();
     initLoginGiftRewardInfo();
     initLoginGiftInfo();
+    if (m_loadFailure.empty()) {
+        // A database from before it carried its version takes the one it is at now, so that it decides from
+        // here on.
+        int version = GameDataManager::getInstance()->getVersionCode();
+        if (ownVersion == 0 && m_dataBase.userVersion() == 0 && version > 0) m_dataBase.setUserVersion(version);
+        return;
+    }
+    // A table that does not read as the game expects it: the same kinds of failure as at opening.
+    std::string failure = m_loadFailure;
+    int code = m_loadFailureCode;
+    GameDataProblem::Kind kind = kindOfFailure(code);
+    if (kind != GameDataProblem::Kind::DAMAGED) return fail(kind, gameDataBasePath(), failure);
+    failOnDatabase(gameDataBasePath(), failure);
 }
 
 void GameDataBaseManager::initUserInfo() {

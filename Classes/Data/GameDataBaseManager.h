@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Data/GameDataInfo.h"
+#include "Data/GameDataProblem.h"
 #include "Data/GameDatabase.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The process-wide owner of the game database "KelvarinDB.db" in the writable directory and of one in-memory
 // table per database table. Getters answer copies; a getter by key answers a default record when no row has the
@@ -14,18 +17,32 @@
 // and leaves memory as it was, so memory and file stay alike. Nothing here throws.
 //
 // Life: the first getInstance() creates the manager and, when the player's file is missing or empty, creates it as
-// a verified copy of the shipped "KelvarinDB2.db"; updateDB() upgrades it; the init loaders fill the tables once.
+// a verified copy of the shipped "KelvarinDB2.db"; an existing file is opened and checked (SQLite's integrity
+// check); updateDB() upgrades it; the init loaders fill the tables once. A damaged player file is never
+// overwritten or deleted: it is moved aside intact (FileUtils::moveAside) and getLoadProblem() says where; a new
+// manager then starts a fresh game from the shipped copy. Every other problem (a file that cannot be read, a
+// lock held by another program, a broken shipped copy, a full disk) leaves every file as it is.
+//
+// The database carries its own data version in its header (PRAGMA user_version), written with the first copy and
+// with every upgrade in the same step; the setting "game_versioncode" is kept as well, and where the two disagree
+// the database's own version counts, so lost or stale settings never upgrade a database again.
 class GameDataBaseManager {
 public:
     static GameDataBaseManager* getInstance();
     static void releaseInstance();
     virtual ~GameDataBaseManager();
 
-    // False when the game database could not be created, opened or loaded; getLoadError() says why.
-    bool isLoadFailed() const { return !m_loadError.empty(); }
-    const std::string& getLoadError() const { return m_loadError; }
+    // What kept the game data from being created, opened or loaded; Kind::NONE when nothing did.
+    const GameDataProblem& getLoadProblem() const { return m_problem; }
+    bool isLoadFailed() const { return !m_problem.isNone(); }
+    std::string getLoadError() const { return m_problem.message(); }
+    // The player's file: the writable directory followed by "KelvarinDB.db".
+    static std::string gameDataBasePath();
 
-    // Database upgrade across the data versions (stored in the settings, current from the host).
+    // The data version the upgrade starts from: the database's own when it has one, else the stored setting.
+    int storedVersion();
+
+    // Database upgrade across the data versions (the database's own or the stored one, current from the host).
     void updateDB();
     void updateDB_103038();
     void updateDB_113051();
@@ -216,8 +233,17 @@ public:
 
 private:
     GameDataBaseManager();
+    // Opens and checks the player's file, or makes it on a first start; problems go to m_problem.
+    void openGameDataBase();
     bool createGameDataBase(const std::string& path);
+    static bool writeWhole(int fd, const std::vector<uint8_t>& bytes);
+    // Records the first problem; a later one is only logged.
+    void fail(GameDataProblem::Kind kind, const std::string& path, const std::string& detail);
+    // A failure of SQLite on the player's file (or the damage found in it, when `damage` says what): a damaged
+    // file moves aside, anything else is recorded as it is.
+    void failOnDatabase(const std::string& path, const std::string& damage);
     void noteLoad(bool ok);
+    void dispatchUpgrade();
     void runUpgradeDriver(int storedVersion);
     bool runUpgradeSteps(int storedVersion, int targetVersion);
     void setMapList(int slot, int listColumn, const std::string& text);
@@ -249,5 +275,8 @@ private:
     // The seven list texts of each map row, as stored; the row's three lists are always parsed from them.
     std::array<std::array<std::string, 7>, MapInfo::kCapacity> m_mapListTexts;
     bool m_upgradeSetsGuideFlags = false;
-    std::string m_loadError;
+    GameDataProblem m_problem;
+    // The first failure of a loader, as SQLite reported it.
+    std::string m_loadFailure;
+    int m_loadFailureCode = 0;
 };

@@ -71,7 +71,24 @@ bool copyMapConfigSpeeds(GameDatabase& db, const std::string& queryText, const s
 }
 } // namespace
 
+int GameDataBaseManager::storedVersion() {
+    int own = m_dataBase.isOpen() ? m_dataBase.userVersion() : 0;
+    return own > 0 ? own : GameDataManager::getInstance()->getVersionCode();
+}
+
 void GameDataBaseManager::updateDB() {
+    // The database's own version counts; the setting follows it, so that both say the same again.
+    int own = m_dataBase.isOpen() ? m_dataBase.userVersion() : 0;
+    GameDataManager* settings = GameDataManager::getInstance();
+    if (own > 0 && settings->getVersionCode() != own) {
+        GameUtils::showDebugInfo("the stored data version %d differs from the database's own %d; %d counts",
+                                 settings->getVersionCode(), own, own);
+        settings->setVersionCode(own);
+    }
+    dispatchUpgrade();
+}
+
+void GameDataBaseManager::dispatchUpgrade() {
     int stored = GameDataManager::getInstance()->getVersionCode();
     GameUtils::showDebugInfo("nVersionCode=%d", stored);
     switch (stored) {
@@ -170,7 +187,8 @@ bool GameDataBaseManager::runUpgradeSteps(int storedVersion, int targetVersion) 
             return false;
         }
     }
-    if (m_dataBase.executeUnlogged("COMMIT;")) return true;
+    // The version goes into the file in the same transaction as the changes that reach it.
+    if (m_dataBase.setUserVersion(targetVersion) && m_dataBase.executeUnlogged("COMMIT;")) return true;
     m_dataBase.executeUnlogged("ROLLBACK;");
     m_upgradeSetsGuideFlags = false;
     return false;

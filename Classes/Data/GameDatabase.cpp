@@ -3,14 +3,20 @@
 #include "SDK/Common/GameUtils.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 GameDatabase::GameDatabase() = default;
 GameDatabase::~GameDatabase() = default;
 
-bool GameDatabase::open(const std::string& path) {
+bool GameDatabase::open(const std::string& path) { return openWith(path, SQLite::OPEN_READWRITE); }
+
+bool GameDatabase::openReadOnly(const std::string& path) { return openWith(path, SQLite::OPEN_READONLY); }
+
+bool GameDatabase::openWith(const std::string& path, int flags) {
     close();
+    clearError();
     try {
-        m_db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+        m_db = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
         // A file that is no database fails only at its first read; find out now.
         m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
         return true;
@@ -19,6 +25,52 @@ bool GameDatabase::open(const std::string& path) {
         reportFailure("open " + path, e);
         return false;
     }
+}
+
+bool GameDatabase::tableNames(std::vector<std::string>& names) {
+    names.clear();
+    auto query = prepare("SELECT name FROM sqlite_master WHERE type = 'table';", false);
+    if (!query) return false;
+    try {
+        while (query->executeStep())
+            names.push_back(query->getColumn(0).getString());
+        return true;
+    } catch (const std::exception& e) {
+        reportFailure("read the schema", e);
+        return false;
+    }
+}
+
+bool GameDatabase::checkIntegrity(std::string& problem) {
+    problem.clear();
+    auto query = prepare("PRAGMA integrity_check;", false);
+    if (!query) return false;
+    try {
+        // One row "ok" for a sound file, else one row per complaint.
+        if (query->executeStep()) {
+            std::string first = query->getColumn(0).getString();
+            if (first != "ok") problem = first;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        reportFailure("PRAGMA integrity_check", e);
+        return false;
+    }
+}
+
+int GameDatabase::userVersion() {
+    auto query = prepare("PRAGMA user_version;", false);
+    if (!query) return -1;
+    try {
+        return query->executeStep() ? query->getColumn(0).getInt() : 0;
+    } catch (const std::exception& e) {
+        reportFailure("PRAGMA user_version", e);
+        return -1;
+    }
+}
+
+bool GameDatabase::setUserVersion(int version) {
+    return executeUnlogged("PRAGMA user_version = " + std::to_string(version) + ";");
 }
 
 void GameDatabase::close() { m_db.reset(); }
@@ -72,10 +124,14 @@ bool GameDatabase::tableExists(const std::string& name) {
 
 void GameDatabase::reportFailure(const std::string& what, const std::exception& error) {
     std::string code;
+    m_lastErrorCode = SQLITE_ERROR;
     if (auto sqlError = dynamic_cast<const SQLite::Exception*>(&error)) {
         code = " (SQLite code " + std::to_string(sqlError->getErrorCode()) + ")";
+        // The SQL access layer's own failures (an unknown column name) carry -1.
+        if (sqlError->getErrorCode() > 0) m_lastErrorCode = sqlError->getErrorCode() & 0xff;
     }
-    m_lastError = "Error: " + std::string(error.what()) + code + " in: " + what;
+    m_lastErrorMessage = error.what();
+    m_lastError = "Error: " + m_lastErrorMessage + code + " in: " + what;
     GameUtils::showDebugInfo("%s", m_lastError.c_str());
 }
 

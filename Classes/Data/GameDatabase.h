@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -16,8 +17,11 @@ public:
     GameDatabase();
     ~GameDatabase();
 
-    // Opens an existing file for reading and writing; never creates one.
+    // Opens an existing file for reading and writing; never creates one. A file another program holds locked is
+    // waited for up to kBusyTimeoutMs at every statement before the statement fails with SQLITE_BUSY.
     bool open(const std::string& path);
+    // Opens a file for reading only (the shipped database).
+    bool openReadOnly(const std::string& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -27,18 +31,42 @@ public:
     // A prepared query or statement; null when SQLite rejects it.
     std::unique_ptr<SQLite::Statement> prepare(const std::string& sql, bool logText = true);
     bool tableExists(const std::string& name);
+    // The names of every table, from one look at the schema; false when the schema cannot be read.
+    bool tableNames(std::vector<std::string>& names);
+    // SQLite's own check of the whole file: true when it could run, with `problem` empty when the file is sound
+    // and the first complaint otherwise.
+    bool checkIntegrity(std::string& problem);
+    // The database's own data version (PRAGMA user_version, 0 when never written); -1 when it cannot be read.
+    int userVersion();
+    // Writes it; inside an open transaction it is part of that transaction.
+    bool setUserVersion(int version);
 
     // Records a failure raised while a prepared statement ran.
     void reportFailure(const std::string& what, const std::exception& error);
     const std::string& lastError() const { return m_lastError; }
-    void clearError() { m_lastError.clear(); }
+    // SQLite's own words for the last failure ("file is not a database"), without the statement.
+    const std::string& lastErrorMessage() const { return m_lastErrorMessage; }
+    // SQLite's primary result code of the last failure (SQLITE_BUSY, SQLITE_NOTADB, ...), 0 when none.
+    int lastErrorCode() const { return m_lastErrorCode; }
+    void clearError() {
+        m_lastError.clear();
+        m_lastErrorMessage.clear();
+        m_lastErrorCode = 0;
+    }
 
     SQLite::Database* connection() { return m_db.get(); }
 
     // An SQL text literal: the text in single quotes, each quote inside doubled.
     static std::string textLiteral(const std::string& text);
 
+    // How long a statement waits for another program's lock, in milliseconds.
+    static constexpr int kBusyTimeoutMs = 3000;
+
 private:
+    bool openWith(const std::string& path, int flags);
+
     std::unique_ptr<SQLite::Database> m_db;
     std::string m_lastError;
+    std::string m_lastErrorMessage;
+    int m_lastErrorCode = 0;
 };

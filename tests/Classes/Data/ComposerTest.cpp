@@ -98,7 +98,7 @@ TEST_F(ComposerTest, SkillCarriesItsArgumentsWhateverRowIsMissing) {
 }
 
 TEST_F(DataTest, DuplicateKeysActOnTheFirstRowAndTheLastPlayerRowIsLoaded) {
-    buildDatabase(playerDatabase(), {fixture("duplicates.sql")});
+    buildFromContent(playerDatabase(), {fixture("duplicates.sql")});
     GameDataManager::getInstance()->setVersionCode(153051);
     auto* manager = loadAll();
 

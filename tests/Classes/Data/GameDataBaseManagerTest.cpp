@@ -1,6 +1,8 @@
 // The game database's life: the first-run copy, opening, loading and what happens when files are bad.
 #include "DataTestSupport.h"
 
+#include <chrono>
+
 using namespace data_test;
 
 namespace {
@@ -28,7 +30,9 @@ TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHo
         EXPECT_EQ(fileSize(playerDatabase()), fileSize(shippedDatabase()));
         EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 133051);
         EXPECT_EQ(manager->getMapInfo().count, 45);
-        EXPECT_FALSE(std::filesystem::exists(playerDatabase() + ".tmp"));
+        EXPECT_EQ(queryInt("PRAGMA user_version;"), 133051) << "the file carries its own version";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")), {}), 2)
+            << "the database and the settings, no temporary file";
     }
 }
 
@@ -57,7 +61,19 @@ TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeave
         const char* name;
         std::string shippedBytes; // empty: no shipped file at all
     };
-    const Case cases[] = {{"missing", ""}, {"not a database", std::string(4096, 'x')}};
+    std::string shipped = readText(shippedDatabase());
+    std::string flipped = shipped;
+    for (size_t i = 40960; i < 41260; ++i)
+        flipped[i] = 'A';
+    std::string withoutHeroes = dir.file("no-heroes.db");
+    buildFromContent(withoutHeroes, {});
+    SQLite::Database(withoutHeroes, SQLite::OPEN_READWRITE).exec("DROP TABLE Hero;");
+    const Case cases[] = {{"missing", ""},
+                          {"not a database", std::string(4096, 'x')},
+                          {"truncated", shipped.substr(0, shipped.size() / 2)},
+                          {"one page short", shipped.substr(0, shipped.size() - 4096)},
+                          {"damaged pages", flipped},
+                          {"without a table", readText(withoutHeroes)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetSingletons();
@@ -67,8 +83,10 @@ TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeave
         std::ofstream(playerDatabase() + ".tmp") << "half a copy";
 
         auto* manager = GameDataBaseManager::getInstance();
-        EXPECT_TRUE(manager->isLoadFailed());
-        EXPECT_NE(manager->getLoadError().find("KelvarinDB"), std::string::npos) << manager->getLoadError();
+        EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::SHIPPED_BROKEN) << manager->getLoadError();
+        EXPECT_NE(manager->getLoadError().find("KelvarinDB2.db is missing or damaged"), std::string::npos)
+            << manager->getLoadError();
+        EXPECT_NE(manager->getLoadError().find("reinstall"), std::string::npos) << manager->getLoadError();
         EXPECT_FALSE(std::filesystem::exists(playerDatabase()));
         EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("game_versioncode"));
         // Loading on without a database changes nothing and does not crash.
@@ -77,21 +95,84 @@ TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeave
     }
 }
 
-TEST_F(GameDataBaseLifeTest, DamagedPlayerFileFailsTheLoadAndIsLeftUntouched) {
+TEST_F(GameDataBaseLifeTest, ADamagedPlayerFileIsMovedAsideIntactAndANewStartIsAFreshGame) {
     installShipped();
-    std::string garbage(8192, '\x5a');
-    std::ofstream(playerDatabase(), std::ios::binary) << garbage;
+    buildFromContent(dir.file("good.db"), {});
+    std::string good = readText(dir.file("good.db"));
+    std::string flipped = good;
+    for (size_t i = 40960; i < 41260; ++i)
+        flipped[i] = 'A';
+    std::string withoutMaps = dir.file("no-maps.db");
+    buildFromContent(withoutMaps, {});
+    SQLite::Database(withoutMaps, SQLite::OPEN_READWRITE).exec("DROP TABLE Map;");
+    std::string withoutColumn = dir.file("no-column.db");
+    buildFromContent(withoutColumn, {});
+    SQLite::Database(withoutColumn, SQLite::OPEN_READWRITE).exec("ALTER TABLE Talent DROP COLUMN learnState;");
+    const std::pair<const char*, std::string> cases[] = {
+        {"not a database", std::string(8192, '\x5a')},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"damaged pages", flipped},
+        {"a table missing", readText(withoutMaps)},
+        {"a column missing", readText(withoutColumn)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        resetSingletons();
+        std::filesystem::remove_all(dir.file("data"));
+        std::filesystem::create_directories(dir.file("data"));
+        std::ofstream(playerDatabase(), std::ios::binary) << bytes;
+        GameDataManager::getInstance()->setVersionCode(153051);
 
-    auto* manager = loadAll();
-    EXPECT_TRUE(manager->isLoadFailed());
-    EXPECT_EQ(readText(playerDatabase()), garbage);
+        auto* manager = loadAll();
+        const GameDataProblem& problem = manager->getLoadProblem();
+        ASSERT_EQ(problem.kind, GameDataProblem::Kind::DAMAGED) << manager->getLoadError();
+        EXPECT_EQ(problem.path, playerDatabase());
+        EXPECT_EQ(problem.movedTo.rfind(playerDatabase() + ".damaged-", 0), 0u) << problem.movedTo;
+        EXPECT_TRUE(readText(problem.movedTo) == bytes) << "kept byte for byte";
+        EXPECT_FALSE(std::filesystem::exists(playerDatabase())) << "nothing in its place yet";
+        EXPECT_NE(manager->getLoadError().find(problem.movedTo), std::string::npos) << manager->getLoadError();
+
+        // The player chose a fresh game: the next manager starts from the shipped copy.
+        std::string movedTo = problem.movedTo;
+        GameDataBaseManager::releaseInstance();
+        manager = loadAll();
+        EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_EQ(manager->getMapInfo().count, 45);
+        EXPECT_TRUE(readText(movedTo) == bytes);
+    }
 }
 
-TEST_F(GameDataBaseLifeTest, MissingTableLoadsEmptyWithAMessageAndOtherTablesStillLoad) {
+TEST_F(GameDataBaseLifeTest, ProblemsThatAreNotDamageLeaveThePlayersFileWhereItIs) {
+    installShipped();
+    std::filesystem::create_directories(playerDatabase()); // a directory where the file belongs
+    auto* manager = loadAll();
+    EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::NOT_A_FILE) << manager->getLoadError();
+    EXPECT_TRUE(std::filesystem::is_directory(playerDatabase()));
+
+    // Another program holds the file: the game waits for it a while, then says so.
+    resetSingletons();
+    std::filesystem::remove(playerDatabase());
+    buildFromContent(playerDatabase(), {});
+    std::string before = readText(playerDatabase());
+    SQLite::Database holder(playerDatabase(), SQLite::OPEN_READWRITE);
+    holder.exec("BEGIN EXCLUSIVE; UPDATE UserInfo SET currCoins = 1;");
+    auto started = std::chrono::steady_clock::now();
+    manager = loadAll();
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::LOCKED) << manager->getLoadError();
+    EXPECT_GE(waited, GameDatabase::kBusyTimeoutMs / 1000.0 * 0.9) << "the busy timeout is waited out";
+    EXPECT_NE(manager->getLoadError().find("another program is using"), std::string::npos);
+    holder.exec("ROLLBACK;");
+    EXPECT_EQ(readText(playerDatabase()), before);
+}
+
+TEST_F(GameDataBaseLifeTest, ALoginGiftTableMissingFromAnOldDatabaseLoadsEmpty) {
+    // Before the login gift existed a database had no such tables, and a host of that time leaves it so.
     installShipped();
     buildFromContent(playerDatabase(), {});
     SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE).exec("DROP TABLE LoginGift;");
-    GameDataManager::getInstance()->setVersionCode(153051);
+    GameDataManager::getInstance()->setVersionCode(113051);
+    HostVersionCode::setSource([] { return 113051; });
     DebugCapture debug;
 
     auto* manager = loadAll();

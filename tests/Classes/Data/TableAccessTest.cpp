@@ -1,6 +1,7 @@
 // The getters and setters of every table on a real player database built from the shipped content.
 #include "DataTestSupport.h"
 
+#include <climits>
 #include <functional>
 
 using namespace data_test;
@@ -402,6 +403,35 @@ TEST_F(TableAccessTest, PlayerRecordSetterClampsKeepsTheHeroLevelAndNeverAddsARo
     manager->setUserInfo(record);
     EXPECT_EQ(manager->getUserInfo().heroLevel, 1);
     EXPECT_EQ(queryInt("SELECT heroLevel FROM UserInfo WHERE userID = 0;"), 1);
+}
+
+TEST_F(TableAccessTest, LoadersKeepWhatTheyReadAsTheSettersKeepWhatTheyWrite) {
+    struct Case {
+        const char* sql;
+        std::function<int(GameDataBaseManager&)> read;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"UPDATE UserInfo SET currCoins = 5000000000;", [](auto& m) { return m.getUserInfo().currCoins; }, INT_MAX},
+        {"UPDATE UserInfo SET currCoins = -50;", [](auto& m) { return m.getUserInfo().currCoins; }, 0},
+        {"UPDATE UserInfo SET currCoins = -5000000000;", [](auto& m) { return m.getUserInfo().currCoins; }, 0},
+        {"UPDATE UserInfo SET achieveLevel = 0;", [](auto& m) { return m.getUserInfo().achieveLevel; }, 1},
+        {"UPDATE UserInfo SET towerLevel = NULL;", [](auto& m) { return m.getUserInfo().towerLevel; }, 1},
+        {"UPDATE UserInfo SET maxMapID = -3;", [](auto& m) { return m.getUserInfo().maxMapID; }, 0},
+        {"UPDATE Prop SET currCount = -2 WHERE propID = 1;", [](auto& m) { return m.getPropBaseInfo(1).currCount; }, 0},
+        {"UPDATE Goods SET coinCount = 3000000000 WHERE goodsID = 0;",
+         [](auto& m) { return m.getGoodsBaseInfo(0).coinCount; }, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        buildFromContent(playerDatabase(), {});
+        SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE).exec(c.sql);
+        resetSingletons();
+        GameDataManager::getInstance()->setVersionCode(153051);
+        manager = loadAll();
+        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_EQ(c.read(*manager), c.loaded);
+    }
 }
 
 TEST_F(TableAccessTest, PropCountIsKeptWithinTheCapacity) {

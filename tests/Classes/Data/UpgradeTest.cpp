@@ -188,6 +188,7 @@ TEST_F(UpgradeTest, FailureInsideAStepLeavesEverythingAsItWasAndTheGameStillLoad
 
     EXPECT_EQ(dumpDatabase(playerDatabase()), before);
     EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 103038);
+    EXPECT_EQ(queryInt("PRAGMA user_version;"), 0) << "the version rolls back with the steps";
     EXPECT_FALSE(guideFlagsSet());
     EXPECT_FALSE(std::filesystem::exists(shippedCopy()));
     EXPECT_TRUE(debug.has("Error: the upgrade from 103038 to 153051 failed; the game database keeps version 103038"));
@@ -226,4 +227,53 @@ TEST_F(UpgradeTest, RebuildOfThePlayerTableFinishesAfterAnEarlierInterruption) {
     EXPECT_TRUE(userInfoHasKey());
     EXPECT_FALSE(tableExists("UserInfoTemp"));
     expectProgressKept();
+}
+
+TEST_F(UpgradeTest, TheDatabasesOwnVersionDecidesSoLostOrStaleSettingsNeverUpgradeItAgain) {
+    installShipped();
+    struct Case {
+        const char* name;
+        bool settingsLost; // else stale: an older version than the database's
+    };
+    for (const Case& c : {Case{"settings lost", true}, Case{"settings stale", false}}) {
+        SCOPED_TRACE(c.name);
+        resetSingletons();
+        std::filesystem::remove(playerDatabase());
+        // A database at the current version with progress the upgrade would undo.
+        preparePlayer(153051);
+        SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE)
+            .exec("PRAGMA user_version = 153051; UPDATE LoginGift SET rewardFinish = 1 WHERE giftID = 0;");
+        if (c.settingsLost) {
+            engine::UserDefault::getInstance().deleteValueForKey("game_versioncode");
+        } else {
+            GameDataManager::getInstance()->setVersionCode(113051);
+        }
+        engine::UserDefault::getInstance().flush();
+        resetSingletons();
+        DebugCapture debug;
+
+        auto* manager = loadAll();
+        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_TRUE(debug.starting("copyFile").empty()) << "no upgrade ran";
+        EXPECT_FALSE(guideFlagsSet()) << "the tutorial flags are left alone";
+        EXPECT_EQ(queryInt("SELECT rewardFinish FROM LoginGift WHERE giftID = 0;"), 1) << "login-gift progress kept";
+        EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 153051) << "the setting follows the database";
+    }
+}
+
+TEST_F(UpgradeTest, TheVersionGoesIntoTheFileWithTheUpgradeAndOnAnOlderFileAtItsFirstLoad) {
+    installShipped();
+    preparePlayer(103038);
+    loadAll();
+    EXPECT_EQ(queryInt("PRAGMA user_version;"), 153051);
+    expectProgressKept();
+
+    // A file from before the database carried its version, already at the current one.
+    resetSingletons();
+    std::filesystem::remove(playerDatabase());
+    preparePlayer(153051);
+    ASSERT_EQ(queryInt("PRAGMA user_version;"), 0);
+    auto* manager = loadAll();
+    ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    EXPECT_EQ(queryInt("PRAGMA user_version;"), 153051);
 }
