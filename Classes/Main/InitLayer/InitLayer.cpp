@@ -2,16 +2,20 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/HomeLayer/HomeLayer.h"
+#include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/HostCallbacks.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "SDK/Common/WarnBoxLayer.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -26,6 +30,18 @@ constexpr const char* kLayout = "InitScene.csb";
 constexpr float kLoadingDelay = 0.1f;  // seconds after entering
 constexpr float kHandOverDelay = 0.1f; // seconds after the bar is full
 constexpr float kFullProgress = 100.0f;
+// The popup layer and tag of the warning box (design units for the failure text's block, centred on the screen).
+constexpr int kPopupZOrder = 1000;
+constexpr int kWarnBoxTag = 1012;
+constexpr int kBackdropTag = 1011;
+constexpr uint8_t kBackdropAlpha = 150;
+constexpr float kFailureWidth = 1100.0f;
+constexpr float kFailureHeight = 230.0f;
+constexpr float kPanelMargin = 30.0f;
+constexpr uint8_t kPanelAlpha = 190;
+constexpr float kFailureCentreX = 640.0f;
+constexpr float kFailureCentreY = 190.0f;
+constexpr float kFailureFontSize = 24.0f;
 
 // The sound table: music 1 (menus) and 2 to 4 (battle), then the effects. Effect 143 has no file.
 struct SoundEntry {
@@ -96,6 +112,19 @@ constexpr SoundEntry kEffects[] = {
 
 std::string soundFile(const char* name) { return std::string("Sound/") + name + ".mp3"; }
 
+// A string-table text with each "%s" taken, in order, by the next value (a text from the table is never used as a
+// printf format).
+std::string fillPlaceholders(std::string text, const std::vector<std::string>& values) {
+    size_t from = 0;
+    for (const std::string& value : values) {
+        size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 template <class T> T* bind(engine::Node* root, const char* name) {
     return dynamic_cast<T*>(seekNodeByName(root, name));
 }
@@ -114,6 +143,7 @@ InitLayer::~InitLayer() = default;
 
 bool InitLayer::init() {
     if (!BaseLayer::init()) return false;
+    StartupReport::set(StartupReport::State::LOADING);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     initLayer();
     return true;
@@ -186,16 +216,106 @@ void InitLayer::startLoading(float) {
 void InitLayer::loadDataBase() {
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     data->loadAllTables();
-    if (data->isLoadFailed()) {
-        // Nothing can be played without the game data: say why and stay; the player's file is left alone.
+    takeLoadOutcome(data);
+}
+
+void InitLayer::takeLoadOutcome(GameDataBaseManager* data) {
+    const GameDataProblem& problem = data->getLoadProblem();
+    if (problem.kind == GameDataProblem::Kind::DAMAGED) return askAboutDamagedProgress(problem);
+    if (!problem.isNone()) {
+        // Nothing can be played without the game data: say why and what to do, and stay; the player's file is
+        // left as it is.
         m_isLoadFailed = true;
         unscheduleUpdate();
-        showCaption("The game data could not be loaded. " + data->getLoadError());
-        GameUtils::showDebugInfo("%s", data->getLoadError().c_str());
+        engine::logError("%s", problem.message().c_str());
+        StartupReport::set(StartupReport::State::FAILED, problem.message());
+        showFailure(problem);
         return;
     }
+    StartupReport::set(StartupReport::State::READY);
     // Purchases and rewards the host reported meanwhile can now be credited.
     HostCallbacks::onGameDataLoaded();
+}
+
+void InitLayer::showFailure(const GameDataProblem& problem) {
+    using Kind = GameDataProblem::Kind;
+    const char* key = "STR_INITSCENE_ERROR_UNREADABLE";
+    switch (problem.kind) {
+    case Kind::NOT_A_FILE:
+        key = "STR_INITSCENE_ERROR_NOTAFILE";
+        break;
+    case Kind::LOCKED:
+        key = "STR_INITSCENE_ERROR_LOCKED";
+        break;
+    case Kind::SHIPPED_BROKEN:
+        key = "STR_INITSCENE_ERROR_SHIPPED";
+        break;
+    case Kind::CANNOT_WRITE:
+        key = "STR_INITSCENE_ERROR_CANNOTWRITE";
+        break;
+    case Kind::DAMAGED_IN_PLACE:
+        key = "STR_INITSCENE_ERROR_DAMAGEDINPLACE";
+        break;
+    default:
+        break;
+    }
+    std::string text = fillPlaceholders(GameConfigManager::getInstance()->getStr(key), {problem.path, problem.detail});
+    // The reason takes the place of the bar, wrapped inside the screen.
+    for (engine::Node* bar : {static_cast<engine::Node*>(m_pLoadingBar), static_cast<engine::Node*>(m_pLoadingBarBg)}) {
+        if (bar) bar->setVisible(false);
+    }
+    if (!m_pLoadingText) return;
+    // On a dark panel, over the picture of the start-up screen.
+    if (engine::Node* parent = m_pLoadingText->getParent()) {
+        engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(10, 12, 30, kPanelAlpha),
+                                                               kFailureWidth + 2 * kPanelMargin, kFailureHeight);
+        panel->setPosition(
+            engine::Vec2(kFailureCentreX - kFailureWidth / 2 - kPanelMargin, kFailureCentreY - kFailureHeight / 2));
+        parent->addChild(panel, 1);
+        m_pLoadingText->setLocalZOrder(2);
+    }
+    m_pLoadingText->ignoreContentAdaptWithSize(false);
+    m_pLoadingText->setContentSize(engine::Size(kFailureWidth, kFailureHeight));
+    m_pLoadingText->setPosition(engine::Vec2(kFailureCentreX, kFailureCentreY));
+    m_pLoadingText->setFontSize(kFailureFontSize);
+    showCaption(text);
+}
+
+void InitLayer::askAboutDamagedProgress(const GameDataProblem& problem) {
+    unscheduleUpdate();
+    engine::logWarning("%s", problem.message().c_str());
+    StartupReport::set(StartupReport::State::ASKING, problem.message());
+    WarnBoxLayer* box = WarnBoxLayer::create();
+    if (!box) {
+        // Without the box there is no one to ask: a fresh game is the way on, and the old file is kept.
+        GameDataBaseManager::releaseInstance();
+        GameDataBaseManager* fresh = GameDataBaseManager::getInstance();
+        fresh->loadAllTables();
+        takeLoadOutcome(fresh);
+        if (!m_isLoadFailed) scheduleUpdate();
+        return;
+    }
+    box->setBoxType(WarnBoxLayer::BOX_DAMAGED_PROGRESS);
+    box->setMessageArgument(problem.movedTo);
+    box->setCallBack(this, &InitLayer::onDamagedBoxClosed);
+    // The start-up screen dims behind the question.
+    addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, kBackdropAlpha)), kPopupZOrder - 1, kBackdropTag);
+    addChild(box, kPopupZOrder, kWarnBoxTag);
+}
+
+void InitLayer::onDamagedBoxClosed(WarnBoxLayer* box) {
+    removeChildByTag(kBackdropTag);
+    if (box->getClickButtonID() != WarnBoxLayer::CLICK_YES) {
+        StartupReport::set(StartupReport::State::DECLINED, StartupReport::message());
+        engine::Director::getInstance().end();
+        return;
+    }
+    // A fresh game: the damaged file is already aside, so a new manager starts from the shipped copy.
+    GameDataBaseManager::releaseInstance();
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    data->loadAllTables();
+    takeLoadOutcome(data);
+    if (!m_isLoadFailed && StartupReport::state() == StartupReport::State::READY) scheduleUpdate();
 }
 
 void InitLayer::loadSound() {

@@ -2,6 +2,10 @@
 
 #include "BaseLayer.h"
 
+class GameDataBaseManager;
+class WarnBoxLayer;
+struct GameDataProblem;
+
 namespace engine {
 class Scene;
 class Sprite;
@@ -13,9 +17,13 @@ class Text;
 
 // The start-up scene, the first the game runs. It shows a progress bar that counts one per frame; 0.1 s after
 // entering it loads the game data (creating, upgrading and loading the game database) and registers every
-// sound, all in one frame; at 100 it waits 0.1 s and replaces itself with the home scene. When the game data
-// cannot be loaded it stays, with the reason in its caption, and never moves on. Touches and the Back key do
-// nothing.
+// sound, all in one frame; at 100 it waits 0.1 s and replaces itself with the home scene. Touches and the Back key
+// do nothing.
+//
+// When the saved game is damaged (it has been moved aside intact), the bar stops and the warning box asks: Yes
+// starts a fresh game from the shipped copy and the bar goes on; No quits. When the game data cannot be loaded at
+// all, the bar stops for good and the reason, with what the player can do, stands wrapped in the middle of the
+// screen in the player's language. StartupReport tells the program around the game which it was.
 class InitLayer : public BaseLayer {
 public:
     static constexpr int kSceneTag = 1;
@@ -50,8 +58,15 @@ public:
     // Whether the game data failed to load (the scene then stays).
     bool isLoadFailed() const { return m_isLoadFailed; }
 
+    // The warning box about a damaged saved game was answered.
+    void onDamagedBoxClosed(WarnBoxLayer* box);
+
 private:
     void showCaption(const std::string& text);
+    // Acts on the outcome of a load: goes on, asks about a damaged saved game, or stops with the reason.
+    void takeLoadOutcome(GameDataBaseManager* data);
+    void showFailure(const GameDataProblem& problem);
+    void askAboutDamagedProgress(const GameDataProblem& problem);
 
     float m_fProgress = 0.0f;
     engine::Sprite* m_pBgSprite = nullptr;

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kClickSound = 100;
+// Where the damaged-progress message stands (design units): over the place of the coins it does not show.
+constexpr float kDamagedMessageY = 372.0f;
 
 // The node of `name` under `root` as a T; null (logged, naming the widget) when it is missing or of another kind.
 template <class T> T* findWidget(engine::Node* root, const char* name) {
@@ -86,7 +88,8 @@ bool WarnBoxLayer::initLayout() {
 }
 
 void WarnBoxLayer::updateUI() {
-    if (boxType != 0) return;
+    if (boxType == BOX_DAMAGED_PROGRESS) return showDamagedProgress();
+    if (boxType != BOX_NOT_ENOUGH_COINS) return;
     GameConfigManager* strings = GameConfigManager::getInstance();
     m_pTextTitle->setFontName(GameUtils::getFontName());
     m_pTextTitle->setString(strings->getStr("STR_WARNBOXLAYER_TITLE"));
@@ -94,6 +97,27 @@ void WarnBoxLayer::updateUI() {
     m_pTextDesc->setFontName(GameUtils::getFontName());
     m_pTextDesc->setString(strings->getStr("STR_WARNBOXLAYER_MESSAGE"));
     m_pTextDesc->setVisible(true);
+}
+
+void WarnBoxLayer::showDamagedProgress() {
+    GameConfigManager* strings = GameConfigManager::getInstance();
+    std::string message = strings->getStr("STR_WARNBOXLAYER_DAMAGEDMESSAGE");
+    if (size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, m_messageArgument);
+    m_pTextTitle->setFontName(GameUtils::getFontName());
+    m_pTextTitle->setString(strings->getStr("STR_WARNBOXLAYER_DAMAGEDTITLE"));
+    m_pTextTitle->setVisible(true);
+    // A path is long: a smaller font in a taller block where the coins stand in the coin box.
+    m_pTextDesc->setFontName(GameUtils::getFontName());
+    m_pTextDesc->setFontSize(22.0f);
+    m_pTextDesc->setContentSize(engine::Size(560.0f, 220.0f));
+    m_pTextDesc->setPositionY(kDamagedMessageY);
+    m_pTextDesc->setString(message);
+    m_pTextDesc->setVisible(true);
+    if (engine::Node* coin = seekNodeByName(this, "Coin")) coin->setVisible(false);
+    styleTitle(m_pButtonYes, strings->getStr("STR_WARNBOXLAYER_FRESHGAME"));
+    styleTitle(m_pButtonNo, strings->getStr("STR_WARNBOXLAYER_QUIT"));
+    m_pButtonClose->setVisible(false);
+    m_pButtonClose->setTouchEnabled(false);
 }
 
 void WarnBoxLayer::onEnter() {

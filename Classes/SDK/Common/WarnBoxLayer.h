@@ -40,8 +40,17 @@ public:
             if (T* owner = weak.get()) (owner->*selector)(box);
         };
     }
-    // 0: the not-enough-coins title and message. Takes effect when the box enters the stage.
+    // Which texts the box shows; takes effect when the box enters the stage. Other types keep the layout's texts.
+    enum BoxType {
+        // The not-enough-coins title and message.
+        BOX_NOT_ENOUGH_COINS = 0,
+        // A damaged saved game was moved aside: its new path (setMessageArgument) and the choice between a fresh
+        // game (Yes) and quitting (No); no Close button.
+        BOX_DAMAGED_PROGRESS = 1,
+    };
     void setBoxType(int type) { boxType = type; }
+    // The text that takes the "%s" of the box type's message (a path).
+    void setMessageArgument(const std::string& text) { m_messageArgument = text; }
     int getBoxType() const { return boxType; }
     int getClickButtonID() const { return clickButtonID; }
     // Fills the texts for the box type (type 0 from the string table; others keep the layout's texts).
@@ -66,8 +75,11 @@ private:
     bool initLayout();
     void onButtonTouched(engine::Ref* sender, int buttonId, int touchType);
 
+    void showDamagedProgress();
+
     int boxType = 0;
     int clickButtonID = 0;
+    std::string m_messageArgument;
     std::function<void(WarnBoxLayer*)> m_callback;
     engine::Sprite* m_pBoardBg = nullptr;
     engine::ui::Text* m_pTextTitle = nullptr;

@@ -3,11 +3,14 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/HomeLayer/HomeLayer.h"
+#include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/HostCallbacks.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "SDK/Common/WarnBoxLayer.h"
+#include "engine/app/Application.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
@@ -21,6 +24,12 @@
 #include <fstream>
 
 namespace {
+class LanguageApplication : public engine::Application {
+public:
+    explicit LanguageApplication(engine::Language language) { setCurrentLanguage(language); }
+    bool onLaunched() override { return true; }
+};
+
 class InitLayerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
@@ -146,19 +155,72 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
     }
 }
 
-TEST_F(InitLayerTest, UnreadableGameDataStopsTheStartWithItsReasonAndKeepsThePlayersFile) {
-    std::filesystem::create_directories(dir.file("data"));
+TEST_F(InitLayerTest, ADamagedSavedGameIsMovedAsideAndThePlayerChoosesAFreshGameOrToQuit) {
     const std::string garbage(4096, '#');
-    std::ofstream(playerDatabase(), std::ios::binary) << garbage;
-    InitLayer* layer = startUp();
-    EXPECT_EQ(framesUntilHome(150), -1);
-    EXPECT_TRUE(layer->isLoadFailed());
-    EXPECT_FALSE(HostCallbacks::isGameDataLoaded()) << "host rewards keep waiting";
-    auto* caption = dynamic_cast<engine::ui::Text*>(seekNodeByName(layer, "LoadingText"));
-    ASSERT_NE(caption, nullptr);
-    EXPECT_NE(caption->getString().find("could not be loaded"), std::string::npos) << caption->getString();
-    std::ifstream in(playerDatabase(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "fresh game" : "quit");
+        restart();
+        std::filesystem::remove_all(dir.file("data"));
+        std::filesystem::create_directories(dir.file("data"));
+        std::ofstream(playerDatabase(), std::ios::binary) << garbage;
+        InitLayer* layer = startUp();
+        step(10);
+        EXPECT_EQ(StartupReport::state(), StartupReport::State::ASKING);
+        auto* box = dynamic_cast<WarnBoxLayer*>(layer->getChildByTag(1012));
+        ASSERT_NE(box, nullptr) << "the warning box asks";
+        EXPECT_EQ(box->getBoxType(), WarnBoxLayer::BOX_DAMAGED_PROGRESS);
+        float stopped = layer->getProgress();
+        step(5);
+        EXPECT_EQ(layer->getProgress(), stopped) << "the bar waits for the answer";
+        EXPECT_FALSE(HostCallbacks::isGameDataLoaded());
+        GameDataProblem problem = GameDataBaseManager::getInstance()->getLoadProblem();
+        ASSERT_EQ(problem.kind, GameDataProblem::Kind::DAMAGED);
+        auto* desc = dynamic_cast<engine::ui::Text*>(seekNodeByName(box, "TextDesc"));
+        ASSERT_NE(desc, nullptr);
+        EXPECT_NE(desc->getString().find(problem.movedTo), std::string::npos) << desc->getString();
+
+        tap(fresh ? engine::Vec2(780, 230) : engine::Vec2(500, 230));
+        if (fresh) {
+            EXPECT_GE(framesUntilHome(150), 0);
+            EXPECT_EQ(StartupReport::state(), StartupReport::State::READY);
+            EXPECT_TRUE(HostCallbacks::isGameDataLoaded());
+            EXPECT_EQ(GameDataBaseManager::getInstance()->getMapInfo().count, 45) << "a fresh game";
+        } else {
+            EXPECT_EQ(StartupReport::state(), StartupReport::State::DECLINED);
+            EXPECT_TRUE(director().isEndRequested());
+            EXPECT_FALSE(std::filesystem::exists(playerDatabase())) << "nothing is made when the player quits";
+        }
+        std::ifstream in(problem.movedTo, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == garbage) << "the damaged file is kept";
+    }
+}
+
+TEST_F(InitLayerTest, GameDataThatCannotLoadStopsTheStartWithTheReasonWrappedInThePlayersLanguage) {
+    struct Case {
+        engine::Language language;
+        const char* words;
+    };
+    for (const Case& c : {Case{engine::Language::ENGLISH, "A folder stands where your saved game belongs"},
+                          Case{engine::Language::CHINESE, "存档的位置被一个文件夹占用"}}) {
+        restart();
+        LanguageApplication application(c.language);
+        std::filesystem::remove_all(dir.file("data"));
+        std::filesystem::create_directories(playerDatabase()); // a directory where the file belongs
+        InitLayer* layer = startUp();
+        EXPECT_EQ(framesUntilHome(150), -1);
+        EXPECT_TRUE(layer->isLoadFailed());
+        EXPECT_EQ(StartupReport::state(), StartupReport::State::FAILED);
+        EXPECT_NE(StartupReport::message().find(playerDatabase()), std::string::npos) << StartupReport::message();
+        EXPECT_FALSE(HostCallbacks::isGameDataLoaded()) << "host rewards keep waiting";
+        auto* caption = dynamic_cast<engine::ui::Text*>(seekNodeByName(layer, "LoadingText"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NE(caption->getString().find(c.words), std::string::npos) << caption->getString();
+        EXPECT_NE(caption->getString().find(playerDatabase()), std::string::npos) << caption->getString();
+        EXPECT_LE(caption->getVirtualRendererSize().width, 1280.0f) << "the reason stays inside the screen";
+        EXPECT_EQ(caption->getFontName(), GameUtils::getFontName());
+        EXPECT_FALSE(seekNodeByName(layer, "LoadingBar")->isVisible());
+        EXPECT_TRUE(std::filesystem::is_directory(playerDatabase()));
+    }
 }
 
 TEST_F(InitLayerTest, TouchesAndTheBackKeyDoNothing) {

@@ -47,7 +47,8 @@ protected:
     }
     GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.path(), {}}; }
     // Opens the box as a screen does: by its middle at the window centre, over everything.
-    WarnBoxLayer* open(bool withCallback = true) {
+    WarnBoxLayer* open(bool withCallback = true, int type = WarnBoxLayer::BOX_NOT_ENOUGH_COINS,
+                       const std::string& argument = "") {
         WarnBoxLayer* box = WarnBoxLayer::create();
         EXPECT_NE(box, nullptr);
         if (!box) return nullptr;
@@ -55,7 +56,8 @@ protected:
         box->setAnchorPoint(Vec2(0.5f, 0.5f));
         box->setPosition(Vec2(640, 360));
         if (withCallback) box->setCallBack(owner.get(), &Owner::onBoxClosed);
-        box->setBoxType(0);
+        box->setBoxType(type);
+        box->setMessageArgument(argument);
         scene->addChild(box, 1000, 1012);
         step();
         return box;
@@ -157,6 +159,27 @@ TEST_F(WarnBoxLayerTest, TextsComeFromTheStringTable) {
     EXPECT_EQ(yes->getTitleFontName(), "fonts/English.ttf");
     EXPECT_EQ(yes->getTitleRenderer()->getPosition(),
               Vec2(yes->getContentSize().width / 2, yes->getContentSize().height / 2 + 2));
+}
+
+TEST_F(WarnBoxLayerTest, TheDamagedProgressBoxNamesTheKeptFileAndOffersAFreshGameOrQuit) {
+    const std::string kept = "/home/player/.local/share/ostrovel/KelvarinDB.db.damaged-20261226-130000";
+    WarnBoxLayer* box = open(true, WarnBoxLayer::BOX_DAMAGED_PROGRESS, kept);
+    auto* desc = dynamic_cast<engine::ui::Text*>(seekNodeByName(box, "TextDesc"));
+    auto* yes = dynamic_cast<engine::ui::Button*>(seekNodeByName(box, "ButtonYes"));
+    auto* no = dynamic_cast<engine::ui::Button*>(seekNodeByName(box, "ButtonNo"));
+    ASSERT_TRUE(desc && yes && no);
+    GameConfigManager* strings = GameConfigManager::getInstance();
+    EXPECT_NE(desc->getString().find(kept), std::string::npos) << desc->getString();
+    EXPECT_EQ(desc->getString().find("%s"), std::string::npos);
+    EXPECT_LE(desc->getVirtualRendererSize().width, desc->getContentSize().width) << "the path wraps in the box";
+    EXPECT_EQ(yes->getTitleText(), strings->getStr("STR_WARNBOXLAYER_FRESHGAME"));
+    EXPECT_EQ(no->getTitleText(), strings->getStr("STR_WARNBOXLAYER_QUIT"));
+    EXPECT_FALSE(seekNodeByName(box, "ButtonClose")->isVisible()) << "two ways only";
+    EXPECT_FALSE(seekNodeByName(box, "Coin")->isVisible());
+    press(kClose, kClose);
+    EXPECT_TRUE(owner->seen.empty()) << "the hidden Close button does not answer";
+    press(kYes, kYes);
+    EXPECT_EQ(owner->seen, std::vector<int>{WarnBoxLayer::CLICK_YES});
 }
 
 TEST_F(WarnBoxLayerTest, AMissingWidgetIsNamedAndCreateAnswersNull) {
