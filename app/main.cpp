@@ -1,11 +1,13 @@
 // The ostrovel executable: reads the command line, sets up files, backend and application, then runs the frame
 // loop (a window on the real clock, or headless with a fixed 1/60 s step, optionally driven by a script).
 //
-// Exit codes: 0 done, 1 the run failed (a script expectation, a screenshot, start-up), 2 bad command line or
-// malformed script (nothing was written).
+// Exit codes: 0 done, 1 the run failed (a script expectation, a screenshot; the game data could not be loaded; a
+// damaged saved game waits for an answer and no player is there to give it; another game holds the data
+// directory), 2 bad command line or malformed script (nothing was written).
 
 #include "GameApplication.h"
 #include "GameServices.h"
+#include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/DesktopHost.h"
 
 #include "app/CommandLine.h"
@@ -14,11 +16,13 @@
 #include "engine/app/Director.h"
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
+#include "engine/files/DirectoryLock.h"
 #include "engine/files/FileUtils.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +35,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // A headless run without a script or --frames: ten seconds of game time.
 constexpr unsigned long kDefaultHeadlessFrames = 600;
+// The data directory's lock file, held while the game runs.
+constexpr const char* kLockFile = "ostrovel.lock";
 // The real clock's step is clamped so that a stall (a debugger, a slow disk) is not one huge frame.
 constexpr float kMaxRealDt = 0.1f;
 
@@ -54,6 +60,12 @@ void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigne
     }
 }
 
+// The start-up failed, or asks a question: a run without a player cannot go on.
+bool needsAPlayer() {
+    StartupReport::State state = StartupReport::state();
+    return state == StartupReport::State::FAILED || state == StartupReport::State::ASKING;
+}
+
 bool takesScreenshots(const app::Script& script) {
     for (const app::ScriptCommand& command : script.commands) {
         if (command.kind == app::ScriptCommand::Kind::SCREENSHOT) return true;
@@ -65,6 +77,8 @@ bool takesScreenshots(const app::Script& script) {
 
 int main(int argc, char** argv) {
     engine::setLogProgramName("ostrovel");
+    // A file-size limit (ulimit -f) makes a write fail, and be reported, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     app::LaunchOptions options;
     std::string error;
     if (!app::parseCommandLine(argc, argv, options, error)) return usageError(error);
@@ -95,6 +109,20 @@ int main(int argc, char** argv) {
         engine::logError("--data-dir: %s; choose a directory you can write", error.c_str());
         return kExitFailed;
     }
+    // One game at a time on a data directory: a second one would write the same files as the first.
+    engine::DirectoryLock dataLock;
+    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
+    if (!dataLock.acquire(dataDir + kLockFile, &error)) {
+        engine::logError(
+            "another Ostrovel is already running on the data directory %s (%s); close it first, or "
+            "give this one another --data-dir",
+            dataDir.c_str(), error.c_str());
+        GameServices::stop();
+        return kExitFailed;
+    }
+    // What writes cut short by a crash or a power cut left behind; only this process uses the directory now.
+    for (const std::string& name : engine::FileUtils::getInstance().removeInterruptedWrites(dataDir))
+        engine::logInfo("removed %s%s, left by an interrupted write", dataDir.c_str(), name.c_str());
     // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
     if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {
         engine::logError("%s", error.c_str());
@@ -140,12 +168,20 @@ int main(int argc, char** argv) {
             }
         } else if (headless) {
             unsigned long frames = options.frames ? options.frames : kDefaultHeadlessFrames;
-            for (unsigned long i = 0; i < frames && !director.isEndRequested(); ++i) {
+            for (unsigned long i = 0; i < frames && !director.isEndRequested() && !needsAPlayer(); ++i) {
                 director.step(engine::Director::FIXED_DT);
             }
+            if (StartupReport::state() == StartupReport::State::ASKING) {
+                engine::logError(
+                    "the game waits for the player to choose a fresh game or quit; start it with a "
+                    "window (or a script that answers) to choose");
+            }
+            if (needsAPlayer()) result = kExitFailed;
         } else {
             runWindowLoop(director, *backend, options.frames);
         }
+        // The reason stood on the screen; the exit code says it too.
+        if (StartupReport::state() == StartupReport::State::FAILED) result = kExitFailed;
         // The application's end stops the services: the scenes end, the settings are written.
     }
     return result;

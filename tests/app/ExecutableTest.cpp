@@ -1,15 +1,19 @@
 // Runs the real ostrovel executable as a child process with temporary data directories.
 
+#include "engine/files/DirectoryLock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -189,4 +193,34 @@ TEST_F(ExecutableTest, WithoutADisplayTheRunSaysSoAndStopsAfterSixHundredFrames)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("no window: no display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
+}
+
+TEST_F(ExecutableTest, ASecondGameOnTheSameDataDirectorySaysSoAndExitsWithOne) {
+    std::filesystem::create_directories(dataDir());
+    engine::DirectoryLock first; // stands for a game that is running
+    std::string error;
+    ASSERT_TRUE(first.acquire(dataDir() + "/ostrovel.lock", &error)) << error;
+    ProcessResult second = run("--headless --frames 10 --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find("another Ostrovel is already running on the data directory"), std::string::npos)
+        << second.output;
+    EXPECT_NE(second.output.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << second.output;
+    EXPECT_FALSE(std::filesystem::exists(dataDir() + "/KelvarinDB.db")) << "the second game writes nothing";
+    first.release();
+    EXPECT_EQ(run("--headless --frames 10 --data-dir '" + dataDir() + "'").exitCode, 0);
+}
+
+TEST_F(ExecutableTest, WhatInterruptedWritesLeftIsRemovedAtStart) {
+    std::filesystem::create_directories(dataDir());
+    for (const char* orphan : {"settings.xml.tmp-a1B2c3", "KelvarinDB.db.tmp-Zz9Yy8",
+                               "KelvarinDB.db.tmp-Zz9Yy8-journal", "KelvarinDB.db.tmp", "KelvarinDB2.db"}) {
+        std::ofstream(dataDir() + "/" + orphan) << "left by a crash";
+    }
+    ProcessResult r = run("--headless --frames 10 --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KelvarinDB.db", "ostrovel.lock", "settings.xml"}));
 }
