@@ -42,7 +42,8 @@ class Timeline;
 //   5 prop guide (13: 06, common)              6 hero guide (5: 07, common)
 //   7 result win (3: common)                   8 result loss (2: 09, common)
 // Selector 07 is also called when the hero icon is tapped at step 1 of type 6, selector 08 when a reward card
-// is picked at step 1 of type 7. See /work/coord/guide-api.md for each host's part.
+// is picked at step 1 of type 7. The fake host of the overlay's tests (tests/Classes/Main/GuideLayer) registers
+// what each type's host registers and answers the steps as a host does.
 //
 // Safety beyond the plain step machines:
 // - A step (or the intro) that needs a rectangle the host never registered, or one of zero size, ends the guide
