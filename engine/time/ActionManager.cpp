@@ -106,6 +106,16 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
+std::vector<Action*> ActionManager::getActionsOf(const Node* target) const {
+    std::vector<Action*> actions;
+    auto it = m_byTarget.find(target);
+    if (it == m_byTarget.end()) return actions;
+    for (const Record& record : it->second->records) {
+        if (!record.dead && !record.action->isStopped()) actions.push_back(record.action);
+    }
+    return actions;
+}
+
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = m_byTarget.find(target);
     if (it == m_byTarget.end()) return 0;

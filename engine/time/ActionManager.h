@@ -37,6 +37,8 @@ public:
     void removeAllActionsFromTarget(const Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
+    // The target's actions that have neither finished nor been stopped, in the order they were run.
+    std::vector<Action*> getActionsOf(const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
 
     void pauseTarget(const Node* target);

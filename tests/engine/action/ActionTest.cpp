@@ -5,6 +5,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/scene/Node.h"
+#include "engine/time/ActionManager.h"
 
 #include <cmath>
 
@@ -151,10 +152,14 @@ TEST_F(ActionTest, TagsFindAndStopActionsAndFinishedOnesAreGone) {
     wait->setTag(8);
     node->runAction(wait);
     EXPECT_EQ(node->getActionByTag(7), move);
+    ActionManager& actions = director().getActionManager();
+    EXPECT_EQ(actions.getActionsOf(node), (std::vector<Action*>{move, wait})) << "in the order they were run";
     step(6);
     EXPECT_EQ(node->getActionByTag(8), nullptr);
+    EXPECT_EQ(actions.getActionsOf(node), (std::vector<Action*>{move})) << "a finished one is gone";
     node->stopActionByTag(7);
     EXPECT_EQ(node->getActionByTag(7), nullptr);
+    EXPECT_TRUE(actions.getActionsOf(node).empty());
     float x = node->getPositionX();
     step(5);
     EXPECT_EQ(node->getPositionX(), x);
