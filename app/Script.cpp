@@ -1,10 +1,13 @@
 #include "Script.h"
 
+#include "SceneDump.h"
+
 #include "engine/app/Backend.h"
 #include "engine/app/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/ActionManager.h"
 
 #include <cerrno>
 #include <cmath>
@@ -115,7 +118,43 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
         }
         return "usage: expect scene TAG | expect visible NODENAME";
     }
+    if (verb == "battle") {
+        command.kind = Kind::BATTLE;
+        unsigned long map = 0;
+        if (w.size() != 2 || !parseCount(w[1], map) || map > 999) return "usage: battle MAP (a map id, 0 to 999)";
+        command.tag = static_cast<int>(map);
+        return "";
+    }
+    if (verb == "tap") {
+        command.kind = Kind::TAP;
+        command.count = 1;
+        if (w.size() != 2 && w.size() != 3) return "usage: tap NODENAME [N]";
+        command.text = w[1];
+        if (w.size() == 3 && (!parseCount(w[2], command.count) || command.count == 0)) {
+            return "tap N must be a whole number of 1 or more";
+        }
+        return "";
+    }
+    if (verb == "dump") {
+        command.kind = Kind::DUMP;
+        if (w.size() != 2 || !isPlainName(w[1])) return "usage: dump NAME (letters, digits, '_', '-', '.'; no path)";
+        command.text = w[1];
+        return "";
+    }
     return "unknown command '" + verb + "'";
+}
+
+// The shown nodes named `name` under `node` (itself included), in drawing order: the children of negative z,
+// the node, then the other children.
+void shownNamed(Node* node, const std::string& name, std::vector<Node*>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        shownNamed(children[i], name, out);
+    if (node->getName() == name) out.push_back(node);
+    for (; i < children.size(); ++i)
+        shownNamed(children[i], name, out);
 }
 
 // Counts the nodes named `name` in the tree under `node` (itself included) and those of them shown.
@@ -258,6 +297,53 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
         }
         if (shown == 0) {
             message = "node '" + c.text + "' is hidden (it or an ancestor is not visible)";
+            return false;
+        }
+        return true;
+    }
+    case Kind::BATTLE: {
+        if (!m_options.startBattle) {
+            message = "battle: this run has no game to start a battle in";
+            return false;
+        }
+        // One scene change per frame: a change still pending (the first scene of the run) goes first.
+        for (int waited = 0; m_director.hasPendingSceneChange() && waited < 10; ++waited) {
+            if (!frame(message)) return false;
+        }
+        std::string why;
+        if (!m_options.startBattle(c.tag, why)) {
+            message = "battle " + std::to_string(c.tag) + ": " + why;
+            return false;
+        }
+        return frame(message);
+    }
+    case Kind::TAP: {
+        std::vector<Node*> shown;
+        if (Scene* scene = m_director.getRunningScene()) shownNamed(scene, c.text, shown);
+        if (shown.size() < c.count) {
+            message = "tap: the running scene has " + std::to_string(shown.size()) + " shown node(s) named '" + c.text +
+                      "'" + (c.count > 1 ? ", not " + std::to_string(c.count) : "");
+            return false;
+        }
+        const Node* node = shown[c.count - 1];
+        const Size& size = node->getContentSize();
+        const Vec2 at = node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        m_director.getEventDispatcher().queueTouch(TouchPhase::BEGAN, at, 0);
+        m_director.getEventDispatcher().queueTouch(TouchPhase::ENDED, at, 0);
+        return frame(message);
+    }
+    case Kind::DUMP: {
+        const std::string dir = m_options.screenshotDir.empty() ? "." : m_options.screenshotDir;
+        std::string why;
+        FileUtils& files = FileUtils::getInstance();
+        if (!files.createDirectories(dir, &why)) {
+            message = "dump: " + why;
+            return false;
+        }
+        const std::string battle = m_options.battleState ? m_options.battleState() : std::string();
+        const std::string text = dumpScene(m_director.getRunningScene(), m_director.getActionManager(), battle);
+        if (!files.writeStringAtomic(dir + "/" + c.text + ".json", text, &why)) {
+            message = "dump: " + why;
             return false;
         }
         return true;

@@ -24,6 +24,12 @@ using engine::Vec2;
 //   expect scene TAG             the running scene has this tag
 //   expect visible NAME          a node with this name is in the running scene and shown (with its ancestors);
 //                                with several of that name, one shown is enough
+//   battle MAP                   store MAP as the current map and replace the running scene with a new battle of
+//                                it at the next frame (runs that frame)
+//   tap NAME [N]                 a touch down and up at the centre of the N-th (default first) shown node named
+//                                NAME in the running scene, in drawing order (one frame)
+//   dump NAME                    write NAME.json (the running scene's tree and, during a battle, its state) into
+//                                the screenshot directory; see docs/script-dump.md
 //   quit                         end the run here, successfully
 struct ScriptCommand {
     enum class Kind {
@@ -36,14 +42,17 @@ struct ScriptCommand {
         SCREENSHOT,
         EXPECT_SCENE,
         EXPECT_VISIBLE,
+        BATTLE,
+        TAP,
+        DUMP,
         QUIT
     };
     Kind kind = Kind::QUIT;
     int line = 0;
-    unsigned long count = 0; // FRAMES; DRAG: moves
+    unsigned long count = 0; // FRAMES; DRAG: moves; TAP: which of the nodes of the name (1 the first)
     Vec2 from, to;           // touches: `from`; DRAG: both
-    int tag = 0;             // EXPECT_SCENE
-    std::string text;        // SCREENSHOT name, EXPECT_VISIBLE node name
+    int tag = 0;             // EXPECT_SCENE; BATTLE: the map id
+    std::string text;        // SCREENSHOT and DUMP name, EXPECT_VISIBLE and TAP node name
 };
 
 struct Script {
@@ -61,6 +70,11 @@ public:
     struct Options {
         std::string screenshotDir;
         unsigned long frameLimit = 0; // 0: no limit
+        // The game's part of the commands that need it; the program supplies them (without them those commands
+        // fail, saying so). startBattle stores the map and asks for the battle scene, or answers false with a
+        // message; battleState answers the running battle's state as a JSON object, "" when none runs.
+        std::function<bool(int mapId, std::string& error)> startBattle;
+        std::function<std::string()> battleState;
     };
     ScriptRunner(engine::Director& director, Options options, std::function<bool()> stepFrame);
 

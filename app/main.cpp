@@ -7,6 +7,7 @@
 
 #include "GameApplication.h"
 #include "GameServices.h"
+#include "Main/GameLayer/GameLayerInspector.h"
 #include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/DesktopHost.h"
 
@@ -161,7 +162,10 @@ int main(int argc, char** argv) {
                 director.step(engine::Director::FIXED_DT);
                 return !director.isEndRequested();
             };
-            app::ScriptRunner runner(director, {options.screenshotDir, options.frames}, stepFrame);
+            app::ScriptRunner::Options scriptOptions{options.screenshotDir, options.frames};
+            scriptOptions.startBattle = GameLayerInspector::startBattle;
+            scriptOptions.battleState = GameLayerInspector::describeRunning;
+            app::ScriptRunner runner(director, scriptOptions, stepFrame);
             if (!runner.run(script, error)) {
                 engine::logError("%s", error.c_str());
                 result = kExitFailed;

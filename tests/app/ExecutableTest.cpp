@@ -224,3 +224,29 @@ TEST_F(ExecutableTest, WhatInterruptedWritesLeftIsRemovedAtStart) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"KelvarinDB.db", "ostrovel.lock", "settings.xml"}));
 }
+
+TEST_F(ExecutableTest, BattleBuildsTheMapsBattleAndDumpShowsItsState) {
+    std::string script = writeScript("battle.txt",
+                                     "battle 5\n"
+                                     "frames 60\n"
+                                     "expect visible SoldierNum\n"
+                                     "tap PasueButton\n"
+                                     "dump state\n"
+                                     "battle 77\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --screenshot-dir '" + tmp.file("shots") +
+                          "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("battle.txt:6: battle 77: there is no map file GameLayer/tiledmaps/tiledmap_077.tmx"),
+              std::string::npos)
+        << r.output;
+    std::ifstream in(tmp.file("shots/state.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string dump = text.str();
+    EXPECT_NE(dump.find("\"scene\": {\"tag\": -1}"), std::string::npos) << "the battle scene has no tag";
+    EXPECT_NE(dump.find("\"kind\": \"GameLayer\""), std::string::npos);
+    EXPECT_NE(dump.find("\"kind\": \"MeTower\""), std::string::npos);
+    EXPECT_NE(dump.find("\"battle\": {"), std::string::npos);
+    EXPECT_NE(dump.find("\"map\": 5"), std::string::npos);
+    EXPECT_NE(dump.find("{\"id\": 2, \"side\": 1, "), std::string::npos) << dump.substr(dump.find("\"battle\""));
+}

@@ -2,9 +2,14 @@
 
 #include "app/Script.h"
 #include "engine/app/NullBackend.h"
+#include "engine/files/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Label.h"
+#include "support/TempDir.h"
+
+#include <functional>
 
 using namespace engine;
 using namespace app;
@@ -17,7 +22,10 @@ protected:
     bool runText(const std::string& text, std::string& error) {
         Script script;
         if (!Script::parse(text, "t.txt", script, error)) return false;
-        ScriptRunner runner(director(), {"", limit}, [] {
+        ScriptRunner::Options options{dumps, limit};
+        options.startBattle = startBattle;
+        options.battleState = battleState;
+        ScriptRunner runner(director(), options, [] {
             step();
             return true;
         });
@@ -27,6 +35,9 @@ protected:
     }
     unsigned long limit = 0;
     unsigned long frames = 0;
+    std::string dumps;
+    std::function<bool(int, std::string&)> startBattle;
+    std::function<std::string()> battleState;
 };
 
 } // namespace
@@ -45,6 +56,13 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"expect scene two", "t.txt:1: expect scene needs"},
         {"expect nothing", "t.txt:1: usage: expect"},
         {"back now", "t.txt:1: back takes no arguments"},
+        {"battle", "t.txt:1: usage: battle MAP"},
+        {"battle five", "t.txt:1: usage: battle MAP"},
+        {"battle 1000", "t.txt:1: usage: battle MAP"},
+        {"tap", "t.txt:1: usage: tap NODENAME [N]"},
+        {"tap Button 0", "t.txt:1: tap N must be"},
+        {"tap Button 1 2", "t.txt:1: usage: tap NODENAME [N]"},
+        {"dump ../state", "t.txt:1: usage: dump NAME"},
     };
     for (const auto& [text, message] : cases) {
         Script script;
@@ -125,4 +143,89 @@ TEST_F(ScriptTest, AScreenshotOnABackendThatDrawsNothingFailsTheRun) {
     EXPECT_FALSE(runText("frames 1\nscreenshot home", error));
     director().setBackend(nullptr);
     EXPECT_EQ(error.rfind("t.txt:2: screenshot: the null backend draws nothing", 0), 0u) << error;
+}
+
+TEST_F(ScriptTest, TapTouchesTheCentreOfTheNthShownNodeOfTheNameInDrawingOrder) {
+    Scene* scene = runEmptyScene(1);
+    auto* listener = EventListenerTouchOneByOne::create();
+    std::vector<std::string> touches;
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        touches.push_back("began " + std::to_string(int(t->getLocation().x)) + "," +
+                          std::to_string(int(t->getLocation().y)));
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch* t, Event*) { touches.push_back("ended"); };
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+    // Three "Go" nodes: one hidden, one drawn behind its parent (negative z), one in a moved panel.
+    Node* panel = Node::create();
+    panel->setPosition(100, 50);
+    scene->addChild(panel);
+    auto make = [](float x, float y) {
+        Node* node = Node::create();
+        node->setName("Go");
+        node->setContentSize(Size(40, 20));
+        node->setPosition(x, y);
+        return node;
+    };
+    Node* hidden = make(0, 0);
+    hidden->setVisible(false);
+    panel->addChild(hidden, 5);
+    panel->addChild(make(10, 10), 1);  // second in drawing order: after its parent
+    panel->addChild(make(200, 0), -1); // first: behind its parent
+    std::string error;
+    ASSERT_TRUE(runText("tap Go\ntap Go 2", error)) << error;
+    EXPECT_EQ(touches, (std::vector<std::string>{"began 320,60", "ended", "began 130,70", "ended"}));
+    EXPECT_EQ(frames, 2u);
+    EXPECT_FALSE(runText("tap Go 3", error));
+    EXPECT_EQ(error, "t.txt:1: tap: the running scene has 2 shown node(s) named 'Go', not 3");
+    EXPECT_FALSE(runText("tap Nothing", error));
+    EXPECT_EQ(error, "t.txt:1: tap: the running scene has 0 shown node(s) named 'Nothing'");
+}
+
+TEST_F(ScriptTest, DumpWritesTheSceneTreeAndTheBattleStateTheGameGives) {
+    testing_support::TempDir dir;
+    dumps = dir.file("out");
+    Scene* scene = runEmptyScene(3);
+    Node* holder = Node::create();
+    holder->setPosition(100, 100);
+    holder->setName("Holder");
+    scene->addChild(holder, 2);
+    Label* label = Label::createWithTTF("five \"5\"", "", 20);
+    label->setName("Caption");
+    holder->addChild(label);
+    std::string error;
+    ASSERT_TRUE(runText("dump plain", error)) << error;
+    battleState = [] { return std::string("{\"map\": 5}"); };
+    ASSERT_TRUE(runText("dump withbattle", error)) << error;
+    const std::string plain = FileUtils::getInstance().getStringFromFile(dir.file("out/plain.json"));
+    EXPECT_NE(plain.find("\"scene\": {\"tag\": 3}"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\"kind\": \"Scene\""), std::string::npos);
+    EXPECT_NE(plain.find("\"kind\": \"Node\", \"name\": \"Holder\", \"tag\": -1, \"z\": 2, \"visible\": true, "
+                         "\"position\": [100, 100]"),
+              std::string::npos)
+        << plain;
+    EXPECT_NE(plain.find("\"kind\": \"Label\", \"name\": \"Caption\""), std::string::npos);
+    EXPECT_NE(plain.find("\"text\": \"five \\\"5\\\"\""), std::string::npos) << "escaped: " << plain;
+    EXPECT_EQ(plain.find("\"battle\""), std::string::npos);
+    const std::string battle = FileUtils::getInstance().getStringFromFile(dir.file("out/withbattle.json"));
+    EXPECT_NE(battle.find("\"battle\": {\"map\": 5}"), std::string::npos) << battle;
+    EXPECT_EQ(frames, 0u) << "a dump takes no frame";
+}
+
+TEST_F(ScriptTest, BattleAsksTheGameAndRunsAFrameOrFailsWithItsMessage) {
+    runEmptyScene(1);
+    std::string error;
+    EXPECT_FALSE(runText("battle 3", error));
+    EXPECT_EQ(error, "t.txt:1: battle: this run has no game to start a battle in");
+    std::vector<int> asked;
+    startBattle = [&](int map, std::string& why) {
+        asked.push_back(map);
+        if (map == 9) why = "there is no map file GameLayer/tiledmaps/tiledmap_009.tmx";
+        return map != 9;
+    };
+    EXPECT_TRUE(runText("battle 3", error)) << error;
+    EXPECT_EQ(frames, 1u);
+    EXPECT_FALSE(runText("battle 9", error));
+    EXPECT_EQ(error, "t.txt:1: battle 9: there is no map file GameLayer/tiledmaps/tiledmap_009.tmx");
+    EXPECT_EQ(asked, (std::vector<int>{3, 9}));
 }

@@ -1,0 +1,131 @@
+#include "Main/GameLayer/GameLayerInspector.h"
+
+#include "Battle/Hero.h"
+#include "Battle/Soldier.h"
+#include "Battle/Tower.h"
+#include "Data/GameDataBaseManager.h"
+#include "Main/GameLayer/GameLayer.h"
+#include "Main/InitLayer/InitLayer.h"
+#include "SDK/Bridge/HostCallbacks.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Scene.h"
+
+#include <set>
+
+namespace {
+
+std::string number(float value) {
+    std::string text = engine::formatString("%.2f", double(value));
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string point(const engine::Vec2& p) { return "[" + number(p.x) + ", " + number(p.y) + "]"; }
+
+const char* boolean(bool value) { return value ? "true" : "false"; }
+
+} // namespace
+
+bool GameLayerInspector::startBattle(int mapID, std::string& error) {
+    const std::string file = GameLayer::getTiledMapFileName(mapID);
+    if (!engine::FileUtils::getInstance().isFileExist(file)) {
+        error = "there is no map file " + file;
+        return false;
+    }
+    if (!HostCallbacks::isGameDataLoaded()) {
+        // The start-up screen's own loading step: the game data, then the sounds.
+        InitLayer* loader = InitLayer::create();
+        if (!loader) {
+            error = "the start-up screen cannot be made to load the game data";
+            return false;
+        }
+        loader->loadDataBase();
+        if (loader->isLoadFailed()) {
+            error = "the game data cannot be loaded: " + GameDataBaseManager::getInstance()->getLoadError();
+            return false;
+        }
+        loader->loadSound();
+    }
+    GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", mapID);
+    engine::Director::getInstance().replaceScene(GameLayer::createScene());
+    return true;
+}
+
+GameLayer* GameLayerInspector::runningBattle() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+std::string GameLayerInspector::describeRunning() {
+    GameLayer* layer = runningBattle();
+    return layer ? describe(*layer) : std::string();
+}
+
+std::string GameLayerInspector::describe(const GameLayer& layer) {
+    std::string out = "{\n    \"map\": " + std::to_string(layer.getMapID()) + ", \"clock\": " +
+                      number(layer.getGameTime()) + ", \"over\": " + boolean(layer.isGameOver()) +
+                      ", \"winner\": " + std::to_string(layer.getWinUserID()) + ", \"paused\": " +
+                      boolean(layer.isPause()) + ",\n    \"towers\": [";
+    bool first = true;
+    for (const auto& [side, towers] : layer.getTowers()) {
+        for (const auto& [id, tower] : towers) {
+            if (!tower) continue;
+            auto move = layer.getMoveSoldierCounts().find(side);
+            int onTheWay = 0;
+            if (move != layer.getMoveSoldierCounts().end() && move->second.count(id)) onTheWay = move->second.at(id);
+            out += std::string(first ? "\n" : ",\n") + "      {\"id\": " + std::to_string(id) +
+                   ", \"side\": " + std::to_string(side) + ", \"idle\": " +
+                   std::to_string(tower->getCurrIdleSoldierCount()) + ", \"onTheWay\": " + std::to_string(onTheWay) +
+                   ", \"level\": " + std::to_string(tower->getCurrTowerInfo().towerLevel) + ", \"safeLevel\": " +
+                   std::to_string(tower->getSafeLevel()) + ", \"active\": " + boolean(tower->isActive()) +
+                   ", \"position\": " + point(tower->getTowerConfigInfo().position) + "}";
+            first = false;
+        }
+    }
+    out += "\n    ],\n    \"sides\": [";
+    // The sides present on the map, and any other that keeps counts (a side that lost its last tower).
+    std::set<int> sides(layer.getUserIDs().begin(), layer.getUserIDs().end());
+    for (const auto& [side, counts] : layer.getMoveSoldierCounts())
+        sides.insert(side);
+    first = true;
+    for (int side : sides) {
+        int moving = 0, walking = 0, soldiers = 0;
+        auto counts = layer.getMoveSoldierCounts().find(side);
+        if (counts != layer.getMoveSoldierCounts().end()) {
+            for (const auto& [id, count] : counts->second)
+                moving += count;
+        }
+        auto onField = layer.getSoldiers().find(side);
+        if (onField != layer.getSoldiers().end()) {
+            for (const auto& [id, soldier] : onField->second) {
+                if (!soldier) continue;
+                ++soldiers;
+                walking += soldier->isOnTheWay();
+            }
+        }
+        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) + ", \"inPlay\": " +
+               std::to_string(layer.getCurrTotalSoldierCount(side)) + ", \"limit\": " +
+               std::to_string(layer.getCurrTotalSoldierCountLimit(side)) + ", \"onTheWay\": " + std::to_string(moving) +
+               ", \"walking\": " + std::to_string(walking) + ", \"soldiers\": " + std::to_string(soldiers) + "}";
+        first = false;
+    }
+    out += "\n    ],\n    \"heroes\": [";
+    first = true;
+    for (const auto& [side, hero] : layer.getHeroes()) {
+        if (!hero) continue;
+        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) + ", \"kind\": " +
+               std::to_string(hero->getID()) + ", \"status\": " + std::to_string(int(hero->getStatus())) +
+               ", \"blood\": " + std::to_string(hero->getCurrBlood()) + ", \"initBlood\": " +
+               std::to_string(hero->getInitBlood()) + ", \"position\": " + point(hero->getPosition()) + "}";
+        first = false;
+    }
+    return out + "\n    ]\n  }";
+}
