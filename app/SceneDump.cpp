@@ -59,8 +59,8 @@ std::string clipOf(const Node* node, const ActionManager& actions) {
 
 void writeNode(const Node* node, const ActionManager& actions, int depth, std::string& out) {
     const std::string indent(size_t(depth) * 2, ' ');
-    const Vec2 position = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                            : node->getPosition();
+    const Vec2 position =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
     const Rect box = worldBox(node);
     out += indent + "{\"kind\": " + jsonString(kindOf(node)) + ", \"name\": " + jsonString(node->getName()) +
            ", \"tag\": " + std::to_string(node->getTag()) + ", \"z\": " + std::to_string(node->getLocalZOrder()) +

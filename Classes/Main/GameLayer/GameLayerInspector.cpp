@@ -70,10 +70,10 @@ std::string GameLayerInspector::describeRunning() {
 }
 
 std::string GameLayerInspector::describe(const GameLayer& layer) {
-    std::string out = "{\n    \"map\": " + std::to_string(layer.getMapID()) + ", \"clock\": " +
-                      number(layer.getGameTime()) + ", \"over\": " + boolean(layer.isGameOver()) +
-                      ", \"winner\": " + std::to_string(layer.getWinUserID()) + ", \"paused\": " +
-                      boolean(layer.isPause()) + ",\n    \"towers\": [";
+    std::string out = "{\n    \"map\": " + std::to_string(layer.getMapID()) +
+                      ", \"clock\": " + number(layer.getGameTime()) + ", \"over\": " + boolean(layer.isGameOver()) +
+                      ", \"winner\": " + std::to_string(layer.getWinUserID()) +
+                      ", \"paused\": " + boolean(layer.isPause()) + ",\n    \"towers\": [";
     bool first = true;
     for (const auto& [side, towers] : layer.getTowers()) {
         for (const auto& [id, tower] : towers) {
@@ -82,10 +82,12 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
             int onTheWay = 0;
             if (move != layer.getMoveSoldierCounts().end() && move->second.count(id)) onTheWay = move->second.at(id);
             out += std::string(first ? "\n" : ",\n") + "      {\"id\": " + std::to_string(id) +
-                   ", \"side\": " + std::to_string(side) + ", \"idle\": " +
-                   std::to_string(tower->getCurrIdleSoldierCount()) + ", \"onTheWay\": " + std::to_string(onTheWay) +
-                   ", \"level\": " + std::to_string(tower->getCurrTowerInfo().towerLevel) + ", \"safeLevel\": " +
-                   std::to_string(tower->getSafeLevel()) + ", \"active\": " + boolean(tower->isActive()) +
+                   ", \"side\": " + std::to_string(side) +
+                   ", \"idle\": " + std::to_string(tower->getCurrIdleSoldierCount()) +
+                   ", \"onTheWay\": " + std::to_string(onTheWay) +
+                   ", \"level\": " + std::to_string(tower->getCurrTowerInfo().towerLevel) +
+                   ", \"safeLevel\": " + std::to_string(tower->getSafeLevel()) +
+                   ", \"active\": " + boolean(tower->isActive()) +
                    ", \"position\": " + point(tower->getTowerConfigInfo().position) + "}";
             first = false;
         }
@@ -111,20 +113,23 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
                 walking += soldier->isOnTheWay();
             }
         }
-        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) + ", \"inPlay\": " +
-               std::to_string(layer.getCurrTotalSoldierCount(side)) + ", \"limit\": " +
-               std::to_string(layer.getCurrTotalSoldierCountLimit(side)) + ", \"onTheWay\": " + std::to_string(moving) +
-               ", \"walking\": " + std::to_string(walking) + ", \"soldiers\": " + std::to_string(soldiers) + "}";
+        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) +
+               ", \"inPlay\": " + std::to_string(layer.getCurrTotalSoldierCount(side)) +
+               ", \"limit\": " + std::to_string(layer.getCurrTotalSoldierCountLimit(side)) +
+               ", \"onTheWay\": " + std::to_string(moving) + ", \"walking\": " + std::to_string(walking) +
+               ", \"soldiers\": " + std::to_string(soldiers) + "}";
         first = false;
     }
     out += "\n    ],\n    \"heroes\": [";
     first = true;
     for (const auto& [side, hero] : layer.getHeroes()) {
         if (!hero) continue;
-        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) + ", \"kind\": " +
-               std::to_string(hero->getID()) + ", \"status\": " + std::to_string(int(hero->getStatus())) +
-               ", \"blood\": " + std::to_string(hero->getCurrBlood()) + ", \"initBlood\": " +
-               std::to_string(hero->getInitBlood()) + ", \"position\": " + point(hero->getPosition()) + "}";
+        out += std::string(first ? "\n" : ",\n") + "      {\"side\": " + std::to_string(side) +
+               ", \"kind\": " + std::to_string(hero->getID()) +
+               ", \"status\": " + std::to_string(int(hero->getStatus())) +
+               ", \"blood\": " + std::to_string(hero->getCurrBlood()) +
+               ", \"initBlood\": " + std::to_string(hero->getInitBlood()) +
+               ", \"position\": " + point(hero->getPosition()) + "}";
         first = false;
     }
     return out + "\n    ]\n  }";
