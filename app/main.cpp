@@ -1,5 +1,6 @@
 // The ostrovel executable: reads the command line, sets up files, backend and application, then runs the frame
-// loop (a window on the real clock, or headless with a fixed 1/60 s step, optionally driven by a script).
+// loop (a window, fed fixed 1/60 s steps as the real clock runs, or headless with one fixed step per frame,
+// optionally driven by a script).
 //
 // Exit codes: 0 done, 1 the run failed (a script expectation, a screenshot; the game data could not be loaded; a
 // damaged saved game waits for an answer and no player is there to give it; another game holds the data
@@ -15,6 +16,7 @@
 #include "app/Script.h"
 #include "engine/app/Backend.h"
 #include "engine/app/Director.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
 #include "engine/files/DirectoryLock.h"
@@ -22,12 +24,10 @@
 #include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -38,27 +38,10 @@ constexpr int kExitUsage = 2;
 constexpr unsigned long kDefaultHeadlessFrames = 600;
 // The data directory's lock file, held while the game runs.
 constexpr const char* kLockFile = "ostrovel.lock";
-// The real clock's step is clamped so that a stall (a debugger, a slow disk) is not one huge frame.
-constexpr float kMaxRealDt = 0.1f;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "ostrovel: %s\nTry 'ostrovel --help'.\n", message.c_str());
     return kExitUsage;
-}
-
-// Runs frames on the wall clock until the window closes, the game ends or `frames` frames ran (0: no limit).
-void runWindowLoop(engine::Director& director, engine::Backend& backend, unsigned long frames) {
-    using Clock = std::chrono::steady_clock;
-    const auto frameTime = std::chrono::duration<double>(engine::Director::FIXED_DT);
-    auto last = Clock::now();
-    for (unsigned long n = 0; (!frames || n < frames) && !director.isEndRequested() && backend.pollEvents(director);
-         ++n) {
-        auto now = Clock::now();
-        float dt = std::min(kMaxRealDt, std::chrono::duration<float>(now - last).count());
-        last = now;
-        director.step(dt);
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frameTime));
-    }
 }
 
 // The start-up failed, or asks a question: a run without a player cannot go on.
@@ -182,7 +165,7 @@ int main(int argc, char** argv) {
             }
             if (needsAPlayer()) result = kExitFailed;
         } else {
-            runWindowLoop(director, *backend, options.frames);
+            engine::FrameLoop(director, *backend).run(options.frames);
         }
         // The reason stood on the screen; the exit code says it too.
         if (StartupReport::state() == StartupReport::State::FAILED) result = kExitFailed;

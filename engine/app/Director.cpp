@@ -5,6 +5,7 @@
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/ActionManager.h"
@@ -25,7 +26,10 @@ Director& Director::getInstance() {
 
 NodeHost& NodeHost::get() { return Director::getInstance(); }
 
-void Director::forgetNode(const Node* node) { m_eventDispatcher->removeEventListenersForTarget(node); }
+void Director::forgetNode(const Node* node) {
+    m_eventDispatcher->removeEventListenersForTarget(node);
+    if (NotificationCenter::hasInstance()) NotificationCenter::getInstance().removeAllObservers(node);
+}
 
 bool Director::saveScreenshot(const std::string& path, std::string& error) {
     if (!m_backend) {
@@ -125,6 +129,11 @@ void Director::applyPendingSceneChange() {
 // --- Frame loop -------------------------------------------------------------------------------------------
 
 void Director::step(float dt) {
+    advance(dt);
+    render();
+}
+
+void Director::advance(float dt) {
     if (!m_animating) return;
     if (m_nextDeltaZero) {
         dt = 0.0f;
@@ -139,14 +148,13 @@ void Director::step(float dt) {
     }
     applyPendingSceneChange();
     ReleasePool::instance().drain();
-    draw();
     ++m_totalFrames;
 }
 
-void Director::draw() {
+void Director::render() {
     Scene* scene = getRunningScene();
     Renderer* renderer = m_backend ? m_backend->renderer() : nullptr;
-    if (!scene || !renderer) return;
+    if (!m_animating || !scene || !renderer) return;
     m_backend->beginFrame();
     scene->visit(*renderer, AffineTransform::identity());
     m_backend->endFrame();

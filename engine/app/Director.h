@@ -18,14 +18,16 @@ class Scene;
 class Scheduler;
 class View;
 
-// Runs the scenes and the frame loop. One frame, step(dt), does in this order:
-//   1. the main-thread queue is drained (work posted by other threads);
-//   2. queued input (touches, keys) is delivered;
-//   3. unless paused: the actions of all nodes, then per-frame updates, then timers (see Scheduler);
-//   4. the pending scene change, if any, is applied (the safe point);
-//   5. the release pool is drained (objects nobody kept are destroyed);
-//   6. the running scene is drawn when the backend draws.
-// dt is seconds of game time: tests and headless runs pass a fixed 1/60 s; the window passes the real clock.
+// Runs the scenes and the frames. One frame, step(dt), is advance(dt) and then render():
+//   advance(dt), the game's step of dt seconds, in this order:
+//     1. the main-thread queue is drained (work posted by other threads);
+//     2. queued input (touches, keys) is delivered;
+//     3. unless paused: the actions of all nodes, then per-frame updates, then timers (see Scheduler);
+//     4. the pending scene change, if any, is applied (the safe point);
+//     5. the release pool is drained (objects nobody kept are destroyed);
+//   render(): the running scene is drawn when the backend draws.
+// dt is seconds of game time: tests, headless runs and the window all pass the fixed 1/60 s (the window's
+// FrameLoop runs as many steps as the wall clock asks before it renders once).
 //
 // Scene changes are deferred to step 4 of the current (or next) frame, so code after replaceScene() still runs
 // in the old scene. One change per frame: the first request wins, later ones in the same frame are dropped
@@ -51,7 +53,12 @@ public:
     bool hasPendingSceneChange() const { return m_pending.kind != ChangeKind::NONE; }
 
     // --- Frame loop -----------------------------------------------------------------------------------------
+    // One whole frame: advance(dt), then render().
     void step(float dt);
+    // The game's step of dt seconds (steps 1 to 5 above); nothing while the loop is stopped.
+    void advance(float dt);
+    // Draws the running scene through the backend; nothing while the loop is stopped or nothing draws.
+    void render();
     // Whole-game pause: no actions, updates or timers run; input, drawing and scene changes go on.
     void pause();
     void resume();
@@ -66,7 +73,7 @@ public:
     bool isEndRequested() const { return m_endRequested; }
     // The dt of the frame being stepped (or the last one), seconds.
     float getDeltaTime() const { return m_deltaTime; }
-    // Frames stepped since start (or the last reset).
+    // Game steps (advance) since start (or the last reset).
     unsigned long getTotalFrames() const { return m_totalFrames; }
 
     // Exits and releases every scene, drops all actions, timers, listeners, queued input and queued work, and
@@ -94,7 +101,7 @@ public:
     EventDispatcher& getEventDispatcher() override { return *m_eventDispatcher; }
     MainThreadQueue& getMainThreadQueue() { return *m_mainThreadQueue; }
     Size getDesignSize() const override { return getWinSize(); }
-    // Drops the node's event listeners.
+    // Drops the node's event listeners and the notification observers it is the target of.
     void forgetNode(const Node* node) override;
 
 private:
@@ -110,7 +117,6 @@ private:
     void applyPendingSceneChange();
     void enterScene(Scene* scene);
     void exitScene(Scene* scene, bool cleanup);
-    void draw();
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;

@@ -1,5 +1,7 @@
+#include "support/CountingBackend.h"
 #include "support/EngineTest.h"
 
+#include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/MainThreadQueue.h"
 #include "engine/input/EventDispatcher.h"
@@ -187,4 +189,57 @@ TEST_F(EngineTest, ResetExitsAndReleasesEverything) {
     director().reset();
     EXPECT_EQ(director().getRunningScene(), nullptr);
     EXPECT_EQ(journal.lines, (Lines{"B exit-start", "B exit", "B cleanup", "B destroyed", "A cleanup", "A destroyed"}));
+}
+
+namespace {
+
+// Logs what it does to a journal: its update, its drawing, its destruction.
+class TracingNode : public Node {
+public:
+    static TracingNode* create(Journal* journal) {
+        auto* node = createObject<TracingNode>();
+        node->m_journal = journal;
+        return node;
+    }
+    ~TracingNode() override {
+        if (m_journal) m_journal->add("released");
+    }
+    void update(float) override { m_journal->add("update"); }
+    void draw(Renderer&, const AffineTransform&) override { m_journal->add("draw"); }
+
+private:
+    Journal* m_journal = nullptr;
+};
+
+} // namespace
+
+// The order of one frame's work, as docs/frame-loop.md gives it: work posted from other threads, input, actions,
+// per-frame updates, timers, the scene change, the release pool, drawing.
+TEST_F(EngineTest, OneFrameDoesItsWorkInOneOrder) {
+    testing_support::CountingBackend backend;
+    director().setBackend(&backend);
+    Scene* first = runEmptyScene();
+    TracingNode* actor = TracingNode::create(&journal);
+    first->addChild(actor);
+    actor->scheduleUpdate();
+    actor->runAction(CallFunc::create([&] { journal.add("action"); }));
+    actor->scheduleOnce([&](float) { journal.add("timer"); }, 0.0f, "timer");
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        journal.add("input");
+        return false;
+    };
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, actor);
+    director().getEventDispatcher().queueTouch(TouchPhase::BEGAN, Vec2(10, 10));
+    director().getMainThreadQueue().post([&] { journal.add("posted work"); });
+    LoggingScene* shown = LoggingScene::create(&journal, "next");
+    shown->addChild(TracingNode::create(&journal)); // drawn once the change is made
+    director().replaceScene(shown);
+    journal.clear();
+
+    step();
+    // The actor, made this frame, left with the old scene: the release pool lets it go after the change.
+    EXPECT_EQ(journal.lines, (Lines{"posted work", "input", "action", "update", "timer", "next enter", "next finished",
+                                    "released", "draw"}));
+    director().setBackend(nullptr);
 }
