@@ -41,7 +41,7 @@ const TeardownStep kTeardown[] = {
     {"GameUtils",
      [] {
          GameUtils::resetState();
-         GameDataManager::setClock({});
+         GameDataManager::setClock(GameDataManager::Clock());
          HostVersionCode::setSource(nullptr);
      }},
 };

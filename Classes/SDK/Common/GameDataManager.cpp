@@ -3,6 +3,7 @@
 #include "engine/files/UserDefault.h"
 
 #include <charconv>
+#include <chrono>
 #include <ctime>
 
 GameDataManager* GameDataManager::sm_pGameDataManager = nullptr;
@@ -23,11 +24,9 @@ GameDataManager::Clock& clockFunction() {
     return clock;
 }
 
-LoginTime systemNow() {
-    std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return LoginTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+int64_t systemMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
@@ -59,7 +58,29 @@ void GameDataManager::releaseInstance() {
 
 void GameDataManager::setClock(Clock clock) { clockFunction() = std::move(clock); }
 
-LoginTime GameDataManager::now() { return clockFunction() ? clockFunction()() : systemNow(); }
+void GameDataManager::setClock(const LoginTime& localTime) {
+    std::tm local{};
+    local.tm_year = localTime.year - 1900;
+    local.tm_mon = localTime.month - 1;
+    local.tm_mday = localTime.day;
+    local.tm_hour = localTime.hour;
+    local.tm_min = localTime.minute;
+    local.tm_sec = localTime.second;
+    local.tm_isdst = -1; // whether summer time is in force there is for the time zone to say
+    int64_t milliseconds = int64_t(std::mktime(&local)) * 1000;
+    setClock([milliseconds] { return milliseconds; });
+}
+
+int64_t GameDataManager::nowMilliseconds() { return clockFunction() ? clockFunction()() : systemMilliseconds(); }
+
+LoginTime GameDataManager::now() {
+    int64_t milliseconds = nowMilliseconds();
+    // Whole seconds, rounded down also before 1970.
+    std::time_t seconds = std::time_t(milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return LoginTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
 
 GameDataManager::GameDataManager() {
     lastLoginTime = LoginTime{};

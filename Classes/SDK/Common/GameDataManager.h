@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,10 +25,15 @@ public:
     static GameDataManager* getInstance();
     static void releaseInstance();
 
-    // The local date and time "now" used by the daily bookkeeping. Tests install a fixed clock before the
-    // first getInstance(); an empty function restores the system clock.
-    using Clock = std::function<LoginTime()>;
+    // The game's one clock: milliseconds since 1970-01-01 00:00 UTC. The daily bookkeeping, GameUtils'
+    // getTimestamp and getCurrMillisecond (and so every reseeding of the random stream) read it. Tests pin it
+    // before the first getInstance(); an empty function restores the system clock (the services' stop does).
+    using Clock = std::function<int64_t()>;
     static void setClock(Clock clock);
+    // Pins the clock at a local date and time.
+    static void setClock(const LoginTime& localTime);
+    static int64_t nowMilliseconds();
+    // The local date and time of the clock's "now".
     static LoginTime now();
 
     // Free rewarded videos left today ("currvideotime").

@@ -1,5 +1,7 @@
 #include "SDK/Common/GameUtils.h"
 
+#include "SDK/Common/GameDataManager.h"
+
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -23,6 +25,14 @@ namespace {
 
 // The number of the next screenshot file.
 int g_snapshotCount = 0;
+
+// The random stream: a 48-bit linear congruential generator, X' = (a X + c) mod 2^48, drawing the top 31 bits. Its
+// constants and unseeded state are those of the C library's drand48 family.
+constexpr uint64_t kRandomMultiplier = 0x5DEECE66Dull;
+constexpr uint64_t kRandomIncrement = 0xB;
+constexpr uint64_t kRandomMask = (uint64_t(1) << 48) - 1;
+constexpr uint64_t kUnseededRandomState = 0x1234ABCD330Eull;
+uint64_t g_randomState = kUnseededRandomState;
 
 GameUtils::DebugSink& debugSink() {
     static GameUtils::DebugSink sink;
@@ -104,19 +114,31 @@ int GameUtils::randomNum(int min, int max) {
         return min;
     }
     long long span = static_cast<long long>(max) - min + 1;
-    return static_cast<int>(min + lrand48() % span);
+    return static_cast<int>(min + nextRandom() % span);
 }
 
 float GameUtils::randomNum(float min, float max) {
-    return (max - min) * static_cast<float>(lrand48()) / 2147483648.0f + min;
+    return (max - min) * static_cast<float>(nextRandom()) / 2147483648.0f + min;
 }
 
-int64_t GameUtils::getCurrMillisecond() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+void GameUtils::seedRandom(long seed) {
+    // The high 32 bits of the state are the seed's low 32 bits, the low 16 bits 0x330E.
+    g_randomState = ((static_cast<uint64_t>(seed) & 0xFFFFFFFFu) << 16) | 0x330Eu;
 }
 
-int64_t GameUtils::getTimestamp() { return static_cast<int64_t>(std::time(nullptr)); }
+void GameUtils::seedRandomWithTime() { seedRandom(static_cast<long>(getTimestamp())); }
+
+long GameUtils::nextRandom() {
+    g_randomState = (kRandomMultiplier * g_randomState + kRandomIncrement) & kRandomMask;
+    return static_cast<long>(g_randomState >> 17);
+}
+
+int64_t GameUtils::getCurrMillisecond() { return GameDataManager::nowMilliseconds(); }
+
+int64_t GameUtils::getTimestamp() {
+    int64_t milliseconds = getCurrMillisecond();
+    return milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000;
+}
 
 std::string GameUtils::time2str(int64_t seconds) {
     std::time_t moment = static_cast<std::time_t>(seconds);
@@ -393,7 +415,10 @@ std::string GameUtils::getFontName() {
     return chinese ? "fonts/Chinese.ttf" : "fonts/English.ttf";
 }
 
-void GameUtils::resetState() { g_snapshotCount = 0; }
+void GameUtils::resetState() {
+    g_snapshotCount = 0;
+    g_randomState = kUnseededRandomState;
+}
 
 void GameUtils::showDebugInfo(const char* format, ...) {
     auto& sink = debugSink();

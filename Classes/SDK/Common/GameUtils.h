@@ -12,9 +12,9 @@ namespace engine {
 class Sprite;
 }
 
-// Small stateless helpers the whole game shares: decimal text of numbers, random rolls, list columns stored as
-// text, files in the writable directory, the point-on-road tests, the grey look of a sprite, the font of the
-// current language and the debug hook. Main thread only.
+// Small helpers the whole game shares: decimal text of numbers, the random stream and its rolls, the clock, list
+// columns stored as text, files in the writable directory, the point-on-road tests, the grey look of a sprite, the font
+// of the current language and the debug hook. Main thread only.
 class GameUtils {
 public:
     GameUtils() = delete;
@@ -28,15 +28,25 @@ public:
     // The C library's atoi, clamped to the int range instead of overflowing.
     static int string2int(const std::string& text);
 
-    // An int from min to max, both included: min + (draw mod (max - min + 1)) with the process-wide lrand48
-    // generator, which callers seed with srand48(time) themselves. max below min answers min.
+    // An int from min to max, both included: min + (r mod (max - min + 1)), r drawn from the game's random
+    // stream. It never seeds; callers reseed (seedRandomWithTime) right before their rolls. max below min answers
+    // min.
     static int randomNum(int min, int max);
-    // A float from min up to (not including) max, from the same generator.
+    // A float from min up to (not including) max, from the same stream.
     static float randomNum(float min, float max);
+    // The game's one random stream: the C library's 48-bit generator of the drand48 family with the game's own
+    // state, so that after seedRandom(s) it gives the very numbers lrand48 gives after srand48(s) and nothing else
+    // in the process draws from it. A new process (and the services' stop) starts it unseeded, as the C library's.
+    static void seedRandom(long seed);
+    // Seeds with the clock's time in whole seconds (getTimestamp): where the game reseeds before its rolls. Rolls
+    // after two reseeds within one second repeat; with the clock pinned they repeat every run.
+    static void seedRandomWithTime();
+    // The next raw draw, 0 to 2^31 - 1 (what randomNum reduces).
+    static long nextRandom();
 
-    // Wall-clock milliseconds since 1970-01-01 00:00 UTC.
+    // Milliseconds since 1970-01-01 00:00 UTC on the game's clock (GameDataManager's, which tests pin).
     static int64_t getCurrMillisecond();
-    // Whole seconds since the epoch.
+    // Whole seconds since the epoch on the same clock.
     static int64_t getTimestamp();
     // Local time of a moment as "YYYY-MM-DD hh:mm:ss"; empty when the conversion fails.
     static std::string time2str(int64_t seconds);
@@ -116,7 +126,8 @@ public:
     // "fonts/Chinese.ttf" when the current language is Chinese, else "fonts/English.ttf".
     static std::string getFontName();
 
-    // Back to the state of a new process (the services' teardown): the screenshot count starts from 00 again.
+    // Back to the state of a new process (the services' teardown): the screenshot count starts from 00 again and
+    // the random stream is unseeded.
     static void resetState();
 
     // The debug hook for diagnostic messages and SQL statements: debug lines of the log, shown only with the

@@ -43,7 +43,7 @@ protected:
     GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.file("data"), {}}; }
     // The fixture's clock, recording audio engine and debug capture on fresh services.
     void prepare() {
-        GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
+        GameDataManager::setClock(LoginTime{2026, 12, 26, 8, 0, 0});
         audio = engine::RecordingAudioEngine::install();
         previousSink = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });
     }

@@ -30,7 +30,7 @@ protected:
     GameDataManager* startAt(LoginTime when) {
         GameDataManager::releaseInstance();
         UserDefault::destroyInstance();
-        GameDataManager::setClock([when] { return when; });
+        GameDataManager::setClock(when);
         return GameDataManager::getInstance();
     }
     UserDefault& store() { return UserDefault::getInstance(); }

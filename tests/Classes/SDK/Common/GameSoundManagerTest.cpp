@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
-        GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
+        GameDataManager::setClock(LoginTime{2026, 12, 26, 8, 0, 0});
         audio = RecordingAudioEngine::install();
     }
     RecordingAudioEngine* audio = nullptr;

@@ -1,4 +1,5 @@
 #include "SDK/Common/GameUtils.h"
+#include "SDK/Common/GameDataManager.h"
 #include "engine/files/FileUtils.h"
 #include "support/CommaLocale.h"
 #include "support/GameTest.h"
@@ -145,8 +146,11 @@ TEST(GameUtilsText, RealsKeepTheirPointUnderACommaLocale) {
     EXPECT_EQ(negative, "-1234.57");
 }
 
-TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
-    srand48(12345);
+// The random stream and the clock are the game's own: fresh services for every test.
+using GameUtilsRandom = testing_support::GameTest;
+
+TEST_F(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
+    GameUtils::seedRandom(12345);
     std::set<int> seen;
     for (int i = 0; i < 5000; ++i) {
         int value = GameUtils::randomNum(1, 100);
@@ -159,9 +163,9 @@ TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(GameUtils::randomNum(5, 5), 5);
 
-    srand48(1700000000);
+    GameUtils::seedRandom(1700000000);
     int first = GameUtils::randomNum(0, 99);
-    srand48(1700000000);
+    GameUtils::seedRandom(1700000000);
     EXPECT_EQ(GameUtils::randomNum(0, 99), first) << "the same seed gives the same draw";
 
     // An empty range never divides by zero: it answers min.
@@ -175,7 +179,45 @@ TEST(GameUtilsRandom, RangeEndsSeedsAndEmptyRanges) {
         EXPECT_GE(real, 2.0f);
         EXPECT_LE(real, 3.0f);
     }
+}
 
+TEST_F(GameUtilsRandom, TheStreamIsTheCLibrarysGeneratorWithItsOwnState) {
+    for (long seed : {0L, 1L, 1700000000L, -5L, 4294967297L}) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        GameUtils::seedRandom(seed);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(GameUtils::nextRandom(), lrand48());
+    }
+    // Unseeded it starts where the C library starts, and the C library's own draws do not move it.
+    GameUtils::resetState();
+    srand48(0x1234ABCD);
+    long unseeded = lrand48();
+    srand48(77);
+    lrand48();
+    EXPECT_EQ(GameUtils::nextRandom(), unseeded);
+}
+
+TEST_F(GameUtilsRandom, RollsReseededFromThePinnedClockRepeat) {
+    GameDataManager::setClock([] { return int64_t(1767225600) * 1000 + 999; }); // 2026-01-01 00:00:00.999 UTC
+    EXPECT_EQ(GameUtils::getCurrMillisecond(), int64_t(1767225600) * 1000 + 999);
+    EXPECT_EQ(GameUtils::getTimestamp(), 1767225600) << "whole seconds, rounded down";
+    std::vector<int> rolls[2];
+    for (auto& run : rolls) {
+        GameUtils::seedRandomWithTime();
+        for (int i = 0; i < 8; ++i)
+            run.push_back(GameUtils::randomNum(1, 100));
+    }
+    EXPECT_EQ(rolls[0], rolls[1]);
+    GameUtils::seedRandom(1767225600);
+    EXPECT_EQ(GameUtils::randomNum(1, 100), rolls[0][0]) << "the reseed uses the clock's second";
+
+    GameDataManager::setClock(LoginTime{2026, 12, 26, 8, 30, 15});
+    EXPECT_EQ(GameUtils::time2str(GameUtils::getTimestamp()), "2026-12-26 08:30:15");
+    EXPECT_EQ(GameUtils::getCurrDate(), "2026-12-26");
+    EXPECT_EQ(GameUtils::getCurrTime(), "08:30:15");
+
+    GameDataManager::setClock(GameDataManager::Clock());
     int64_t before = GameUtils::getCurrMillisecond();
     EXPECT_GT(before, int64_t(1) << 32) << "milliseconds since the epoch do not fit 32 bits";
     EXPECT_LE(before / 1000 - GameUtils::getTimestamp(), 1);
@@ -298,7 +340,7 @@ TEST(GameUtilsRoad, TapsNearRoadsAreNotLostToRounding) {
         {{1203.7f, 233.1f}, {2581.3f, 671.9f}}, // oblique, far out
         {{2555.5f, 19.25f}, {1301.1f, 702.3f}}, // oblique, the other way
     };
-    srand48(99);
+    srand48(99); // the test's own taps, not the game's stream
     for (const Road& road : roads) {
         int rejected = 0;
         Vec2 along = road.b - road.a;
