@@ -202,6 +202,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         Event event(Event::Type::KEYBOARD);
         event.setCurrentTarget(node);
         handler(key, &event);
+        // A popup that handled the key keeps it from the screen under it.
+        if (event.isStopped()) break;
     }
 }
 

@@ -22,8 +22,9 @@ enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 // are skipped; invisibility does not matter here.
 //
 // Touch began: each listener in order may claim it (onTouchBegan returns true); a swallowing claimer ends the
-// round. Moves, the end and a cancel go only to the claimers that are still registered. Listeners may be added
-// or removed from inside handlers; the nodes and listeners involved stay alive until their handler returns.
+// round. For every touch phase and every key, a handler that stops the event ends its round too. Moves, the end and a
+// cancel go only to the claimers that are still registered. Listeners may be added or removed from inside handlers; the
+// nodes and listeners involved stay alive until their handler returns.
 //
 // One finger at a time: while a touch is down, touches with other ids are ignored until it ends or is cancelled
 // (so a second finger cannot press a button while the first carries a gesture).

@@ -55,7 +55,9 @@ private:
     bool m_swallowTouches = false;
 };
 
-// Every keyboard listener gets every key press and release; nothing is swallowed.
+// Keyboard listeners get every key press and release in scene-graph priority order (the node drawn last first),
+// until a handler stops the event (Event::stopPropagation): the listeners after it do not hear that press or
+// release.
 class EventListenerKeyboard : public EventListener {
 public:
     static EventListenerKeyboard* create();

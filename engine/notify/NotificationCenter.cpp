@@ -20,6 +20,8 @@ void NotificationCenter::destroyInstance() {
     g_instance = nullptr;
 }
 
+bool NotificationCenter::hasInstance() { return g_instance != nullptr; }
+
 void NotificationCenter::addObserver(const void* target, std::function<void()> handler, const std::string& name) {
     for (const auto& observer : m_observers) {
         if (observer->target == target && observer->name == name) return;

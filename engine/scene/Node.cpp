@@ -289,6 +289,13 @@ Action* Node::runAction(Action* action) {
         log("Node '%s': runAction of a null action ignored", m_name.c_str());
         return nullptr;
     }
+    // One action object has one target and one set of progress: it runs on one node at a time. Once it ends (or
+    // is stopped) it may run again, here or elsewhere.
+    if (Node* target = action->getTarget(); target && !action->isStopped()) {
+        log("Node '%s': the action is already running on node '%s'; not run again (run a new action instead)",
+            m_name.c_str(), target->m_name.c_str());
+        return nullptr;
+    }
     // A node off stage holds what it is given until it enters (its entry resumes it).
     actions().addAction(action, this, !m_running);
     return action;

@@ -154,11 +154,14 @@ public:
     virtual void onExitTransitionDidStart();
     virtual void onExit();
     bool isRunning() const { return m_running; }
-    // Stops the subtree's actions, unschedules its timers and update, removes its event listeners.
+    // Stops the subtree's actions, unschedules its timers and update, removes its event listeners and the
+    // notification observers registered with its nodes as targets.
     virtual void cleanup();
 
     // --- Actions ----------------------------------------------------------------------------------------
-    // Starts `action` on this node; it advances from the next frame on while the node runs. Returns it.
+    // Starts `action` on this node; it advances from the next frame on while the node runs. Returns it. An action
+    // that is running (on this node or another) is refused with a log and null: one action object has one target;
+    // a finished or stopped one may run again.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

@@ -23,8 +23,8 @@ public:
     virtual EventDispatcher& getEventDispatcher() = 0;
     // Design units (1280 x 720 until a view says otherwise).
     virtual Size getDesignSize() const = 0;
-    // The node's clean-up ran (or the node is being destroyed): its event listeners and notification observers
-    // are dropped. Its own timers and actions the node drops itself.
+    // The node's clean-up ran (or the node is being destroyed): its event listeners and the notification
+    // observers with it as the target are dropped. Its own timers and actions the node drops itself.
     virtual void forgetNode(const Node* node) = 0;
 
 protected:

@@ -4,6 +4,7 @@
 #include "engine/action/EaseActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/time/ActionManager.h"
 
@@ -213,4 +214,28 @@ TEST_F(ActionTest, ACallbackStoppingItsOwnActionStopsIt) {
     step(30);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, OneActionRunsOnOneNodeAtATime) {
+    Node* other = Node::create();
+    other->setName("other");
+    node->setName("first");
+    scene->addChild(other);
+    std::vector<std::string> logged;
+    auto sink = setLogSink([&](const std::string& line) { logged.push_back(line); });
+    RefPtr<Action> move = MoveBy::create(0.1f, Vec2(60, 0));
+    EXPECT_EQ(node->runAction(move.get()), move.get());
+    EXPECT_EQ(other->runAction(move.get()), nullptr) << "refused while it runs on the first";
+    EXPECT_EQ(node->runAction(move.get()), nullptr) << "and twice on the same node";
+    setLogSink(sink);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("'other'"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("already running on node 'first'"), std::string::npos) << logged[0];
+    step(6);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60.0f) << "the first node moved once, not twice as fast";
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+
+    EXPECT_EQ(other->runAction(move.get()), move.get()) << "once it has ended it may run again elsewhere";
+    step(6);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 60.0f);
 }

@@ -167,7 +167,7 @@ TEST_F(InputTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
     EXPECT_EQ(journal.lines, (Lines{"a began", "a began", "b began"}));
 }
 
-TEST_F(InputTest, EveryKeyboardListenerGetsPressAndRelease) {
+TEST_F(InputTest, KeyListenersHearKeysInPriorityOrderUntilOneStopsThem) {
     Node* layer = child(scene, "layer", 0);
     Node* popup = child(scene, "popup", 1);
     for (Node* n : {layer, popup}) {
@@ -176,8 +176,10 @@ TEST_F(InputTest, EveryKeyboardListenerGetsPressAndRelease) {
         k->onKeyPressed = [this, name](KeyCode key, Event*) {
             journal.add(name + " pressed " + std::to_string(static_cast<int>(key)));
         };
-        k->onKeyReleased = [this, name](KeyCode key, Event*) {
+        k->onKeyReleased = [this, name](KeyCode key, Event* event) {
             journal.add(name + " released " + std::to_string(static_cast<int>(key)));
+            // The popup takes Back's release for itself (closing), as a popup over a screen does.
+            if (name == "popup") event->stopPropagation();
         };
         dispatcher().addEventListenerWithSceneGraphPriority(k, n);
     }
@@ -186,7 +188,12 @@ TEST_F(InputTest, EveryKeyboardListenerGetsPressAndRelease) {
     EXPECT_EQ(journal.lines, (Lines{"popup pressed 6", "layer pressed 6"}));
     dispatcher().queueKey(KeyCode::BACK, false);
     step();
-    EXPECT_EQ(journal.lines.back(), "layer released 6");
+    EXPECT_EQ(journal.lines, (Lines{"popup pressed 6", "layer pressed 6", "popup released 6"}))
+        << "the screen under the popup does not hear the Back the popup stopped";
+    popup->removeFromParent();
+    dispatcher().queueKey(KeyCode::BACK, false);
+    step();
+    EXPECT_EQ(journal.lines.back(), "layer released 6") << "with the popup gone the screen hears it again";
     EXPECT_EQ(journal.lines.size(), 4u);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/notify/NotificationCenter.h"
+#include "engine/scene/Node.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -58,5 +59,27 @@ TEST_F(NotificationCenterTest, DestroyDropsEveryRegistration) {
     NotificationCenter::destroyInstance();
     centre().postNotification("n");
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(centre().observerCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, ANodeThatIsCleanedUpOrDestroyedLosesItsObservers) {
+    engine::Scene* scene = runEmptyScene();
+    engine::RefPtr<engine::Node> popup = engine::Node::create();
+    engine::Node* label = engine::Node::create();
+    popup->addChild(label);
+    engine::RefPtr<engine::Node> kept = engine::Node::create();
+    scene->addChild(popup.get());
+    scene->addChild(kept.get());
+    for (engine::Node* node : {popup.get(), label, kept.get()}) {
+        centre().addObserver(
+            node, [this] { calls.push_back("heard"); }, "GameBuySuccessed");
+    }
+    kept->removeFromParentAndCleanup(false); // taken off to be shown again later: it keeps them
+    popup->removeFromParent();               // a popup closing: it and its children are cleaned up
+    centre().postNotification("GameBuySuccessed");
+    EXPECT_EQ(calls, (std::vector<std::string>{"heard"})) << "only the node removed without clean-up";
+    EXPECT_EQ(centre().observerCount(), 1u);
+    kept.reset(); // destroyed: nothing points at it any more
+    step();
     EXPECT_EQ(centre().observerCount(), 0u);
 }
