@@ -213,7 +213,7 @@ void Hero::resume() {
 // --- Clips ------------------------------------------------------------------------------------------------
 
 int Hero::rollClipChoice() {
-    srand48(static_cast<long>(GameUtils::getTimestamp()));
+    GameUtils::seedRandomWithTime();
     return GameUtils::randomNum(0, 99);
 }
 

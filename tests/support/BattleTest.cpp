@@ -102,7 +102,7 @@ GameServices::Settings BattleTest::services() {
 void BattleTest::SetUp() {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    GameDataManager::setClock([] { return LoginTime{2026, 12, 26, 8, 0, 0}; });
+    GameDataManager::setClock(LoginTime{2026, 12, 26, 8, 0, 0});
     audio = engine::RecordingAudioEngine::install();
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     data->loadAllTables();
