@@ -15,7 +15,6 @@
 #include "engine/studio/Timeline.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -136,7 +135,7 @@ void LuckBoxLayer::callbackFrameEventShowReward() {
 void LuckBoxLayer::showReward() {
     if (m_isRewarded) return;
     playEffect(kOpenSound);
-    srand48(static_cast<long>(GameUtils::getTimestamp()));
+    GameUtils::seedRandomWithTime();
     m_nRewardPropID = GameUtils::randomNum(0, 3);
 
     const std::string picture = "common/common_prop_" + GameUtils::int2string(m_nRewardPropID) + ".png";

@@ -27,7 +27,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/app/Director.h"
@@ -87,7 +86,8 @@ engine::Scene* guideTipScene(int type) {
     }
 }
 
-void seedRolls() { srand48(static_cast<long>(GameUtils::getTimestamp())); }
+// The rolls of the cards and the reveal: the game's stream, reseeded with the clock's whole seconds.
+void seedRolls() { GameUtils::seedRandomWithTime(); }
 
 void show(engine::Node* node, bool visible) {
     if (node) node->setVisible(visible);

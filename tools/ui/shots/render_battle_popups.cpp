@@ -5,7 +5,9 @@
 //
 // Writes DIR/<name>_<lang>.png for every shot listed in main(). The game data is a fresh copy of the shipped
 // database in a scratch directory; the Java desktop host (--host, default the build's jar) answers that rewarded
-// videos are ready, so the video card shows. Exit code 1 with a message on any failure.
+// videos are ready, so the video card shows. The game's clock is pinned, so the cards and the luck box's prop
+// (rolled from the stream reseeded by the clock) are the same on every run. Exit code 1 with a message on any
+// failure.
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
@@ -245,6 +247,7 @@ int main(int argc, char** argv) {
         fail(usage);
         return 2;
     }
+    GameDataManager::setClock([] { return int64_t(1800000000) * 1000; });
     ShotApplication application;
     application.setCurrentLanguage(lang == "zh" ? engine::Language::CHINESE : engine::Language::ENGLISH);
     std::filesystem::create_directories(out);

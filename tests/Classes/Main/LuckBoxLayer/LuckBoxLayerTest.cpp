@@ -106,6 +106,24 @@ TEST_F(LuckBoxLayerTest, TheVideoIsAskedForOnceThenATouchOpensTheChestAndTheBoxC
     EXPECT_EQ(*below, 0) << "no touch reached the battle";
 }
 
+TEST_F(LuckBoxLayerTest, WithTheClockPinnedThePropIsTheOneTheReseededStreamPicks) {
+    for (int64_t second : {1800000000LL, 1800000003LL}) {
+        SCOPED_TRACE(second);
+        GameDataManager::setClock([second] { return second * 1000 + 900; });
+        GameUtils::seedRandom(second);
+        const int expected = GameUtils::randomNum(0, 3);
+        GameUtils::seedRandom(777); // the box must reseed itself
+        LuckBoxLayer* box = open();
+        step(kAppearFrames + 5);
+        tap(kAnywhere);
+        step(kDisappearFrames);
+        ASSERT_TRUE(box->isRewarded());
+        EXPECT_EQ(box->getRewardPropID(), expected);
+        box->removeFromParentAndCleanup(true);
+        step();
+    }
+}
+
 TEST_F(LuckBoxLayerTest, TheBackKeyClosesTheBoxOnlyAfterTheRewardAndTheOwnerHearsOnce) {
     engine::WeakRef<LuckBoxLayer> box = open();
     step(kAppearFrames + 5);

@@ -392,6 +392,31 @@ TEST_F(ResultLayerTest, TheRollPicksTheLastEntryWhoseRangeHoldsIt) {
     }
 }
 
+TEST_F(ResultLayerTest, WithTheClockPinnedTheCardIsTheOneTheReseededStreamPicks) {
+    // Map 13 keeps the shipped list of six entries; the roll is drawn from the game's stream right after it is
+    // reseeded with the clock's whole seconds, so a pinned clock fixes the card.
+    const MapBaseInfo map = manager->getMapBaseInfo(13);
+    ASSERT_EQ(map.rewards.size(), 6u);
+    for (int64_t second : {1800000000LL, 1800000001LL, 1800000007LL}) {
+        SCOPED_TRACE(second);
+        GameDataManager::setClock([second] { return second * 1000 + 250; });
+        GameUtils::seedRandom(second);
+        const int roll = GameUtils::randomNum(1, 100);
+        const MapRewardInfo expected = ResultLayer::rollReward(map.rewards, roll).reward;
+        ASSERT_TRUE(ResultLayer::isKnownReward(expected.rewardID));
+        GameUtils::seedRandom(12345); // the screen must reseed itself
+
+        ResultLayer* screen = open(13, 0, 3);
+        step(kStar3Frames);
+        tap(at(screen, "Button_RewardCard4"));
+        step(kFlipFrames);
+        EXPECT_EQ(screen->getLastReward().rewardID, expected.rewardID) << "roll " << roll;
+        EXPECT_EQ(faceFrame(screen, 4), ResultLayer::rewardFrame(expected.rewardID));
+        screen->removeFromParentAndCleanup(true);
+        step();
+    }
+}
+
 TEST_F(ResultLayerTest, AShortPoolLeavesCardsFaceDownAndARollInNoRangeGrantsNothing) {
     // Map 10: the pool holds one entry, so two of the three other cards stay face down.
     manager->setUserInfo(0, "currCoins", 0);
