@@ -325,7 +325,7 @@ void InitLayer::loadSound() {
     for (const auto& effect : kEffects)
         sound->setSoundEff(effect.id, soundFile(effect.name));
     // The menu music can start now that its file is known.
-    if (sound->isOpenMusicSwitch() && sound->getPlayingBgMusic() != 1) sound->playBgMusic(1, true);
+    sound->playMenuMusic();
 }
 
 void InitLayer::update(float) {

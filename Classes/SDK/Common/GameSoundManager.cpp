@@ -69,6 +69,13 @@ void GameSoundManager::stopBgMusic(bool release) {
 
 bool GameSoundManager::isBgMusicPlaying() { return audioEngine && audioEngine->isBackgroundMusicPlaying(); }
 
+void GameSoundManager::playMenuMusic() {
+    constexpr int kMenuMusic = 1;
+    if (!openMusicSwitch) return;
+    if (isBgMusicPlaying() && playingBgMusic == kMenuMusic) return;
+    playBgMusic(kMenuMusic, true);
+}
+
 void GameSoundManager::pauseBgMusic() {
     if (audioEngine) audioEngine->pauseBackgroundMusic();
 }

@@ -38,6 +38,10 @@ public:
     bool isBgMusicPlaying();
     // The music id last started, 0 before any and after stopBgMusic.
     int getPlayingBgMusic() const { return playingBgMusic; }
+    // The menu screens' music rule, which every menu screen follows when its entry has finished: with the music
+    // switch on, music 1 (the menus') is started looping unless music 1 is the one playing now. So the music runs
+    // on from one menu screen to the next and comes back after a battle or a stop.
+    void playMenuMusic();
     void pauseBgMusic();
     void resumeBgMusic();
     void setBgMusicVolume(float volume);

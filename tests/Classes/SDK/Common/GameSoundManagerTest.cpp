@@ -164,10 +164,7 @@ TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
     GameSoundManager* sound = GameSoundManager::getInstance();
     registerTable(sound);
     // The rule every menu screen follows when its entry has finished.
-    auto enterMenu = [&] {
-        if (sound->isOpenMusicSwitch() && (!sound->isBgMusicPlaying() || sound->getPlayingBgMusic() != 1))
-            sound->playBgMusic(1, true);
-    };
+    auto enterMenu = [&] { sound->playMenuMusic(); };
     audio->calls.clear();
     enterMenu();
     enterMenu();
@@ -179,6 +176,19 @@ TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
     EXPECT_FALSE(sound->isBgMusicPlaying());
     enterMenu();
     EXPECT_EQ(audio->calls.back(), "playBackgroundMusic Sound/HallBg.mp3 loop");
+
+    // Battle music playing: the menus bring their own back. With the switch off nothing starts.
+    sound->playBgMusic(3, true);
+    audio->calls.clear();
+    enterMenu();
+    EXPECT_EQ(audio->calls, std::vector<std::string>{"playBackgroundMusic Sound/HallBg.mp3 loop"});
+    sound->stopBgMusic(true);
+    sound->setOpenMusicSwitch(false);
+    audio->calls.clear();
+    enterMenu();
+    EXPECT_TRUE(audio->calls.empty());
+    sound->setOpenMusicSwitch(true);
+    enterMenu();
 
     sound->pauseBgMusic();
     EXPECT_FALSE(sound->isBgMusicPlaying());
