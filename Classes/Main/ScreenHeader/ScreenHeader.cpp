@@ -3,6 +3,7 @@
 #include "BaseLayer.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
+#include "Main/ShopLayer/ShopLayer.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Bridge/HostCallbacks.h"
@@ -23,26 +24,10 @@
 
 namespace {
 
-constexpr int kCoinShopSceneTag = 8;
-
 ScreenHeader::SceneFactory& coinShopFactory() {
     static ScreenHeader::SceneFactory factory;
     return factory;
 }
-
-// Stands in for the coin shop until its screen exists: a scene with the shop's tag that the Back key pops.
-class CoinShopPlaceholder : public BaseLayer {
-public:
-    void onEnterTransitionDidFinish() override {
-        BaseLayer::onEnterTransitionDidFinish();
-        addKeyboardEventListener();
-    }
-    void onExit() override {
-        BaseLayer::onExit();
-        removeKeyboardEventListener();
-    }
-    void keyback() override { engine::Director::getInstance().popScene(); }
-};
 
 template <class T> void show(T* node) {
     if (node) node->setVisible(true);
@@ -191,10 +176,7 @@ void ScreenHeader::setCoinShopFactory(SceneFactory factory) { coinShopFactory() 
 
 engine::Scene* ScreenHeader::createCoinShopScene() {
     if (coinShopFactory()) return coinShopFactory()();
-    engine::Scene* scene = engine::Scene::create();
-    scene->setTag(kCoinShopSceneTag);
-    if (auto* layer = engine::createObject<CoinShopPlaceholder>()) scene->addChild(layer);
-    return scene;
+    return ShopLayer::createScene();
 }
 
 void ScreenHeader::pushCoinShop() {

@@ -79,8 +79,8 @@ public:
     // The coin shop (scene tag 8), pushed over the running scene; it pops itself when closed.
     static void pushCoinShop();
     static engine::Scene* createCoinShopScene();
-    // Until the coin shop screen exists a placeholder scene with its tag stands in; the shop's own code (or a
-    // test) installs the real factory here.
+    // The coin shop scene is ShopLayer::createScene() unless a test installs another factory here (an empty one
+    // restores the shop).
     using SceneFactory = std::function<engine::Scene*()>;
     static void setCoinShopFactory(SceneFactory factory);
 
@@ -91,6 +91,8 @@ public:
     engine::ui::TextAtlas* getAchieveExpValue() const { return m_pAchieveExpValue; }
     engine::ui::TextAtlas* getAchieveLevelValue() const { return m_pAchieveLevelValue; }
     engine::Sprite* getAchieveIcon() const { return m_pAchieveIcon; }
+    // Whether the two coin observers are registered (between onEnter and onExit).
+    bool isObserving() const { return m_observing; }
 
     static constexpr int kPulseTag = 0x5043; // the pulse action on "ButtonBuyCoin"
 

@@ -23,7 +23,6 @@ namespace {
 constexpr int kPopupZOrder = 1000;
 constexpr unsigned char kPopupStartOpacity = 100;
 constexpr float kPopupFadeIn = 0.2f;
-constexpr int kMenuMusic = 1;
 } // namespace
 
 bool isChinese() {
@@ -36,12 +35,7 @@ void playEffect(int id) {
     if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
 }
 
-void playMenuMusic() {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (!sound->isOpenMusicSwitch()) return;
-    if (sound->isBgMusicPlaying() && sound->getPlayingBgMusic() == kMenuMusic) return;
-    sound->playBgMusic(kMenuMusic, true);
-}
+void playMenuMusic() { GameSoundManager::getInstance()->playMenuMusic(); }
 
 float percentOf(double part, double whole, float whenNoWhole) {
     if (!(whole > 0.0)) return whenNoWhole;
@@ -126,6 +120,24 @@ engine::Node* playOnceEffect(engine::Node* parent, const std::string& file, cons
         if (engine::Node* node = weak.get()) node->removeFromParentAndCleanup(true);
     });
     timeline->gotoFrameAndPlay(first, last, false);
+    return effect;
+}
+
+engine::Node* playLoopEffect(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
+                             int first, int last) {
+    if (!parent) return nullptr;
+    engine::Node* effect = engine::studio::NodeTreeLoader::createNode(file);
+    engine::studio::Timeline* timeline = effect ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
+    if (!effect || !timeline) {
+        engine::log("effect %s cannot be played: %s", file.c_str(),
+                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        return nullptr;
+    }
+    effect->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    effect->setPosition(position);
+    parent->addChild(effect, z);
+    effect->runAction(timeline);
+    timeline->gotoFrameAndPlay(first, last, true);
     return effect;
 }
 

@@ -26,7 +26,8 @@ bool isChinese();
 
 // A sound effect, when the sound switch is on.
 void playEffect(int id);
-// The menu music rule: music 1, looping, when the music switch is on and music 1 is not already playing.
+// The menu music rule (GameSoundManager::playMenuMusic): music 1, looping, when the music switch is on and music 1
+// is not already playing.
 void playMenuMusic();
 
 // part / whole x 100 within 0..100; `whenNoWhole` when whole is 0 or less (or the result is not a number).
@@ -55,6 +56,11 @@ void openPopup(engine::Node* screen, engine::Node* popup, int tag);
 // Loads an effect node tree, places it at `position` in `parent` at z-order `z`, plays frames first..last once
 // and removes it at its last frame. Null (logged) when the tree cannot be loaded.
 engine::Node* playOnceEffect(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
+                             int first, int last);
+
+// Loads an effect node tree, anchored at its middle at `position` in `parent` at z-order `z`, and plays frames
+// first..last for ever. Null (logged) when the tree cannot be loaded.
+engine::Node* playLoopEffect(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
                              int first, int last);
 
 // Tells a tap on a list cell from a scroll of its list by the cell's own travel: its position in window space at

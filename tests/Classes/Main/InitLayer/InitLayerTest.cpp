@@ -16,6 +16,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
@@ -109,7 +110,9 @@ TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfter
     EXPECT_LE(frames, 8);
     auto* home = dynamic_cast<HomeLayer*>(director().getRunningScene()->getChildren().at(0));
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->getCoinText(), std::to_string(GameDataBaseManager::getInstance()->getUserInfo().currCoins));
+    auto* coins = dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(home, "CoinCount"));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), std::to_string(GameDataBaseManager::getInstance()->getUserInfo().currCoins));
 }
 
 TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRegistersTheSounds) {

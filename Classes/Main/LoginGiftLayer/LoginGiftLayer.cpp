@@ -1,0 +1,167 @@
+#include "Main/LoginGiftLayer/LoginGiftLayer.h"
+
+#include "BaseLayer.h"
+#include "Data/GameDataBaseManager.h"
+#include "Main/LoginGiftLayer/LoginGiftItemLayer.h"
+#include "Main/ScreenHeader/ScreenSupport.h"
+#include "Main/ScreenHeader/TipToast.h"
+#include "Main/TaskLayer/TaskRules.h"
+#include "SDK/Bridge/AdsManager.h"
+#include "SDK/Bridge/AnalyticsEvents.h"
+#include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameUtils.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/NodeTreeLoader.h"
+#include "engine/ui/Text.h"
+
+using ScreenSupport::findNode;
+
+LoginGiftLayer* LoginGiftLayer::create() { return engine::createObject<LoginGiftLayer>(); }
+
+LoginGiftLayer::~LoginGiftLayer() { removeTouchEventListener(); }
+
+bool LoginGiftLayer::init() {
+    if (!engine::Layer::init()) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    return initLayer();
+}
+
+bool LoginGiftLayer::initLayer() {
+    engine::Node* root = engine::studio::NodeTreeLoader::createNode(kLayout);
+    if (!root) return false; // the loader has logged the file and node at fault
+    addChild(root);
+    m_pBoardBg = findNode<engine::Sprite>(root, "Sprite_BoardBg");
+    m_pTitleBg = findNode<engine::Sprite>(root, "Sprite_TitleBg");
+    m_pTitle = findNode<engine::ui::Text>(root, "Text_Title");
+    for (engine::Node* shown : {static_cast<engine::Node*>(m_pBoardBg), static_cast<engine::Node*>(m_pTitleBg),
+                                static_cast<engine::Node*>(m_pTitle)}) {
+        if (shown) shown->setVisible(true);
+    }
+    for (int i = 0; i < kDays; ++i) {
+        m_pDayNodes[i] = seekNodeByName(root, "Node_Day" + GameUtils::int2string(i + 1));
+        if (m_pDayNodes[i]) m_pDayNodes[i]->setVisible(false);
+    }
+    ScreenSupport::setText(m_pTitle, "STR_LOGINGIFTLAYER_TITLE");
+    if (!m_pBoardBg) GameUtils::showDebugInfo("%s: no sprite Sprite_BoardBg", kLayout);
+    return m_pBoardBg != nullptr;
+}
+
+void LoginGiftLayer::setData(int currentDay, const LoginGiftBaseInfo& day) {
+    m_currentDay = currentDay;
+    m_day = day;
+}
+
+void LoginGiftLayer::onEnter() {
+    engine::Layer::onEnter();
+    addTouchEventListener();
+    if (m_cards.empty()) buildCards();
+}
+
+void LoginGiftLayer::onExit() {
+    engine::Layer::onExit();
+    removeTouchEventListener();
+}
+
+void LoginGiftLayer::buildCards() {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    const LoginGiftInfo days = data->getLoginGiftInfo();
+    bool anyClaimable = false;
+    for (int i = 0; i < kDays; ++i) {
+        auto found = days.find(i);
+        const bool present = found != days.end();
+        const LoginGiftBaseInfo row = present ? found->second : LoginGiftBaseInfo{};
+        const LoginGiftRewardBaseInfo reward =
+            present ? data->getLoginGiftRewardBaseInfo(row.rewardID) : LoginGiftRewardBaseInfo{};
+        LoginGiftItemLayer* card = LoginGiftItemLayer::create();
+        if (!card) continue;
+        card->setIgnoreAnchorPointForPosition(false);
+        card->setAnchorPoint(engine::Vec2::ZERO);
+        if (engine::Node* anchor = m_pDayNodes[i]) {
+            engine::Node* parent = anchor->getParent();
+            engine::Vec2 world = parent ? parent->convertToWorldSpace(anchor->getPosition()) : anchor->getPosition();
+            card->setPosition(m_pBoardBg->convertToNodeSpace(world));
+        }
+        card->setCallBack(this, &LoginGiftLayer::callbackRewardSuccessed);
+        card->setData(i, m_currentDay, row, reward, present);
+        m_pBoardBg->addChild(card);
+        m_cards.push_back(card);
+        anyClaimable = anyClaimable || card->getState() == LoginGiftItemLayer::State::CLAIMABLE;
+    }
+    if (!anyClaimable) {
+        // Nothing to claim, and a claim is the popup's only way out: go away rather than trap the player.
+        GameUtils::showDebugInfo("LoginGiftLayer: no card of day %d can be claimed; the popup closes", m_currentDay);
+        runAction(engine::RemoveSelf::create());
+    }
+}
+
+bool LoginGiftLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+void LoginGiftLayer::onTouchMoved(engine::Touch*, engine::Event*) {}
+void LoginGiftLayer::onTouchEnded(engine::Touch*, engine::Event*) {}
+void LoginGiftLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
+
+void LoginGiftLayer::addTouchEventListener() { addSwallowingTouchListener(this, m_pTouchListener); }
+
+void LoginGiftLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchListener); }
+
+int LoginGiftLayer::getLoginGiftRewardType(const LoginGiftRewardBaseInfo& reward) {
+    return LoginGiftItemLayer::rewardType(reward);
+}
+
+void LoginGiftLayer::callbackRewardSuccessed(LoginGiftItemLayer* card) {
+    if (!card || m_claimed) return;
+    m_claimed = true;
+    // One claim per popup: a second card of the same day (a data slip) cannot be claimed as well.
+    for (LoginGiftItemLayer* other : m_cards) {
+        if (other != card && other->getState() == LoginGiftItemLayer::State::CLAIMABLE) other->showClaimed(false);
+    }
+    const LoginGiftRewardBaseInfo reward = card->getLoginGiftRewardBaseInfo();
+    const int type = getLoginGiftRewardType(reward);
+    engine::Size win = engine::Director::getInstance().getWinSize();
+    const engine::Vec2 tipAt(win.width / 2.0f, win.height * 2.0f / 3.0f);
+    engine::RefPtr<LoginGiftLayer> keep(this);
+    if (type == 0) {
+        showTipsLayer(kTipFailure, tipAt);
+    } else {
+        updateDataBase(type, reward);
+        if (m_callback) m_callback(this);
+        showTipsLayer(kTipSuccess, tipAt);
+    }
+    runAction(engine::Sequence::create({engine::DelayTime::create(kRemoveDelay), engine::RemoveSelf::create()}));
+}
+
+void LoginGiftLayer::updateDataBase(int type, const LoginGiftRewardBaseInfo& reward) {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    AdsManager* host = AdsManager::getInstance();
+    if (type == 1 || type == 2) {
+        const int coins = TaskRules::addSaturated(data->getUserInfo().currCoins, reward.rewardCoin);
+        data->setUserInfo(0, "currCoins", coins);
+        host->uploadRewardInfo(static_cast<float>(reward.rewardCoin), AnalyticsEvents::REWARD_LOGIN_GIFT);
+        // Points only below the top level, and at most one level per gift.
+        if (type == 2) TaskRules::addAchievePoint(reward.rewardExp, AchieveRise::OneLevel);
+        return;
+    }
+    if (type != 3 && type != 4) return;
+    const int amounts[4] = {reward.rewardProp1, reward.rewardProp2, type == 4 ? reward.rewardProp3 : 0,
+                            type == 4 ? reward.rewardProp4 : 0};
+    const PropInfo props = data->getPropInfo();
+    for (int i = 0; i < props.count && i < PropInfo::kCapacity; ++i) {
+        const PropBaseInfo& prop = props.items[i];
+        if (prop.propID < 0 || prop.propID > 3 || amounts[prop.propID] <= 0) continue;
+        const int amount = amounts[prop.propID];
+        data->setPropBaseInfo(prop.propID, "currCount", TaskRules::addSaturated(prop.currCount, amount));
+        const PropBaseInfo stored = data->getPropBaseInfo(prop.propID);
+        host->uploadRewardInfo(prop.propID, amount, static_cast<float>(stored.salePrice),
+                               AnalyticsEvents::REWARD_LOGIN_GIFT);
+    }
+}
+
+void LoginGiftLayer::showTipsLayer(int code, const engine::Vec2& position) {
+    const char* key = code == kTipSuccess ? "STR_LOGINGIFT_SUCCESS" : code == kTipFailure ? "STR_LOGINGIFT_FAILURE" : nullptr;
+    if (!key) return;
+    TipToast::show(this, GameConfigManager::getInstance()->getStr(key), position, TipToast::Style::EASED);
+}

@@ -1,0 +1,80 @@
+// The pre-battle loading scene: the tips in turn, the caption's dots, the music stopped, the battle 3.5 s after
+// entering and nothing a player does in between.
+#include "Main/LoadingLayer/LoadingLayer.h"
+
+#include "Classes/Main/MenuTestSupport.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+
+using menu_test::MenuTest;
+
+namespace {
+class LoadingLayerTest : public MenuTest {};
+} // namespace
+
+TEST_F(LoadingLayerTest, SuccessiveLoadsShowTheFiveTipsInTurnThenTheFirstAgain) {
+    std::vector<std::string> shownTips;
+    for (int load = 0; load < 6; ++load) {
+        show(LoadingLayer::createScene());
+        shownTips.push_back(node<engine::ui::Text>("Text_Tips")->getString());
+        director().reset();
+    }
+    const std::vector<std::string> expected = {text("STR_LOADSCENE_LOADINGTIPS1"), text("STR_LOADSCENE_LOADINGTIPS2"),
+                                               text("STR_LOADSCENE_LOADINGTIPS3"), text("STR_LOADSCENE_LOADINGTIPS4"),
+                                               text("STR_LOADSCENE_LOADINGTIPS5"), text("STR_LOADSCENE_LOADINGTIPS1")};
+    EXPECT_EQ(shownTips, expected);
+    for (const std::string& tip : shownTips)
+        EXPECT_FALSE(tip.empty());
+}
+
+TEST_F(LoadingLayerTest, ATipNarrowerThanItsBandStandsInTheMiddleAWiderOneStartsLeft) {
+    // The shipped tips: the first fits the band on one line, the second does not.
+    for (int load = 0; load < 2; ++load) {
+        show(LoadingLayer::createScene());
+        auto* tip = node<engine::ui::Text>("Text_Tips");
+        auto* band = node<engine::ui::ImageView>("Image_TipsBg");
+        const bool narrow = LoadingLayer::renderedWidth(tip) < band->getContentSize().width;
+        EXPECT_EQ(narrow, load == 0) << tip->getString();
+        EXPECT_EQ(tip->getTextHorizontalAlignment(), narrow ? engine::TextHAlignment::CENTER : engine::TextHAlignment::LEFT);
+        EXPECT_EQ(tip->getTextVerticalAlignment(), engine::TextVAlignment::CENTER);
+        director().reset();
+    }
+}
+
+TEST_F(LoadingLayerTest, TheBattleComesThreeAndAHalfSecondsAfterEntryWhateverThePlayerDoes) {
+    GameSoundManager::getInstance()->playBgMusic(1, true);
+    data()->setUserInfo(0, "currMapID", 0);
+    hostCalls();
+    show(LoadingLayer::createScene()); // the frame in which it enters
+    EXPECT_EQ(GameSoundManager::getInstance()->getPlayingBgMusic(), 0) << "stopped, whatever the switch";
+    EXPECT_TRUE(has(audio->calls, "stopBackgroundMusic release"));
+    auto* caption = node<engine::ui::Text>("TextTips");
+    EXPECT_EQ(caption->getString(), text("STR_LOADSCENE_LOADING"));
+    // Frames after the entry: the caption's texts, a tap and the Back key on the way.
+    std::vector<std::string> captions(1, caption->getString());
+    int frames = 0;
+    while (sceneTag() == LoadingLayer::kSceneTag && frames < 400) {
+        ++frames;
+        if (frames == 60) {
+            tap({640, 360});
+        } else if (frames == 100) {
+            pressBack();
+        } else {
+            step();
+        }
+        if (sceneTag() == LoadingLayer::kSceneTag) captions.push_back(caption->getString());
+    }
+    // 3.5 s at 60 frames a second.
+    EXPECT_EQ(frames, 210);
+    EXPECT_EQ(sceneTag(), -1) << "the battle, a scene without a tag";
+    // The caption steps at 0, 0.5, 1, 1.5, 2 and 2.5 s after the entry and keeps its last text.
+    const std::pair<int, const char*> steps[] = {{1, "Loading ."},   {29, "Loading ."},  {30, "Loading .."},
+                                                 {60, "Loading ..."}, {90, "Loading ."}, {120, "Loading .."},
+                                                 {150, "Loading ..."}, {209, "Loading ..."}};
+    for (const auto& [frame, expected] : steps)
+        EXPECT_EQ(captions.at(frame), expected) << "frame " << frame;
+    const std::vector<std::string> calls = hostCalls();
+    EXPECT_TRUE(has(calls, "setLevel -1"));
+    EXPECT_TRUE(has(calls, "hideNativeAd"));
+    EXPECT_TRUE(has(calls, "hideBanner"));
+}
