@@ -250,3 +250,44 @@ TEST_F(ExecutableTest, BattleBuildsTheMapsBattleAndDumpShowsItsState) {
     EXPECT_NE(dump.find("\"map\": 5"), std::string::npos);
     EXPECT_NE(dump.find("{\"id\": 2, \"side\": 1, "), std::string::npos) << dump.substr(dump.find("\"battle\""));
 }
+
+TEST_F(ExecutableTest, FromAnEmptyDataDirectoryThroughTheMapSelectionIntoTheFirstBattle) {
+    const std::string script = writeScript("campaign.txt", R"(# start-up, then the home hub's first visit
+frames 2
+expect scene 1
+frames 160
+expect scene 2
+# the coin shop is pushed over home and popped back to it
+tap ButtonBuyCoin
+frames 2
+expect scene 8
+back
+frames 2
+expect scene 2
+# back on the home screen the day's gift is offered: claim it; it closes 2.5 s later
+frames 20
+tap Button_Item
+frames 160
+tap ButtonBattle
+frames 2
+expect scene 4
+# Back from the map selection goes home, and the battle button leads there again
+back
+frames 2
+expect scene 2
+frames 20
+tap ButtonBattle
+frames 2
+expect scene 4
+frames 20
+# the first map card: the loading scene, then the battle of map 0
+tap ViewItem
+frames 2
+expect scene 11
+frames 215
+expect scene -1
+expect visible MapLayer
+)");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
