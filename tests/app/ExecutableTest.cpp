@@ -252,42 +252,46 @@ TEST_F(ExecutableTest, BattleBuildsTheMapsBattleAndDumpShowsItsState) {
 }
 
 TEST_F(ExecutableTest, FromAnEmptyDataDirectoryThroughTheMapSelectionIntoTheFirstBattle) {
-    const std::string script = writeScript("campaign.txt", R"(# start-up, then the home hub's first visit
-frames 2
+    // The first run: the start-up screen, the home hub's guide to the battle button, the map selection's guide
+    // to the first map, the loading scene and the battle of map 0.
+    const std::string first = writeScript("first.txt", R"(frames 2
 expect scene 1
 frames 160
 expect scene 2
-# the coin shop is pushed over home and popped back to it
+expect visible yindao_hand
+frames 180
+tap ButtonBattle
+frames 120
+expect scene 4
+frames 180
+tap ViewItem
+frames 120
+expect scene 11
+frames 215
+expect scene -1
+expect visible MapLayer
+)");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + first + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The next run on the same data: no guide, the day's gift, the coin shop and back, the map selection and back.
+    const std::string next = writeScript("next.txt", R"(frames 180
+expect scene 2
+expect visible Button_Item
+tap Button_Item
+frames 160
 tap ButtonBuyCoin
 frames 2
 expect scene 8
 back
 frames 2
 expect scene 2
-# back on the home screen the day's gift is offered: claim it; it closes 2.5 s later
-frames 20
-tap Button_Item
-frames 160
 tap ButtonBattle
 frames 2
 expect scene 4
-# Back from the map selection goes home, and the battle button leads there again
 back
 frames 2
 expect scene 2
-frames 20
-tap ButtonBattle
-frames 2
-expect scene 4
-frames 20
-# the first map card: the loading scene, then the battle of map 0
-tap ViewItem
-frames 2
-expect scene 11
-frames 215
-expect scene -1
-expect visible MapLayer
 )");
-    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --script '" + script + "'");
+    r = run("--headless --data-dir '" + dataDir() + "' --script '" + next + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }

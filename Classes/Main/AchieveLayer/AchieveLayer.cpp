@@ -157,9 +157,9 @@ void AchieveLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         engine::Rect box = m_pBoardBg->getBoundingBox();
         engine::Node* parent = m_pBoardBg->getParent();
         engine::Vec2 low = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
-        engine::Vec2 high = parent ? parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width,
-                                                                                            box.size.height))
-                                   : box.origin + engine::Vec2(box.size.width, box.size.height);
+        engine::Vec2 high =
+            parent ? parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height))
+                   : box.origin + engine::Vec2(box.size.width, box.size.height);
         engine::Rect onWindow(low.x, low.y, high.x - low.x, high.y - low.y);
         if (onWindow.containsPoint(touch->getLocation())) return;
     }

@@ -2,6 +2,7 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/AchieveLayer/AchieveLayer.h"
+#include "Main/GuideLayer/GuideLayer.h"
 #include "Main/HeroLayer/HeroLayer.h"
 #include "Main/LoginGiftLayer/LoginGiftLayer.h"
 #include "Main/MapLayer/MapLayer.h"
@@ -28,12 +29,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
-// The tutorial overlay; without it the first visit goes on as a later one.
-#if __has_include("Main/GuideLayer/GuideLayer.h")
-#include "Main/GuideLayer/GuideLayer.h"
-#define OSTROVEL_HAS_GUIDE_LAYER 1
-#endif
-
 using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -44,8 +39,6 @@ constexpr int kPopupZOrder = 1000;
 constexpr int kDecorationZOrder = 500;
 constexpr float kTitleY = 21.0f;
 constexpr float kMainTitleScale = 1.053f;
-constexpr int kBattleGuideType = 0;
-constexpr int kBattleButtonRect = 0;
 constexpr const char* kBattleGuideFlag = "isFinishClickBattleGuide";
 constexpr const char* kUploadAchieveLevelFlag = "isUploadAchieveLevel";
 
@@ -61,17 +54,6 @@ engine::Action* pulse() {
         engine::Sequence::create({engine::DelayTime::create(3.0f), engine::Repeat::create(throb, 3)}));
 }
 
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
-// A node's bounding box in window coordinates.
-engine::Rect windowBox(engine::Node* node) {
-    engine::Rect box = node->getBoundingBox();
-    engine::Node* parent = node->getParent();
-    if (!parent) return box;
-    engine::Vec2 low = parent->convertToWorldSpace(box.origin);
-    engine::Vec2 high = parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-}
-#endif
 } // namespace
 
 engine::Scene* HomeLayer::createScene() {
@@ -211,30 +193,25 @@ void HomeLayer::onEnterTransitionDidFinish() {
 }
 
 bool HomeLayer::startBattleGuide() {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
     if (m_pGuideLayer) return true;
-    if (!m_pButtonBattle) return false;
-    const engine::Rect target = windowBox(m_pButtonBattle);
-    if (target.size.width <= 0.0f || target.size.height <= 0.0f) return false;
+    // No battle button to lead to: no guide, and the flag stays unset.
+    const engine::Rect target = GuideLayer::toWindowRect(m_pButtonBattle);
+    if (!m_pButtonBattle || target.size.width <= 0.0f || target.size.height <= 0.0f) return false;
     GuideLayer* guide = GuideLayer::create();
-    if (!guide) return false;
-    // Counted as shown from its start: a player who leaves during it never sees it again.
-    GameDataManager::getInstance()->setBoolForKey(kBattleGuideFlag, true);
+    if (!guide) return false; // the screen stays as it is, fully working
     guide->setAnchorPoint(engine::Vec2::ZERO);
     guide->setPosition(engine::Vec2::ZERO);
+    guide->setGuideType(GuideLayer::BATTLE_GUIDE);
+    guide->setStencilRect(GuideLayer::RECT_BATTLE_BUTTON, target, 0);
     guide->setCallBack01(this, &HomeLayer::callbackBattleGuideEnd);
-    guide->setGuideType(kBattleGuideType);
-    guide->setStencilRect(kBattleButtonRect, target, 0);
     addChild(guide);
-    m_pGuideLayer = guide;
-    setButtonsTouchEnabled(false); // the offer-wall button keeps its touch
+    m_pGuideLayer = engine::WeakRef<GuideLayer>(guide);
+    // Only now that it is shown: the buttons off (the offer wall keeps its touch) and the guide counted as shown
+    // from its start, so a player who leaves during it never sees it again.
+    setButtonsTouchEnabled(false);
+    GameDataManager::getInstance()->setBoolForKey(kBattleGuideFlag, true);
     AdsManager::getInstance()->hideBanner();
     return true;
-#else
-    // No tutorial overlay in this game: the first visit goes on without one and counts as the guide's.
-    GameDataManager::getInstance()->setBoolForKey(kBattleGuideFlag, true);
-    return false;
-#endif
 }
 
 void HomeLayer::setButtonsTouchEnabled(bool enabled) {
@@ -245,18 +222,14 @@ void HomeLayer::setButtonsTouchEnabled(bool enabled) {
     }
 }
 
-void HomeLayer::callbackBattleGuideEnd(GuideLayer* guide) {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
-    if (!m_pGuideLayer || m_pGuideLayer->getGuideType() != kBattleGuideType) return;
-    engine::RefPtr<GuideLayer> keep(m_pGuideLayer);
-    m_pGuideLayer->stopAllActions();
-    m_pGuideLayer->removeFromParentAndCleanup(true);
-    m_pGuideLayer = nullptr;
+void HomeLayer::callbackBattleGuideEnd(GuideLayer*) {
+    GuideLayer* guide = m_pGuideLayer.get();
+    if (!guide || guide->getGuideType() != GuideLayer::BATTLE_GUIDE) return;
+    guide->stopAllActions();
+    guide->removeFromParentAndCleanup(true); // it lives on until this callback returns
+    m_pGuideLayer = engine::WeakRef<GuideLayer>();
     // The guided tap stands for a tap on the battle button; the switched-off buttons stay off.
     onTouchButtonBattle(this, static_cast<int>(TouchType::ENDED));
-#else
-    (void)guide;
-#endif
 }
 
 void HomeLayer::onExit() {
@@ -276,9 +249,7 @@ void HomeLayer::onKeyPressed(engine::KeyCode key, engine::Event* event) { BaseLa
 void HomeLayer::onKeyReleased(engine::KeyCode key, engine::Event* event) { BaseLayer::onKeyReleased(key, event); }
 
 void HomeLayer::keyback() {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
-    if (m_pGuideLayer && m_pGuideLayer->getGuideType() == kBattleGuideType) return;
-#endif
+    if (GuideLayer* guide = m_pGuideLayer.get(); guide && guide->getGuideType() == GuideLayer::BATTLE_GUIDE) return;
     if (getChildByTag(LoginGiftLayer::kPopupTag)) return;
     if (getChildByTag(SetLayer::kPopupTag)) {
         SetLayer::storeSwitches();

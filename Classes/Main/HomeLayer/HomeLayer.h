@@ -89,7 +89,7 @@ public:
     void addEffect();
 
     ScreenHeader& getHeader() { return m_header; }
-    GuideLayer* getGuideLayer() const { return m_pGuideLayer; }
+    GuideLayer* getGuideLayer() const { return m_pGuideLayer.get(); }
 
     static constexpr const char* kLayout = "HomeScene.csb";
     static constexpr const char* kSheet = "HomeLayer/homelayer.plist";
@@ -103,8 +103,7 @@ private:
     void updateOfferWall();
     void uploadAchieveLevel();
     // Starts the battle-button overlay; false (nothing switched off, nothing stored) when it cannot be shown:
-    // a missing battle button or an overlay that cannot be made. A game without the overlay goes on without
-    // one and stores the guide as shown.
+    // a missing battle button or an overlay that cannot be made.
     bool startBattleGuide();
     void setButtonsTouchEnabled(bool enabled);
     void openPopup(engine::Node* popup, int tag);
@@ -112,7 +111,7 @@ private:
     // Replaces the running scene (guarded against a null scene).
     static void goTo(engine::Scene* scene);
 
-    GuideLayer* m_pGuideLayer = nullptr; // the battle-button overlay while it is shown (a child)
+    engine::WeakRef<GuideLayer> m_pGuideLayer; // the battle-button overlay while it is shown (a child)
     std::array<engine::Node*, REDTIP_COUNT> m_pRedTipAnims{};
     engine::ui::ImageView* m_pMaskBg = nullptr;
     engine::Sprite* m_pBg = nullptr;

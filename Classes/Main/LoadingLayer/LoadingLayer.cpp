@@ -21,7 +21,9 @@ namespace {
 // Which of the five tips the next loading scene shows; one counter for the whole process.
 int g_tipCounter = 0;
 
-template <class T> T* bind(engine::Node* root, const char* name) { return dynamic_cast<T*>(seekNodeByName(root, name)); }
+template <class T> T* bind(engine::Node* root, const char* name) {
+    return dynamic_cast<T*>(seekNodeByName(root, name));
+}
 
 } // namespace
 
@@ -73,8 +75,8 @@ void LoadingLayer::initLayer() {
     if (m_pTips) {
         g_tipCounter %= kTipCount;
         m_pTips->setFontName(GameUtils::getFontName());
-        m_pTips->setString(
-            GameConfigManager::getInstance()->getStr("STR_LOADSCENE_LOADINGTIPS" + GameUtils::int2string(g_tipCounter + 1)));
+        m_pTips->setString(GameConfigManager::getInstance()->getStr("STR_LOADSCENE_LOADINGTIPS" +
+                                                                    GameUtils::int2string(g_tipCounter + 1)));
         // A tip narrower than its background stands in its middle; a wider one starts at the left and wraps.
         const float room = m_pTipsBg ? m_pTipsBg->getContentSize().width : 0.0f;
         m_pTips->setTextHorizontalAlignment(renderedWidth(m_pTips) < room ? engine::TextHAlignment::CENTER
@@ -99,10 +101,10 @@ void LoadingLayer::onEnter() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     if (m_pCaption) {
         m_pCaption->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-        m_pCaption->runAction(engine::Repeat::create(
-            engine::Sequence::create({engine::CallFunc::create([this] { showNextCaption(); }),
-                                      engine::DelayTime::create(kCaptionStep)}),
-            kCaptionSteps));
+        m_pCaption->runAction(
+            engine::Repeat::create(engine::Sequence::create({engine::CallFunc::create([this] { showNextCaption(); }),
+                                                             engine::DelayTime::create(kCaptionStep)}),
+                                   kCaptionSteps));
     }
     scheduleOnce([this](float dt) { update(dt); }, kHandOverDelay, "handOver");
 }

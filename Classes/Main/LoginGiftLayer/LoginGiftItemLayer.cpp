@@ -65,8 +65,9 @@ bool LoginGiftItemLayer::initLayer() {
         m_pButtonItem->setTouchEnabled(true);
     }
     for (engine::Node* hidden :
-         {m_pNodeReward1, static_cast<engine::Node*>(m_pSpriteRewardCoin1), static_cast<engine::Node*>(m_pRewardCoinNum1),
-          m_pNodeReward2, static_cast<engine::Node*>(m_pSpriteRewardCoin2), static_cast<engine::Node*>(m_pRewardCoinNum2),
+         {m_pNodeReward1, static_cast<engine::Node*>(m_pSpriteRewardCoin1),
+          static_cast<engine::Node*>(m_pRewardCoinNum1), m_pNodeReward2,
+          static_cast<engine::Node*>(m_pSpriteRewardCoin2), static_cast<engine::Node*>(m_pRewardCoinNum2),
           static_cast<engine::Node*>(m_pSpriteRewardExp2), static_cast<engine::Node*>(m_pRewardExpNum2),
           static_cast<engine::Node*>(m_pSpriteReward3), static_cast<engine::Node*>(m_pSpriteReward4),
           static_cast<engine::Node*>(m_pSpriteRewardMask), static_cast<engine::Node*>(m_pSpriteRewardFinish),
@@ -160,7 +161,8 @@ void LoginGiftItemLayer::showState() {
     setShown(m_pSpriteRewardMask, false);
     setShown(m_pSpriteRewardFinish, false);
     if (m_pNodeEffect && !m_pNodeEffect->getChildByName("Border")) {
-        if (engine::Node* border = ScreenSupport::playLoopEffect(m_pNodeEffect, kBorderEffect, engine::Vec2::ZERO, 0, 0, 30))
+        if (engine::Node* border =
+                ScreenSupport::playLoopEffect(m_pNodeEffect, kBorderEffect, engine::Vec2::ZERO, 0, 0, 30))
             border->setName("Border");
         m_pNodeEffect->setVisible(true);
     }

@@ -161,7 +161,9 @@ void LoginGiftLayer::updateDataBase(int type, const LoginGiftRewardBaseInfo& rew
 }
 
 void LoginGiftLayer::showTipsLayer(int code, const engine::Vec2& position) {
-    const char* key = code == kTipSuccess ? "STR_LOGINGIFT_SUCCESS" : code == kTipFailure ? "STR_LOGINGIFT_FAILURE" : nullptr;
+    const char* key = code == kTipSuccess   ? "STR_LOGINGIFT_SUCCESS"
+                      : code == kTipFailure ? "STR_LOGINGIFT_FAILURE"
+                                            : nullptr;
     if (!key) return;
     TipToast::show(this, GameConfigManager::getInstance()->getStr(key), position, TipToast::Style::EASED);
 }

@@ -1,6 +1,7 @@
 #include "Main/MapLayer/MapLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Main/GuideLayer/GuideLayer.h"
 #include "Main/LoadingLayer/LoadingLayer.h"
 #include "Main/MapLayer/MapViewItemLayer.h"
 #include "Main/MapLayer/MapViewLayer.h"
@@ -21,19 +22,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 
-// The tutorial overlay; without it the first visit goes on as a later one.
-#if __has_include("Main/GuideLayer/GuideLayer.h")
-#include "Main/GuideLayer/GuideLayer.h"
-#define OSTROVEL_HAS_GUIDE_LAYER 1
-#endif
-
 using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 namespace {
 constexpr int kClickSound = 100;
-constexpr int kMapItemGuideType = 1;
-constexpr int kFirstMapCardRect = 1;
 constexpr int kMapsPerModule = 15;
 
 bool isEnded(int type) { return type == static_cast<int>(TouchType::ENDED); }
@@ -53,7 +46,8 @@ MapLayer::~MapLayer() = default;
 void MapLayer::loadSheets() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
     // The header's pictures come from the common sheet.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet, ProgressLayer::kCommonTexture);
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
+                                                                    ProgressLayer::kCommonTexture);
 }
 
 bool MapLayer::init() {
@@ -169,55 +163,42 @@ void MapLayer::onEnterTransitionDidFinish() {
 }
 
 bool MapLayer::startMapItemGuide() {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
     if (m_pGuideLayer) return true;
+    // The first card's place ("Tower1" of page 0) in window coordinates; without it no guide and no flag.
     auto first = m_pages.find(0);
     engine::Sprite* tower = first != m_pages.end() ? first->second->getTower(0) : nullptr;
-    if (!tower || !tower->getParent()) return false; // no target: no guide, and the flag stays unset
-    // The first card's place in window coordinates.
-    engine::Rect box = tower->getBoundingBox();
-    engine::Vec2 low = tower->getParent()->convertToWorldSpace(box.origin);
-    engine::Rect target(low, box.size);
-    if (target.size.width <= 0.0f || target.size.height <= 0.0f) return false;
+    const engine::Rect target = GuideLayer::toWindowRect(tower);
+    if (!tower || target.size.width <= 0.0f || target.size.height <= 0.0f) return false;
     GuideLayer* guide = GuideLayer::create();
-    if (!guide) return false;
-    GameDataManager::getInstance()->setBoolForKey(kGuideFlag, true);
+    if (!guide) return false; // the screen stays as it is, fully working
     guide->setAnchorPoint(engine::Vec2::ZERO);
     guide->setPosition(engine::Vec2::ZERO);
+    guide->setGuideType(GuideLayer::MAP_ITEM_GUIDE);
+    guide->setStencilRect(GuideLayer::RECT_MAP_ITEM, target, 0);
     guide->setCallBack02(this, &MapLayer::callbacMapItemGuideEnd);
-    guide->setGuideType(kMapItemGuideType);
-    guide->setStencilRect(kFirstMapCardRect, target, 0);
     addChild(guide);
-    m_pGuideLayer = guide;
-    for (engine::ui::Widget* widget : {static_cast<engine::ui::Widget*>(m_header.getButtonAchieveIconBg()),
-                                       static_cast<engine::ui::Widget*>(m_header.getButtonBuyCoin()),
-                                       static_cast<engine::ui::Widget*>(m_pButtonReturn),
-                                       static_cast<engine::ui::Widget*>(m_pButtonSet),
-                                       static_cast<engine::ui::Widget*>(m_pScrollView)}) {
+    m_pGuideLayer = engine::WeakRef<GuideLayer>(guide);
+    for (engine::ui::Widget* widget :
+         {static_cast<engine::ui::Widget*>(m_header.getButtonAchieveIconBg()),
+          static_cast<engine::ui::Widget*>(m_header.getButtonBuyCoin()),
+          static_cast<engine::ui::Widget*>(m_pButtonReturn), static_cast<engine::ui::Widget*>(m_pButtonSet),
+          static_cast<engine::ui::Widget*>(m_pScrollView)}) {
         if (widget) widget->setTouchEnabled(false);
     }
+    GameDataManager::getInstance()->setBoolForKey(kGuideFlag, true);
     AdsManager::getInstance()->hideBanner();
     return true;
-#else
-    // No tutorial overlay in this game: the first visit goes on without one and counts as the guide's.
-    GameDataManager::getInstance()->setBoolForKey(kGuideFlag, true);
-    return false;
-#endif
 }
 
-void MapLayer::callbacMapItemGuideEnd(GuideLayer* guide) {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
-    if (!m_pGuideLayer || m_pGuideLayer->getGuideType() != kMapItemGuideType) return;
-    engine::RefPtr<GuideLayer> keep(m_pGuideLayer);
-    m_pGuideLayer->stopAllActions();
-    m_pGuideLayer->removeFromParentAndCleanup(true);
-    m_pGuideLayer = nullptr;
+void MapLayer::callbacMapItemGuideEnd(GuideLayer*) {
+    GuideLayer* guide = m_pGuideLayer.get();
+    if (!guide || guide->getGuideType() != GuideLayer::MAP_ITEM_GUIDE) return;
+    guide->stopAllActions();
+    guide->removeFromParentAndCleanup(true); // it lives on until this callback returns
+    m_pGuideLayer = engine::WeakRef<GuideLayer>();
     // The first battle is always map 0.
     GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", 0);
     goToLoading();
-#else
-    (void)guide;
-#endif
 }
 
 void MapLayer::onExit() {
@@ -235,9 +216,7 @@ void MapLayer::onKeyPressed(engine::KeyCode key, engine::Event* event) { BaseLay
 void MapLayer::onKeyReleased(engine::KeyCode key, engine::Event* event) { BaseLayer::onKeyReleased(key, event); }
 
 void MapLayer::keyback() {
-#ifdef OSTROVEL_HAS_GUIDE_LAYER
-    if (m_pGuideLayer && m_pGuideLayer->getGuideType() == kMapItemGuideType) return;
-#endif
+    if (GuideLayer* guide = m_pGuideLayer.get(); guide && guide->getGuideType() == GuideLayer::MAP_ITEM_GUIDE) return;
     if (getChildByTag(SetLayer::kPopupTag)) {
         SetLayer::storeSwitches();
         ScreenSupport::removePopup(this, SetLayer::kPopupTag);

@@ -65,7 +65,7 @@ public:
     engine::ui::ScrollView* getScrollView() const { return m_pScrollView; }
     float getInitialOffset() const { return m_fOffset; }
     ScreenHeader& getHeader() { return m_header; }
-    GuideLayer* getGuideLayer() const { return m_pGuideLayer; }
+    GuideLayer* getGuideLayer() const { return m_pGuideLayer.get(); }
 
     static constexpr const char* kLayout = "MapScene.csb";
     static constexpr const char* kGuideFlag = "isFinishClickMapItemGuide";
@@ -76,7 +76,7 @@ private:
     static void goToLoading();
 
     std::map<int, MapViewLayer*> m_pages;
-    GuideLayer* m_pGuideLayer = nullptr;
+    engine::WeakRef<GuideLayer> m_pGuideLayer; // the map-item overlay while it is shown (a child)
     engine::ui::ImageView* m_pMaskBg = nullptr;
     engine::ui::ScrollView* m_pScrollView = nullptr;
     engine::ui::Button* m_pButtonReturn = nullptr;

@@ -54,8 +54,8 @@ void MapViewLayer::addMapViewItemLayer(int position, const MapBaseInfo& row) {
     card->setAnchorPoint(tower->getAnchorPoint());
     // The position node's place in the page picture's space.
     engine::Node* parent = tower->getParent();
-    engine::Vec2 at = parent ? m_pBg->convertToNodeSpace(parent->convertToWorldSpace(tower->getPosition()))
-                             : tower->getPosition();
+    engine::Vec2 at =
+        parent ? m_pBg->convertToNodeSpace(parent->convertToWorldSpace(tower->getPosition())) : tower->getPosition();
     card->setPosition(at);
     card->setCallBack(this, &MapViewLayer::callbackViewItemClicked);
     card->setID(row.mapID);

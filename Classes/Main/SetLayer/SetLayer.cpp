@@ -117,9 +117,8 @@ void SetLayer::showSwitch(engine::Sprite* track, engine::ui::Button* knob, bool 
         return;
     }
     engine::WeakRef<engine::ui::Button> weak(knob);
-    knob->runAction(engine::Sequence::create({engine::MoveTo::create(kKnobSlide, target), engine::CallFunc::create([weak] {
-                                                  setKnobUsable(weak.get(), true);
-                                              })}));
+    knob->runAction(engine::Sequence::create({engine::MoveTo::create(kKnobSlide, target),
+                                              engine::CallFunc::create([weak] { setKnobUsable(weak.get(), true); })}));
 }
 
 void SetLayer::initMusicSwitch() {

@@ -39,7 +39,8 @@ ShopLayer* ShopLayer::create() { return engine::createObject<ShopLayer>(); }
 void ShopLayer::loadSheets() {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     // The header's pictures come from the common sheet.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet, ProgressLayer::kCommonTexture);
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
+                                                                    ProgressLayer::kCommonTexture);
 }
 
 bool ShopLayer::init() {
@@ -72,11 +73,10 @@ void ShopLayer::initLayer() {
         slot.pDollarSign = findNode<engine::Sprite>(root, slotName("ItemDollarSign", i));
         slot.pPrice = findNode<engine::ui::TextAtlas>(root, slotName("ItemCoinPrice", i));
         slot.pRewardFlag = findNode<engine::Sprite>(root, slotName("ItemRewardFlag", i));
-        for (engine::Node* shown : {static_cast<engine::Node*>(slot.pItemBg), static_cast<engine::Node*>(slot.pCoinIcon),
-                                    static_cast<engine::Node*>(slot.pCoinCountBg),
-                                    static_cast<engine::Node*>(slot.pCoinCount),
-                                    static_cast<engine::Node*>(slot.pDollarSign),
-                                    static_cast<engine::Node*>(slot.pPrice)}) {
+        for (engine::Node* shown :
+             {static_cast<engine::Node*>(slot.pItemBg), static_cast<engine::Node*>(slot.pCoinIcon),
+              static_cast<engine::Node*>(slot.pCoinCountBg), static_cast<engine::Node*>(slot.pCoinCount),
+              static_cast<engine::Node*>(slot.pDollarSign), static_cast<engine::Node*>(slot.pPrice)}) {
             setShown(shown, true);
         }
         // The flag follows the slot, not the data.

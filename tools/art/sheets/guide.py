@@ -32,8 +32,8 @@ STOP = 64
 # button), a map card, a battle tower (the tower pictures and the maps' tower boxes), one star of a tower's
 # star badge, a reward card of the result screen.
 STENCIL_SIZES = {
-    "battlecity": (300, 96),
-    "mapitem": (120, 120),
+    "battlecity": (300, 236),  # the home hub's battle tile
+    "mapitem": (96, 96),       # a round map card of the map selection
     "tower": (80, 100),
     "star": (32, 32),
     "card": (180, 240),
@@ -224,7 +224,7 @@ def stencil(kind):
         a.rrect((0, 0, w, h), 4, P.WHITE, shade=0)
         a.poly(pts, P.GOLD, shade=0)
     else:
-        radius = {"battlecity": 24, "mapitem": 26, "tower": 12, "card": 18}[kind]
+        radius = {"battlecity": 24, "mapitem": 48, "tower": 12, "card": 18}[kind]
         a.rrect((1, 1, w - 1, h - 1), radius, P.WHITE, shade=0)
     return a.finish()
 

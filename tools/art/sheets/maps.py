@@ -145,9 +145,10 @@ def hero_head(size=64):
 
 
 def marker():
-    """The hidden place of a card (a small dot, never shown)."""
-    a = Art(12, 12)
-    a.circle(6, 6, 5, P.GOLD, shade=0)
+    """The hidden place of a card, as large as the card: its box is where the card stands (the first-visit
+    guide's highlight takes it). Never shown."""
+    a = Art(CARD, CARD)
+    a.circle(CARD / 2, CARD / 2, CARD * 0.42, P.alpha(P.GOLD, 90), shade=0)
     return a.finish()
 
 

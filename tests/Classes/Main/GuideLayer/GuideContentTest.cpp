@@ -118,8 +118,8 @@ TEST_F(GuideContentTest, PointerTreesHoldTheirFrameRangesAndStencilPicturesTheir
         EXPECT_GE(timeline->getLastFrame(), last) << file;
     }
     const std::pair<const char*, engine::Size> stencils[] = {
-        {"GuideLayer/guidelayer_battlecity.png", {300, 96}}, {"GuideLayer/guidelayer_mapitem.png", {120, 120}},
-        {"GuideLayer/guidelayer_tower.png", {80, 100}},      {"GuideLayer/guidelayer_star.png", {32, 32}},
+        {"GuideLayer/guidelayer_battlecity.png", {300, 236}}, {"GuideLayer/guidelayer_mapitem.png", {96, 96}},
+        {"GuideLayer/guidelayer_tower.png", {80, 100}},       {"GuideLayer/guidelayer_star.png", {32, 32}},
         {"GuideLayer/guidelayer_card.png", {180, 240}},
     };
     for (const auto& [file, size] : stencils) {

@@ -306,8 +306,8 @@ TEST_F(GuideLayerTest, HolesAreNamedPicturesOfTheirOwnSizeOnTheirRectanglesCorne
         engine::Size picture;
     };
     const Case cases[] = {
-        {GuideLayer::BATTLE_GUIDE, {"BattleStencil"}, {kBattleButton}, {300, 96}},
-        {GuideLayer::MAP_ITEM_GUIDE, {"MapItemStencil"}, {kMapCard}, {120, 120}},
+        {GuideLayer::BATTLE_GUIDE, {"BattleStencil"}, {kBattleButton}, {300, 236}},
+        {GuideLayer::MAP_ITEM_GUIDE, {"MapItemStencil"}, {kMapCard}, {96, 96}},
         {GuideLayer::GAME_GUIDE_1, {"AiTowerStencil_0", "AiTowerStencil_1"}, {kEnemy[0], kEnemy[1]}, {80, 100}},
         {GuideLayer::GAME_GUIDE_2, {"ThirdTowerStencil_0"}, {kNeutral[0]}, {80, 100}},
         {GuideLayer::GAME_GUIDE_3, {"StarStencil_0", "StarStencil_1"}, {kStars[0], kStars[1]}, {32, 32}},
@@ -340,7 +340,7 @@ TEST_F(GuideLayerTest, AStencilPictureKeepsItsOwnSizeWhateverTheRectangle) {
         introduce(guide);
         engine::Sprite* hole = guide->getStencil("BattleStencil");
         ASSERT_NE(hole, nullptr);
-        EXPECT_EQ(hole->getContentSize(), engine::Size(300, 96));
+        EXPECT_EQ(hole->getContentSize(), engine::Size(300, 236));
         EXPECT_EQ(hole->getPosition(), Vec2(100, 50));
         guide->removeFromParentAndCleanup(true);
     }

@@ -30,8 +30,8 @@ using engine::Vec2;
 // Where the fake hosts' targets stand (window coordinates): a battle button, a map card, own, side-1 and
 // side-2 towers (80 x 100, as the battle's towers), star badges, the four prop icons, the hero icon, four reward
 // cards and the cancel-dispatch popup's stop button.
-inline const Rect kBattleButton(900, 300, 300, 96);
-inline const Rect kMapCard(200, 330, 120, 120);
+inline const Rect kBattleButton(900, 300, 300, 236); // the home hub's battle tile
+inline const Rect kMapCard(200, 330, 96, 96);        // a map card
 inline const Rect kOwn[] = {{210, 290, 80, 100}, {430, 380, 80, 100}};
 inline const Rect kEnemy[] = {{620, 380, 80, 100}, {1000, 280, 80, 100}};
 inline const Rect kNeutral[] = {{480, 100, 80, 100}, {700, 150, 80, 100}, {900, 480, 80, 100}};

@@ -4,6 +4,7 @@
 
 #include "Classes/Main/MenuTestSupport.h"
 #include "Main/AchieveLayer/AchieveLayer.h"
+#include "Main/GuideLayer/GuideLayer.h"
 #include "Main/LoginGiftLayer/LoginGiftLayer.h"
 #include "Main/SetLayer/SetLayer.h"
 #include "Main/ShopLayer/ShopLayer.h"
@@ -174,7 +175,8 @@ TEST_F(HomeLayerTest, TheOfferWallButtonFollowsTheHostAtEveryEntry) {
     audio->calls.clear();
     tapNode("ButtonIntegralWall");
     EXPECT_EQ(effects(), std::vector<std::string>{"Sound/ClickAchieveLevelButton.mp3"});
-    EXPECT_EQ(hostCalls(), (std::vector<std::string>{"showOffer 0,2", "uploadUMengEvent ClickEvent,IntegralWallButton"}));
+    EXPECT_EQ(hostCalls(),
+              (std::vector<std::string>{"showOffer 0,2", "uploadUMengEvent ClickEvent,IntegralWallButton"}));
 }
 
 TEST_F(HomeLayerTest, RedPointsShowWhatCanBeDoneNow) {
@@ -253,10 +255,8 @@ TEST_F(HomeLayerTest, TheDailyGiftComesWhenItsDayHasComeAndPullsTheCounterBack) 
         int counterAfter;
     };
     const Case cases[] = {
-        {"first start, first gift", 0, 0, true, 0},
-        {"counter below the next gift", 2, 3, false, 2},
-        {"counter on the next gift", 3, 3, true, 3},
-        {"counter ahead is pulled back", 6, 2, true, 2},
+        {"first start, first gift", 0, 0, true, 0},  {"counter below the next gift", 2, 3, false, 2},
+        {"counter on the next gift", 3, 3, true, 3}, {"counter ahead is pulled back", 6, 2, true, 2},
         {"all seven claimed", 9, 7, false, 9},
     };
     for (const Case& c : cases) {
@@ -331,15 +331,39 @@ TEST_F(HomeLayerTest, NavigationCaptionsAndTheHeaderFollowTheData) {
     EXPECT_TRUE(node<engine::ui::Button>("ButtonAchieveIconBg")->isTouchEnabled()) << "the home opens the popup";
 }
 
-#if !__has_include("Main/GuideLayer/GuideLayer.h")
-TEST_F(HomeLayerTest, WithoutATutorialTheFirstVisitCountsAsTheGuidesAndTheGiftComesNextTime) {
-    settings()->setCurrLoginTime(0);
+TEST_F(HomeLayerTest, TheFirstVisitLeadsToTheBattleButtonAndTheGiftComesNextTime) {
+    settings()->setCurrLoginTime(0); // a gift would be due
     HomeLayer* home = openHome(false);
+    GuideLayer* guide = home->getGuideLayer();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getGuideType(), GuideLayer::BATTLE_GUIDE);
+    EXPECT_TRUE(settings()->getBoolForKey(kBattleGuideFlag, false)) << "stored when the guide starts";
     EXPECT_EQ(home->getChildByTag(LoginGiftLayer::kPopupTag), nullptr) << "no gift on the guide's visit";
-    EXPECT_TRUE(settings()->getBoolForKey(kBattleGuideFlag, false));
-    EXPECT_TRUE(node<engine::ui::Button>("ButtonBattle")->isTouchEnabled());
+    // The guide's hole is the battle button, in window coordinates.
+    const auto rects = guide->getStencilRects(GuideLayer::BATTLE_GUIDE, GuideLayer::RECT_BATTLE_BUTTON);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], GuideLayer::toWindowRect(node("ButtonBattle")));
+    for (const char* button : {"ButtonAchieveIconBg", "ButtonBattle", "ButtonBuyCoin", "ButtonHero", "ButtonMain",
+                               "ButtonProp", "ButtonSet", "ButtonTalent", "ButtonTask"})
+        EXPECT_FALSE(node<engine::ui::Button>(button)->isTouchEnabled()) << button;
+    hostCalls();
+    pressBack();
+    EXPECT_FALSE(has(hostCalls(), "showExitAd")) << "Back is ignored during the guide";
+    // The guided tap: after the guide's exit the map selection, with the battle button's click and event.
+    step(180);
+    audio->calls.clear();
+    tap(centreOf(node("ButtonBattle")));
+    int frames = 0;
+    while (sceneTag() == HomeLayer::kSceneTag && frames < 600) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(sceneTag(), 4);
+    EXPECT_TRUE(has(effects(), "Sound/ClickCustomButton.mp3"));
+    EXPECT_TRUE(has(hostCalls(), "uploadUMengEvent ClickEvent,BattleSceneButton"));
+    // The next home shows no guide and offers the day's gift.
     director().reset();
     home = openHome(false);
+    EXPECT_EQ(home->getGuideLayer(), nullptr);
     EXPECT_NE(home->getChildByTag(LoginGiftLayer::kPopupTag), nullptr);
 }
-#endif

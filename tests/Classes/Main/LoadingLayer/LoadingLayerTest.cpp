@@ -35,7 +35,8 @@ TEST_F(LoadingLayerTest, ATipNarrowerThanItsBandStandsInTheMiddleAWiderOneStarts
         auto* band = node<engine::ui::ImageView>("Image_TipsBg");
         const bool narrow = LoadingLayer::renderedWidth(tip) < band->getContentSize().width;
         EXPECT_EQ(narrow, load == 0) << tip->getString();
-        EXPECT_EQ(tip->getTextHorizontalAlignment(), narrow ? engine::TextHAlignment::CENTER : engine::TextHAlignment::LEFT);
+        EXPECT_EQ(tip->getTextHorizontalAlignment(),
+                  narrow ? engine::TextHAlignment::CENTER : engine::TextHAlignment::LEFT);
         EXPECT_EQ(tip->getTextVerticalAlignment(), engine::TextVAlignment::CENTER);
         director().reset();
     }
@@ -68,8 +69,8 @@ TEST_F(LoadingLayerTest, TheBattleComesThreeAndAHalfSecondsAfterEntryWhateverThe
     EXPECT_EQ(frames, 210);
     EXPECT_EQ(sceneTag(), -1) << "the battle, a scene without a tag";
     // The caption steps at 0, 0.5, 1, 1.5, 2 and 2.5 s after the entry and keeps its last text.
-    const std::pair<int, const char*> steps[] = {{1, "Loading ."},   {29, "Loading ."},  {30, "Loading .."},
-                                                 {60, "Loading ..."}, {90, "Loading ."}, {120, "Loading .."},
+    const std::pair<int, const char*> steps[] = {{1, "Loading ."},     {29, "Loading ."},   {30, "Loading .."},
+                                                 {60, "Loading ..."},  {90, "Loading ."},   {120, "Loading .."},
                                                  {150, "Loading ..."}, {209, "Loading ..."}};
     for (const auto& [frame, expected] : steps)
         EXPECT_EQ(captions.at(frame), expected) << "frame " << frame;

@@ -3,6 +3,7 @@
 #include "Main/MapLayer/MapLayer.h"
 
 #include "Classes/Main/MenuTestSupport.h"
+#include "Main/GuideLayer/GuideLayer.h"
 #include "Main/HomeLayer/HomeLayer.h"
 #include "Main/MapLayer/MapViewItemLayer.h"
 #include "Main/MapLayer/MapViewLayer.h"
@@ -40,13 +41,13 @@ protected:
 TEST_F(MapLayerTest, TheOffsetShowsTheCardInTheMiddleExceptNearTheStripsEnds) {
     const float strip = 3 * 1920.0f, view = 1280.0f;
     const std::pair<float, float> cases[] = {
-        {150.0f, 0.0f},                     // near the left end
-        {640.0f, 0.0f},                     // exactly at half the view
-        {641.0f, -1.0f},                    // just past it: centred
-        {2000.0f, 640.0f - 2000.0f},        // in the middle of the strip
+        {150.0f, 0.0f},              // near the left end
+        {640.0f, 0.0f},              // exactly at half the view
+        {641.0f, -1.0f},             // just past it: centred
+        {2000.0f, 640.0f - 2000.0f}, // in the middle of the strip
         {strip - 1281.0f, 640.0f - (strip - 1281.0f)},
-        {strip - 1280.0f, view - strip},    // the right end from S - W on ...
-        {strip - 1000.0f, view - strip},    // ... also for a card left of the view's middle then
+        {strip - 1280.0f, view - strip}, // the right end from S - W on ...
+        {strip - 1000.0f, view - strip}, // ... also for a card left of the view's middle then
         {strip - 100.0f, view - strip},
     };
     for (const auto& [cardX, offset] : cases)
@@ -270,4 +271,33 @@ TEST_F(MapLayerTest, BackFromTheCoinShopTheCardsShowWhatWasUnlockedMeanwhile) {
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(node<engine::ui::TextAtlas>("CoinCount")->getString(), "4321");
     EXPECT_EQ(button->getNormalPicture().name, "maplayer_item_normal.png");
+}
+
+TEST_F(MapLayerTest, TheFirstVisitLeadsToTheFirstCardAndIntoTheBattleOfMapZero) {
+    data()->setUserInfo(0, "currMapID", 7);
+    settings()->setBoolForKey(kGuideFlag, false);
+    MapLayer* map = openMap(false);
+    GuideLayer* guide = map->getGuideLayer();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getGuideType(), GuideLayer::MAP_ITEM_GUIDE);
+    EXPECT_TRUE(settings()->getBoolForKey(kGuideFlag, false));
+    const auto rects = guide->getStencilRects(GuideLayer::MAP_ITEM_GUIDE, GuideLayer::RECT_MAP_ITEM);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], GuideLayer::toWindowRect(map->getPages().at(0)->getTower(0)));
+    EXPECT_EQ(rects[0].origin + engine::Vec2(rects[0].size.width / 2, rects[0].size.height / 2),
+              centreOf(seekNodeByName(card(map, 0), "ViewItem")))
+        << "the first card stands on its place";
+    EXPECT_FALSE(map->getScrollView()->isTouchEnabled());
+    EXPECT_FALSE(node<engine::ui::Button>("ButtonReturn")->isTouchEnabled());
+    pressBack();
+    EXPECT_EQ(sceneTag(), MapLayer::kSceneTag) << "Back is ignored during the guide";
+    step(180);
+    tap(centreOf(seekNodeByName(card(map, 0), "ViewItem")));
+    int frames = 0;
+    while (sceneTag() == MapLayer::kSceneTag && frames < 600) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(sceneTag(), 11);
+    EXPECT_EQ(data()->getUserInfo().currMapID, 0) << "the first battle is always map 0";
 }
