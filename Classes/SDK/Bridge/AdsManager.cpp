@@ -38,6 +38,53 @@ template <typename... Args> bool AdsManager::callQuery(const char* name, const c
     return answer;
 }
 
+std::vector<std::string> AdsManager::missingHostMethods() {
+    struct Method {
+        const char* className;
+        const char* name;
+        const char* signature;
+        bool isStatic;
+    };
+    // Every method that the operations the game calls reach; the uncalled operations are left out.
+    static const Method kMethods[] = {
+        {kActivityClass, "getActivity", "()Ljava/lang/Object;", true},
+        {kActivityClass, "getContext", "()Landroid/content/Context;", true},
+        {kUtilsClass, "getCurrVersionCode", "(Landroid/content/Context;)I", true},
+        {kActivityClass, "showExitAd", "()V", false},
+        {kActivityClass, "hideBanner", "()V", false},
+        {kActivityClass, "hideNativeAd", "()V", false},
+        {kActivityClass, "isExistVideo", "(I)Z", false},
+        {kActivityClass, "showVideo", "(I)V", false},
+        {kActivityClass, "isExistOffer", "(II)Z", false},
+        {kActivityClass, "showOffer", "(II)V", false},
+        {kActivityClass, "buyItem", "(Ljava/lang/String;)V", false},
+        {kActivityClass, "showReview", "()V", false},
+        {kActivityClass, "submitScore", "(I)V", false},
+        {kActivityClass, "setLevel", "(I)V", false},
+        {kActivityClass, "startLevel", "(I)V", false},
+        {kActivityClass, "finishLevel", "(I)V", false},
+        {kActivityClass, "failLevel", "(I)V", false},
+        {kActivityClass, "uploadAchieveLevel", "(I)V", false},
+        {kActivityClass, "uploadPropUsed", "(IIF)V", false},
+        {kActivityClass, "uploadPropBought", "(IIF)V", false},
+        {kActivityClass, "uploadCoinBought", "(FIF)V", false},
+        {kActivityClass, "uploadRewardInfo", "(FI)V", false},
+        {kActivityClass, "uploadRewardInfo", "(IIFI)V", false},
+        {kActivityClass, "uploadUMengEvent", "(Ljava/lang/String;)V", false},
+        {kActivityClass, "uploadUMengEvent", "(Ljava/lang/String;Ljava/lang/String;)V", false},
+        {kActivityClass, "uploadAdjustEvent", "(Ljava/lang/String;)V", false},
+    };
+    std::vector<std::string> missing;
+    for (const Method& method : kMethods) {
+        engine::JniMethodInfo info;
+        bool found = method.isStatic
+                         ? JniHelper::getStaticMethodInfo(info, method.className, method.name, method.signature)
+                         : JniHelper::getMethodInfo(info, method.className, method.name, method.signature);
+        if (!found) missing.push_back(std::string(method.className) + "." + method.name + method.signature);
+    }
+    return missing;
+}
+
 // ---- operations the game calls ----
 
 void AdsManager::showExitAd() { callVoid("showExitAd", "()V"); }

@@ -3,6 +3,7 @@
 #include "engine/jni/JniHelper.h"
 
 #include <string>
+#include <vector>
 
 // The one place from which the game calls its host application: store purchases, rewarded videos, the offer wall,
 // the exit advertisement, the review page, the leaderboard and analytics. Each operation is a thin call of the Java
@@ -85,6 +86,11 @@ public:
     void uploadAdjustEvent(const std::string& token, const std::string& b, float c);
     // The application's version name; "0" when the host cannot say.
     std::string getCurrVersionName();
+
+    // The Java methods the game calls that the host lacks, each as "Class.name(signature)" (the static lookups,
+    // the instance methods of the operations the game calls, the version code); empty when it has them all.
+    // With no Java VM every method is missing.
+    static std::vector<std::string> missingHostMethods();
 
     static constexpr const char* kActivityClass = "org/vexmora/cpp/AppActivity";
     static constexpr const char* kUtilsClass = "org/vexmora/cpp/AppActivityUtils";

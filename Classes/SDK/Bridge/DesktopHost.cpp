@@ -2,10 +2,30 @@
 
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/HostCallbacks.h"
+#include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace {
+bool hasClass(const char* className) {
+    JNIEnv* env = engine::JniHelper::getEnv();
+    if (!env) return false;
+    jclass found = env->FindClass(className);
+    engine::JniHelper::clearException(env);
+    if (!found) return false;
+    env->DeleteLocalRef(found);
+    return true;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+} // namespace
 
 bool DesktopHost::start(const std::string& classPath, std::string& error) {
     std::error_code failure;
@@ -19,10 +39,25 @@ bool DesktopHost::start(const std::string& classPath, std::string& error) {
         error = "--host-classpath " + classPath + ": " + error;
         return false;
     }
-    if (!HostCallbacks::registerNatives()) {
-        error = "--host-classpath " + classPath + ": no host activity " + AdsManager::kActivityClass +
-                " with the game's entry points there";
-        return false;
+    // A host that lacks some of what the game uses is told, not refused: the game skips every missing method, as
+    // it does with no host at all.
+    if (!hasClass(AdsManager::kActivityClass)) {
+        engine::logWarning("--host-classpath %s holds no host activity %s; the game runs as with no host",
+                           classPath.c_str(), AdsManager::kActivityClass);
+        return true;
+    }
+    std::vector<std::string> missingEntryPoints;
+    HostCallbacks::registerNatives(&missingEntryPoints);
+    std::vector<std::string> missingMethods = AdsManager::missingHostMethods();
+    if (!missingEntryPoints.empty()) {
+        engine::logWarning(
+            "--host-classpath %s: the host activity %s lacks the game's native entry points %s; the "
+            "host cannot call the game back through them",
+            classPath.c_str(), AdsManager::kActivityClass, joined(missingEntryPoints).c_str());
+    }
+    if (!missingMethods.empty()) {
+        engine::logWarning("--host-classpath %s: the host lacks the methods %s; the game skips them, as with no host",
+                           classPath.c_str(), joined(missingMethods).c_str());
     }
     // A host without a launch step simply has nothing to do at start.
     engine::JniHelper::callStaticVoidMethod(AdsManager::kActivityClass, "launch", "()V");

@@ -8,7 +8,8 @@
 // flag no VM is started and libjvm is never opened.
 class DesktopHost {
 public:
-    // False with a message naming the path when it does not exist, the VM does not start, or the class path holds
-    // no host activity with the game's entry points.
+    // False with a message naming the path when it does not exist or the VM does not start. A class path whose host
+    // lacks some of the methods the game calls, or of the game's native entry points (or has no host at all), is a
+    // warning naming what is missing, and the game runs on, skipping each missing method as with no host.
     static bool start(const std::string& classPath, std::string& error);
 };

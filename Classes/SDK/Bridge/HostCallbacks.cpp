@@ -62,7 +62,7 @@ const GoodsBaseInfo* findCoinPack(const GoodsInfo& goods, int goodsId) {
 
 } // namespace
 
-bool HostCallbacks::registerNatives() {
+bool HostCallbacks::registerNatives(std::vector<std::string>* missing) {
     static const JNINativeMethod kEntryPoints[] = {
         {const_cast<char*>("onGameBuySuccessed"), const_cast<char*>("(I)V"),
          reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameBuySuccessed)},
@@ -75,8 +75,13 @@ bool HostCallbacks::registerNatives() {
         {const_cast<char*>("onGameVideoWatched"), const_cast<char*>("()V"),
          reinterpret_cast<void*>(&Java_org_vexmora_cpp_AppActivity_onGameVideoWatched)},
     };
-    return engine::JniHelper::registerNatives(AdsManager::kActivityClass, kEntryPoints,
-                                              static_cast<int>(std::size(kEntryPoints)));
+    bool all = true;
+    for (const JNINativeMethod& entry : kEntryPoints) {
+        if (engine::JniHelper::registerNatives(AdsManager::kActivityClass, &entry, 1)) continue;
+        all = false;
+        if (missing) missing->push_back(std::string(entry.name) + entry.signature);
+    }
+    return all;
 }
 
 void HostCallbacks::onGameDataLoaded() {

@@ -3,6 +3,8 @@
 #include <jni.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // The host's calls into the game: a completed coin-pack purchase, offer-wall coins, a sign-in, an icon click and a
 // watched video. The five native entry points of the host activity "org/vexmora/cpp/AppActivity" only hand their
@@ -13,9 +15,11 @@
 // frame in which a scene other than the start-up scene (tag 1) runs, since the game leaves it only once loaded.
 class HostCallbacks {
 public:
-    // Binds the entry points to the host activity's native methods (a JVM does not look for them in the program);
-    // false when there is no VM or the host lacks the class or one of the methods.
-    static bool registerNatives();
+    // Binds the entry points to the host activity's native methods (a JVM does not look for them in the program),
+    // each on its own, so that a host that lacks some still gets the others; false when there is no VM or the host
+    // lacks the class or one of the methods. `missing` (when given) receives the names of those not bound, as
+    // "name(signature)".
+    static bool registerNatives(std::vector<std::string>* missing = nullptr);
 
     // Main thread: the start-up load has finished; the work that waited runs now, later work as it comes.
     static void onGameDataLoaded();

@@ -66,12 +66,30 @@ TEST_F(DesktopHostTest, TheGameLoadsJavaOnlyWhenAHostIsAskedFor) {
         << "the score waits for the load";
 }
 
-TEST_F(DesktopHostTest, AClassPathWithoutTheHostIsAClearError) {
+TEST_F(DesktopHostTest, AMissingClassPathIsAnErrorAHostThatLacksMethodsAWarning) {
     GameRun missing = runGame("--host-classpath '" + tmp.file("nothing.jar") + "'");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(mentions(missing, "--host-classpath: no such file or directory")) << missing.output;
 
+    // No host activity at all: said once, and the game runs as without a host.
     GameRun probe = runGame("--host-classpath '" + testing_support::javaJar("ostrovel-probe.jar") + "'");
-    EXPECT_EQ(probe.exitCode, 1);
-    EXPECT_TRUE(mentions(probe, "no host activity org/vexmora/cpp/AppActivity")) << probe.output;
+    EXPECT_EQ(probe.exitCode, 0) << probe.output;
+    EXPECT_TRUE(mentions(probe, "holds no host activity org/vexmora/cpp/AppActivity; the game runs as with no host"))
+        << probe.output;
+
+    // A host activity without the methods and entry points: each missing one is named, the game runs on.
+    GameRun lacking = runGame("--host-classpath '" + testing_support::lackingHostJar() + "'");
+    EXPECT_EQ(lacking.exitCode, 0) << lacking.output;
+    for (const char* named : {"lacks the game's native entry points onGameBuySuccessed(I)V", "onGameVideoWatched()V",
+                              "the host lacks the methods", "org/vexmora/cpp/AppActivity.showVideo(I)V",
+                              "org/vexmora/cpp/AppActivityUtils.getCurrVersionCode(Landroid/content/Context;)I",
+                              "the game skips them, as with no host"}) {
+        EXPECT_TRUE(mentions(lacking, named)) << named << "\n" << lacking.output;
+    }
+    EXPECT_FALSE(mentions(lacking, "getActivity()")) << "the lookups it has are not named\n" << lacking.output;
+
+    // The full host lacks nothing.
+    GameRun full = runGame("--host-classpath '" + testing_support::hostJar() + "'");
+    EXPECT_EQ(full.exitCode, 0);
+    EXPECT_FALSE(mentions(full, "lacks")) << full.output;
 }
