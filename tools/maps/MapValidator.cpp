@@ -406,8 +406,10 @@ void Check::checkCampaign() {
         problem(engine::formatString("%g points wide; the campaign gives map %d a width of %d",
                                      m_layer.getMapLayerSize().width, m_campaign->id, m_campaign->width));
     for (const auto& [side, hero] : m_campaign->heroes) {
+        // A structured binding is not captured by a lambda in every compiler (clang 14); the copy is.
+        int heroSide = side;
         bool found = std::any_of(m_towers.begin(), m_towers.end(),
-                                 [&](const TowerEntry& t) { return t.info->userId == side && t.info->isMainCity; });
+                                 [&](const TowerEntry& t) { return t.info->userId == heroSide && t.info->isMainCity; });
         if (!found)
             problem("side " + std::to_string(side) + " fields hero " + std::to_string(hero) +
                     " but has no main city to place it at");
