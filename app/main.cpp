@@ -27,7 +27,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -42,6 +44,31 @@ constexpr const char* kLockFile = "ostrovel.lock";
 int usageError(const std::string& message) {
     std::fprintf(stderr, "ostrovel: %s\nTry 'ostrovel --help'.\n", message.c_str());
     return kExitUsage;
+}
+
+// Whether a warning names one of the game's own files: a path under the resource root, or a resource's name
+// (relative to it) of the kinds the game reads.
+bool namesAResource(const std::string& line, const std::string& resourceRoot) {
+    static const char* const kKinds[] = {".csb", ".plist", ".png", ".ttf", ".ttc", ".xml", ".mp3",
+                                         ".db",  ".tmx",   ".tsx", ".vsh", ".fsh", ".json"};
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        while (!word.empty() && std::strchr(":,;)\"'", word.back()))
+            word.pop_back();
+        while (!word.empty() && std::strchr("(\"'", word.front()))
+            word.erase(0, 1);
+        if (word.empty()) continue;
+        if (!resourceRoot.empty() && word.rfind(resourceRoot, 0) == 0) return true;
+        if (word.front() == '/') continue;
+        for (const char* kind : kKinds) {
+            size_t length = std::strlen(kind);
+            if (word.size() > length && word.compare(word.size() - length, length, kind) == 0 &&
+                engine::FileUtils::getInstance().isFileExist(word)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The start-up failed, or asks a question: a run without a player cannot go on.
@@ -97,13 +124,24 @@ int main(int argc, char** argv) {
     engine::DirectoryLock dataLock;
     const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
     if (!dataLock.acquire(dataDir + kLockFile, &error)) {
-        engine::logError(
-            "another Ostrovel is already running on the data directory %s (%s); close it first, or "
-            "give this one another --data-dir",
-            dataDir.c_str(), error.c_str());
+        if (dataLock.isHeldElsewhere()) {
+            engine::logError(
+                "another Ostrovel is already running on the data directory %s (%s); close it first, "
+                "or give this one another --data-dir",
+                dataDir.c_str(), error.c_str());
+        } else {
+            engine::logError("--data-dir %s: %s; choose a directory you can write", dataDir.c_str(), error.c_str());
+        }
         GameServices::stop();
         return kExitFailed;
     }
+    // Warnings about the game's own files end the run with one piece of advice (they name the files).
+    bool damagedResources = false;
+    const std::string resourceRoot = engine::FileUtils::getInstance().getResourceRoot();
+    engine::setLogObserver([&damagedResources, resourceRoot](engine::LogLevel level, const std::string& line) {
+        if (level <= engine::LogLevel::WARNING && !damagedResources)
+            damagedResources = namesAResource(line, resourceRoot);
+    });
     // What writes cut short by a crash or a power cut left behind; only this process uses the directory now.
     for (const std::string& name : engine::FileUtils::getInstance().removeInterruptedWrites(dataDir))
         engine::logInfo("removed %s%s, left by an interrupted write", dataDir.c_str(), name.c_str());
@@ -169,7 +207,15 @@ int main(int argc, char** argv) {
         }
         // The reason stood on the screen; the exit code says it too.
         if (StartupReport::state() == StartupReport::State::FAILED) result = kExitFailed;
+        if (damagedResources) {
+            engine::logWarning(
+                "some of the game's own files under %s named above are missing or damaged, and the "
+                "game went on without them; reinstall (or rebuild) the game",
+                resourceRoot.c_str());
+            damagedResources = false;
+        }
         // The application's end stops the services: the scenes end, the settings are written.
     }
+    engine::setLogObserver({});
     return result;
 }

@@ -8,6 +8,7 @@
 #include "Data/UpgradeSchema.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -128,6 +129,10 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
                              copyPath().c_str());
     if (!files.copyFile(kShippedDataBaseFile, copyPath(), &error)) {
         GameUtils::showDebugInfo("Error: the upgrade could not copy the shipped database: %s", error.c_str());
+        engine::logWarning(
+            "the saved game %s cannot be brought up to the new content (%s); it keeps its content "
+            "version %d and the next start tries again. Free some disk space",
+            gameDataBasePath().c_str(), error.c_str(), storedVersion);
         return;
     }
     auto attach = m_dataBase.prepare("attach database ? as 'SourceDB';", false);
@@ -147,6 +152,10 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     if (!upgraded) {
         GameUtils::showDebugInfo("Error: the upgrade from %d to %d failed; the game database keeps version %d",
                                  storedVersion, target, storedVersion);
+        engine::logWarning(
+            "the saved game %s could not be brought up to the new content (%s); nothing of it "
+            "changed, it keeps its content version %d and the next start tries again",
+            gameDataBasePath().c_str(), m_dataBase.lastErrorMessage().c_str(), storedVersion);
         return;
     }
     if (m_upgradeSetsGuideFlags) {

@@ -13,6 +13,7 @@ DirectoryLock::~DirectoryLock() { release(); }
 
 bool DirectoryLock::acquire(const std::string& lockFile, std::string* error) {
     release();
+    m_heldElsewhere = false;
     int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = "cannot open the lock file " + lockFile + ": " + std::strerror(errno);
@@ -20,6 +21,7 @@ bool DirectoryLock::acquire(const std::string& lockFile, std::string* error) {
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int cause = errno;
+        m_heldElsewhere = cause == EWOULDBLOCK;
         char holder[32] = {};
         ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
         ::close(fd);

@@ -19,9 +19,12 @@ public:
     bool acquire(const std::string& lockFile, std::string* error = nullptr);
     void release();
     bool isHeld() const { return m_fd >= 0; }
+    // After a failed acquire(): whether another process holds the lock (else the file could not be opened).
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
 
 private:
     int m_fd = -1;
+    bool m_heldElsewhere = false;
 };
 
 } // namespace engine

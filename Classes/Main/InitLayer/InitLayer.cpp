@@ -112,19 +112,6 @@ constexpr SoundEntry kEffects[] = {
 
 std::string soundFile(const char* name) { return std::string("Sound/") + name + ".mp3"; }
 
-// A string-table text with each "%s" taken, in order, by the next value (a text from the table is never used as a
-// printf format).
-std::string fillPlaceholders(std::string text, const std::vector<std::string>& values) {
-    size_t from = 0;
-    for (const std::string& value : values) {
-        size_t at = text.find("%s", from);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 template <class T> T* bind(engine::Node* root, const char* name) {
     return dynamic_cast<T*>(seekNodeByName(root, name));
 }
@@ -259,7 +246,8 @@ void InitLayer::showFailure(const GameDataProblem& problem) {
     default:
         break;
     }
-    std::string text = fillPlaceholders(GameConfigManager::getInstance()->getStr(key), {problem.path, problem.detail});
+    std::string text =
+        GameConfigManager::getInstance()->getStr(key, "%s%s", problem.path.c_str(), problem.detail.c_str());
     // The reason takes the place of the bar, wrapped inside the screen.
     for (engine::Node* bar : {static_cast<engine::Node*>(m_pLoadingBar), static_cast<engine::Node*>(m_pLoadingBarBg)}) {
         if (bar) bar->setVisible(false);

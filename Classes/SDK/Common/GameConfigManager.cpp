@@ -2,6 +2,7 @@
 
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Application.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 #include <tinyxml2.h>
@@ -62,9 +63,12 @@ std::string GameConfigManager::replaceStr(const std::string& text, const std::st
 bool GameConfigManager::addFile(const std::string& path) {
     m_strings.clear();
     std::vector<uint8_t> bytes;
-    engine::FileUtils::getInstance().getDataFromFile(path, bytes);
+    std::string error;
+    engine::FileUtils::getInstance().getDataFromFile(path, bytes, &error);
     if (bytes.empty()) {
         GameUtils::showDebugInfo("nSize <= 0 || pBuffer == NULL");
+        engine::logWarning("string table %s: %s; the game's texts are missing", path.c_str(),
+                           error.empty() ? "empty" : error.c_str());
         return false;
     }
     return addText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), path);
@@ -75,6 +79,8 @@ bool GameConfigManager::addText(const char* data, size_t size, const std::string
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (!data || size == 0 || document.Parse(data, size) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
         GameUtils::showDebugInfo("%s parse failed", name.c_str());
+        engine::logWarning("string table %s is damaged (%s); the game's texts are missing", name.c_str(),
+                           document.Error() ? document.ErrorStr() : "no root element");
         return false;
     }
     for (const tinyxml2::XMLElement* item = document.RootElement()->FirstChildElement(); item;

@@ -101,8 +101,7 @@ void WarnBoxLayer::updateUI() {
 
 void WarnBoxLayer::showDamagedProgress() {
     GameConfigManager* strings = GameConfigManager::getInstance();
-    std::string message = strings->getStr("STR_WARNBOXLAYER_DAMAGEDMESSAGE");
-    if (size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, m_messageArgument);
+    std::string message = strings->getStr("STR_WARNBOXLAYER_DAMAGEDMESSAGE", "%s", m_messageArgument.c_str());
     m_pTextTitle->setFontName(GameUtils::getFontName());
     m_pTextTitle->setString(strings->getStr("STR_WARNBOXLAYER_DAMAGEDTITLE"));
     m_pTextTitle->setVisible(true);

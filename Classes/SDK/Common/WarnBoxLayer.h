@@ -49,7 +49,7 @@ public:
         BOX_DAMAGED_PROGRESS = 1,
     };
     void setBoxType(int type) { boxType = type; }
-    // The text that takes the "%s" of the box type's message (a path).
+    // The text that takes the "{1}" of the box type's message (a path).
     void setMessageArgument(const std::string& text) { m_messageArgument = text; }
     int getBoxType() const { return boxType; }
     int getClickButtonID() const { return clickButtonID; }

@@ -212,10 +212,15 @@ TEST_F(FileStoreTest, OneHolderOfADirectoryLockAtATime) {
     std::string error;
     ASSERT_TRUE(first.acquire(lockFile, &error)) << error;
     EXPECT_FALSE(second.acquire(lockFile, &error));
+    EXPECT_TRUE(second.isHeldElsewhere());
     EXPECT_NE(error.find("another process holds " + lockFile), std::string::npos) << error;
     EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << error;
     first.release();
     EXPECT_TRUE(second.acquire(lockFile, &error)) << error;
+    engine::DirectoryLock nowhere;
+    EXPECT_FALSE(nowhere.acquire(dir.file("no/such/dir/ostrovel.lock"), &error));
+    EXPECT_FALSE(nowhere.isHeldElsewhere());
+    EXPECT_NE(error.find("cannot open the lock file"), std::string::npos) << error;
 }
 
 TEST_F(FileStoreTest, RootsAreKeptAbsolute) {

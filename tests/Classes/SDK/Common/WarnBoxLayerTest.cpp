@@ -170,7 +170,7 @@ TEST_F(WarnBoxLayerTest, TheDamagedProgressBoxNamesTheKeptFileAndOffersAFreshGam
     ASSERT_TRUE(desc && yes && no);
     GameConfigManager* strings = GameConfigManager::getInstance();
     EXPECT_NE(desc->getString().find(kept), std::string::npos) << desc->getString();
-    EXPECT_EQ(desc->getString().find("%s"), std::string::npos);
+    EXPECT_EQ(desc->getString().find("{1}"), std::string::npos);
     EXPECT_LE(desc->getVirtualRendererSize().width, desc->getContentSize().width) << "the path wraps in the box";
     EXPECT_EQ(yes->getTitleText(), strings->getStr("STR_WARNBOXLAYER_FRESHGAME"));
     EXPECT_EQ(no->getTitleText(), strings->getStr("STR_WARNBOXLAYER_QUIT"));
