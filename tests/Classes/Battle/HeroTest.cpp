@@ -6,6 +6,8 @@
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/studio/NodeTreeReader.h"
 #include "engine/studio/SkeletonNode.h"
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 using engine::Vec2;
 using testing_support::BattleTest;
@@ -264,6 +268,38 @@ TEST_F(HeroTest, EveryStatusPlaysItsClipForTheFacing) {
     const int frame = mine->getTimeline()->getCurrentFrame();
     mine->setStatus(HeroStatus::Move);
     EXPECT_EQ(mine->getTimeline()->getCurrentFrame(), frame);
+}
+
+TEST_F(HeroTest, TheRollOfTheClocksSecondChoosesTheSecondStandUpToTenAndTheSecondAttackUpToTwentyFive) {
+    ASSERT_NE(startWithHero(1), nullptr);
+    Hero* mine = hero(0);
+    // A second of the clock for every roll: the stream seeded with the second, one draw from 0 to 99.
+    std::map<int, int64_t> secondOf;
+    for (int64_t s = 1798272000; secondOf.size() < 100 && s < 1798372000; ++s) {
+        GameUtils::seedRandom(static_cast<long>(s));
+        secondOf.emplace(GameUtils::randomNum(0, 99), s);
+    }
+    auto now = std::make_shared<int64_t>(0);
+    GameDataManager::setClock([now] { return *now; });
+    struct Case {
+        int roll;
+        HeroStatus status;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {0, HeroStatus::Stand, "z_stood_2"},  {10, HeroStatus::Stand, "z_stood_2"},
+        {11, HeroStatus::Stand, "z_stood_1"}, {99, HeroStatus::Stand, "z_stood_1"},
+        {0, HeroStatus::Attack, "z_att_2"},   {25, HeroStatus::Attack, "z_att_2"},
+        {26, HeroStatus::Attack, "z_att_1"},  {99, HeroStatus::Attack, "z_att_1"},
+    };
+    mine->setDirection(HeroDirection::DownRight);
+    for (const Case& c : cases) {
+        ASSERT_EQ(secondOf.count(c.roll), 1u) << c.roll;
+        *now = secondOf[c.roll] * 1000 + 999;
+        mine->setStatus(HeroStatus::None);
+        mine->setStatus(c.status);
+        EXPECT_EQ(mine->getTimeline()->getCurrentClip(), c.clip) << "roll " << c.roll;
+    }
 }
 
 TEST_F(HeroTest, AttackClipsShowTheirEffectAtTheirFrameEventAndOpenTheDamageWindow) {
