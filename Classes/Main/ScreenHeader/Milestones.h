@@ -49,12 +49,13 @@ public:
     static constexpr const char* kEnterHeroLayerCount = "EnterHeroLayerCount";
     static constexpr const char* kEnterTowerLayerCount = "EnterTowerLayerCount";
 
+    // One token per spending band, the same on every screen that sells for coins.
     static constexpr std::array<Milestone, 5> kSpendingBands = {{
-        {1, "UploadUseCoinCount_002000+", "u2k8wd"},
-        {2, "UploadUseCoinCount_020000+", "m4q1zs"},
-        {3, "UploadUseCoinCount_050000+", "c7n3he"},
-        {4, "UploadUseCoinCount_100000+", "r9x5ta"},
-        {5, "UploadUseCoinCount_200000+", "j6b0yv"},
+        {1, "UploadUseCoinCount_002000+", "y3km8d"},
+        {2, "UploadUseCoinCount_020000+", "n6jk0a"},
+        {3, "UploadUseCoinCount_050000+", "u2zt6w"},
+        {4, "UploadUseCoinCount_100000+", "f4hs0e"},
+        {5, "UploadUseCoinCount_200000+", "s2pu9g"},
     }};
     static constexpr std::array<Milestone, 4> kTaskRewards = {{
         {5, "UploadGetTaskRewardCount_005", "t3g7pn"},
