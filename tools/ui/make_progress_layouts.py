@@ -451,9 +451,9 @@ def prop_item_layer():
 
 # ---- effects ----------------------------------------------------------------------------------------------
 
-def burst(frame, last, scale_to=1.6, spin=40):
-    """A flash that grows, turns and fades out over frames 0..last."""
-    return tree("Effect", (0, 0), [sprite("Flash", (0, 0), frame, opacity=0)], anchor=(0.5, 0.5), timeline={
+def burst(frame, last, scale_to=1.6, spin=40, file=None):
+    """A flash that grows, turns and fades out over frames 0..last (a frame of the screen's sheet, or a file)."""
+    return tree("Effect", (0, 0), [sprite("Flash", (0, 0), frame, file=file, opacity=0)], anchor=(0.5, 0.5), timeline={
         "lastFrame": last,
         "tracks": [
             {"node": "Flash", "property": "scale", "keys": [{"frame": 0, "value": [0.3, 0.3]},
@@ -519,7 +519,9 @@ TREES = {
     "GameEffect/effect_UI_tianfujiemian_daoju_shanguang.csb": lambda: burst("talentlayer_flash.png", 25, 2.0, 90),
     "GameEffect/effect_UI_ta_shengji.csb": lambda: sparkle_rise("towerlayer_flash.png", 24),
     "GameEffect/effect_UI_shengjianniu_shanguang.csb": lambda: glint_sweep("towerlayer_glint.png", 45),
-    "GameEffect/effect_UI_daujugoumai_shuzishanguang.csb": lambda: burst("proplayer_flash.png", 10, 1.2),
+    # A loose picture: the battle's prop shop shows the same flash without the prop screen's sheet.
+    "GameEffect/effect_UI_daujugoumai_shuzishanguang.csb": lambda: burst(None, 10, 1.2,
+                                                                          file="GameEffect/Images/buyflash.png"),
 }
 
 
