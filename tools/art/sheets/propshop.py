@@ -99,17 +99,26 @@ def light(w=LIGHT[0], h=LIGHT[1]):
 
 
 def pillar(w=PILLAR[0], h=PILLAR[1]):
-    """A slim slate column with gold bands at its head and foot: the carousel's two ends, behind which the cards
+    """A slim fluted slate column with a gold capital and base: the carousel's two ends, behind which the cards
     leaving the sides disappear."""
     a = Art(w, h)
-    cap = 26
-    a.rrect((w * 0.18, cap - 4, w * 0.82, h - cap + 4), 4, P.BOARD_DARK, shade=0.35, line=1.1, kind="horz")
-    a.rrect((w * 0.26, cap, w * 0.4, h - cap), 3, P.BOARD_LIGHT, shade=0, opacity=90)
-    for y in range(int(cap + 30), int(h - cap - 20), 60):
-        a.line([(w * 0.22, y), (w * 0.78, y)], 0.8, P.INK_SOFT, opacity=120)
-    for y0 in (0, h - cap):
-        a.rrect((1, y0 + 1, w - 1, y0 + cap - 1), 5, P.GOLD, shade=0.4, line=1.1, kind="vert")
-        a.rrect((5, y0 + 6, w - 5, y0 + 10), 2, P.GOLD_LIGHT, shade=0, opacity=140)
+    cap = 30
+    shaft = (w * 0.2, cap - 6, w * 0.8, h - cap + 6)
+    a.rrect(shaft, 3, P.BOARD_DARK, shade=0.4, line=1.1, kind="horz")
+    for x in (w * 0.34, w * 0.5, w * 0.66):  # the flutes, lit on their left edge
+        a.line([(x, cap), (x, h - cap)], 1.4, P.INK_SOFT, opacity=170)
+        a.line([(x - 1.4, cap), (x - 1.4, h - cap)], 0.8, P.BOARD_LIGHT, opacity=140)
+    for top in (True, False):
+        y0 = 0 if top else h - cap
+        # A wide slab at the end and a narrower collar towards the shaft, with a gem on the slab.
+        slab = (1, y0 + (1 if top else cap - 13), w - 1, y0 + (13 if top else cap - 1))
+        collar = (w * 0.12, y0 + (12 if top else 4), w * 0.88, y0 + (cap - 4 if top else cap - 12))
+        a.rrect(collar, 3, P.GOLD_DARK, shade=0.35, line=1.0, kind="vert")
+        a.rrect(slab, 4, P.GOLD, shade=0.4, line=1.1, kind="vert")
+        a.rrect((slab[0] + 4, slab[1] + 2, slab[2] - 4, slab[1] + 5), 2, P.GOLD_LIGHT, shade=0, opacity=150)
+        gy = (slab[1] + slab[3]) / 2
+        a.poly([(w / 2 - 5, gy), (w / 2, gy - 5), (w / 2 + 5, gy), (w / 2, gy + 5)], (90, 150, 230), shade=0.3,
+               line=0.8)
     a.drop_shadow(dx=1.5, dy=2.0, blur=2.0, strength=150)
     return a.finish()
 
