@@ -169,7 +169,7 @@ void LoginGiftItemLayer::showState() {
 }
 
 void LoginGiftItemLayer::showClaimed(bool stamp) {
-    if (stamp) m_state = State::CLAIMED;
+    m_state = stamp ? State::CLAIMED : State::LOCKED;
     if (m_pButtonItem) {
         m_pButtonItem->setEnabled(false);
         m_pButtonItem->setTouchEnabled(false);

@@ -45,8 +45,8 @@ public:
     void showRewardInfo(int type);
     State getState() const { return m_state; }
     int getIndex() const { return m_index; }
-    // Turns the card claimed: no touches, grey cover and claimed stamp, no border. Used after its own claim and by
-    // the popup on every other card once one was claimed.
+    // Turns the card claimed (`stamp`: grey cover and claimed stamp) or locked (grey cover): no touches, no
+    // border. Used after its own claim, and by the popup on every other card once one was claimed.
     void showClaimed(bool stamp);
 
     void onEnter() override;

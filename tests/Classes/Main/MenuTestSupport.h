@@ -19,6 +19,8 @@
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -40,8 +42,14 @@ protected:
         audio = engine::RecordingAudioEngine::install();
         OSTROVEL_START_HOST();
         ASSERT_TRUE(HostCallbacks::registerNatives());
-        // The start-up load, as the start-up scene does it, and the sound table.
+        // The start-up load, as the start-up scene does it (after the test's own changes to the player's file),
+        // and the sound table.
         GameDataBaseManager* data = GameDataBaseManager::getInstance();
+        if (!extraSql().empty()) {
+            SQLite::Database(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db",
+                             SQLite::OPEN_READWRITE)
+                .exec(extraSql());
+        }
         data->loadAllTables();
         ASSERT_FALSE(data->isLoadFailed()) << data->getLoadError();
         HostCallbacks::onGameDataLoaded();
@@ -51,9 +59,18 @@ protected:
         audio->calls.clear();
     }
 
+    // SQL run on the player's new database file before the game data are loaded.
+    virtual std::string extraSql() const { return ""; }
+
     static GameDataBaseManager* data() { return GameDataBaseManager::getInstance(); }
     static GameDataManager* settings() { return GameDataManager::getInstance(); }
     static std::string text(const std::string& key) { return GameConfigManager::getInstance()->getStr(key); }
+    // One value of the player's database file, read with a connection of its own.
+    static int queryInt(const std::string& sql) {
+        return SQLite::Database(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db")
+            .execAndGet(sql)
+            .getInt();
+    }
 
     // Runs `scene` (replacing what runs) and steps one frame, so it has entered.
     static engine::Scene* show(engine::Scene* scene) {
