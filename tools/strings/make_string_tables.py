@@ -20,51 +20,18 @@ OUT_DIR = os.path.join(HERE, "..", "..", "resources", "configs")
 
 # Fixed texts: key -> (English, Chinese).
 FIXED = {
-    "STR_ACHIEVELAYER_ACHIEVELEVEL": ("Rank", "军衔"),
-    "STR_ACHIEVELAYER_ACHIEVEPOINT": ("Glory", "荣誉"),
-    "STR_ACHIEVELAYER_ACHIEVEREWARD": ("Rank reward", "军衔奖励"),
-    "STR_ACHIEVELAYER_NEXTUNLOCKTALENT": ("Next rank unlocks", "下一军衔解锁"),
-    "STR_COINSCENE_POPULAR": ("Most popular", "最受欢迎"),
-    "STR_COINSCENE_TITLE": ("Coin Shop", "金币商店"),
-    "STR_HOMESCENE_BUTTONBATTLE": ("Battle", "战斗"),
-    "STR_HOMESCENE_BUTTONCASTLE": ("Towers", "塔楼"),
-    "STR_HOMESCENE_BUTTONHEROROOM": ("Heroes", "英雄"),
-    "STR_HOMESCENE_BUTTONPROP": ("Props", "道具"),
-    "STR_HOMESCENE_BUTTONTASK": ("Tasks", "任务"),
-    "STR_HOMESCENE_BUTTONTATENT": ("Talents", "天赋"),
     "STR_INITSCENE_LOADINGTEXT1": ("Raising the towers...", "正在筑起塔楼……"),
     "STR_INITSCENE_LOADINGTEXT2": ("Mustering the garrisons...", "正在集结守军……"),
     "STR_INITSCENE_LOADINGTEXT3": ("Opening the roads...", "正在开辟道路……"),
-    "STR_LOADSCENE_LOADING": ("Loading", "加载中"),
-    "STR_LOADSCENE_LOADINGTIPS": ("Tip", "提示"),
-    "STR_LOGINGIFTLAYER_DAY": ("Day", "天"),
-    "STR_LOGINGIFTLAYER_TITLE": ("Daily Gift", "每日礼包"),
-    "STR_LOGINGIFT_FAILURE": ("Nothing to collect today.", "今天没有可领取的奖励。"),
-    "STR_LOGINGIFT_SUCCESS": ("Today's gift is yours!", "今日礼包领取成功！"),
-    "STR_MAPSCENE_HEROTIP": ("A hero waits here", "英雄在此等候"),
     "STR_WARNBOXLAYER_BUTTONCANCLE": ("Cancel", "取消"),
     "STR_WARNBOXLAYER_BUTTONYES": ("Get coins", "获取金币"),
     "STR_WARNBOXLAYER_MESSAGE": ("You do not have enough coins.\nVisit the coin shop?", "金币不足，是否前往金币商店？"),
     "STR_WARNBOXLAYER_TITLE": ("Not enough coins", "金币不足"),
 }
 
-LOADING_TIPS = [
-    ("Drag from your tower to a linked tower to send soldiers along the road.", "从己方塔楼拖向相连的塔楼，士兵就会沿路出发。"),
-    ("A tower with more soldiers than its attackers holds; capture the weak ones first.", "守军多于来犯之敌的塔楼才守得住，先拿下薄弱的塔楼。"),
-    ("Freeze stops enemy towers from recruiting and sending soldiers.", "冰冻能让敌方塔楼停止征兵和出兵。"),
-    ("Tap your hero, then tap a road to send him there.", "点选英雄，再点一下道路，英雄就会前往那里。"),
-    ("Keep your towers standing to earn three stars.", "保住你的塔楼，才能拿到三颗星。"),
-]
-
-DAYS = [("Day %d" % (d + 1), "第%d天" % (d + 1)) for d in range(7)]
-
 def all_texts():
     """key -> (English, Chinese), in the order the files list them."""
     texts = dict(FIXED)
-    for i, (en, zh) in enumerate(LOADING_TIPS, start=1):
-        texts["STR_LOADSCENE_LOADINGTIPS%d" % i] = (en, zh)
-    for d, (en, zh) in enumerate(DAYS):
-        texts["STR_LOGINGIFTLAYER_DAY%d" % d] = (en, zh)
     for key, value in area_texts().items():
         if key in texts:
             raise SystemExit("text key %s is given twice" % key)
