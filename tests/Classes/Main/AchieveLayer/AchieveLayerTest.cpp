@@ -67,12 +67,13 @@ TEST_F(AchieveLayerTest, MoreThanThreeTalentsOfOneLevelFillTheThreeSlotsAndNoneL
         data()->setTalentBaseInfo(talent, "unlockCondition", 2);
     ASSERT_NE(openPopup(), nullptr); // level 1: the next is 2
     EXPECT_EQ(talentSlots(), (std::vector<std::string>{"talentlayer_heroicon1.png", "talentlayer_heroicon3.png",
-                                                        "talentlayer_towericon7.png"}));
+                                                       "talentlayer_towericon7.png"}));
     // No talent at the next level: all nine slot nodes stay hidden.
     director().reset();
     const TalentInfo talents = data()->getTalentInfo();
     for (int i = 0; i < talents.count; ++i) {
-        if (talents.items[i].unlockCondition == 2) data()->setTalentBaseInfo(talents.items[i].talentID, "unlockCondition", 9);
+        if (talents.items[i].unlockCondition == 2)
+            data()->setTalentBaseInfo(talents.items[i].talentID, "unlockCondition", 9);
     }
     ASSERT_NE(openPopup(), nullptr);
     for (const char* prefix : {"TalentIconBg", "TalentIcon", "TalentIconFrame"}) {

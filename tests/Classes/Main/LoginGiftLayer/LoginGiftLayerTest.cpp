@@ -76,10 +76,10 @@ protected:
 
 TEST_F(LoginGiftLayerTest, RewardsAreClassifiedByWhatTheyHold) {
     const std::pair<LoginGiftRewardBaseInfo, int> cases[] = {
-        {reward(100, 0, 0, 0, 0, 0), 1},  {reward(100, 10, 0, 0, 0, 0), 2}, {reward(0, 0, 1, 2, 0, 0), 3},
-        {reward(0, 0, 1, 1, 1, 1), 4},    {reward(0, 10, 0, 0, 0, 0), 0},   {reward(100, 0, 1, 0, 0, 0), 0},
-        {reward(100, 0, 1, 1, 0, 0), 0},  {reward(0, 0, 1, 0, 0, 0), 0},    {reward(0, 0, 1, 1, 1, 0), 0},
-        {reward(0, 0, 0, 0, 0, 0), 0},    {reward(-5, 0, 0, 0, 0, 0), 0},   {reward(0, 5, 1, 1, 1, 1), 0},
+        {reward(100, 0, 0, 0, 0, 0), 1}, {reward(100, 10, 0, 0, 0, 0), 2}, {reward(0, 0, 1, 2, 0, 0), 3},
+        {reward(0, 0, 1, 1, 1, 1), 4},   {reward(0, 10, 0, 0, 0, 0), 0},   {reward(100, 0, 1, 0, 0, 0), 0},
+        {reward(100, 0, 1, 1, 0, 0), 0}, {reward(0, 0, 1, 0, 0, 0), 0},    {reward(0, 0, 1, 1, 1, 0), 0},
+        {reward(0, 0, 0, 0, 0, 0), 0},   {reward(-5, 0, 0, 0, 0, 0), 0},   {reward(0, 5, 1, 1, 1, 1), 0},
     };
     for (const auto& [r, type] : cases)
         EXPECT_EQ(LoginGiftLayer::getLoginGiftRewardType(r), type)
@@ -129,7 +129,8 @@ TEST_F(LoginGiftLayerTest, EachClaimStoresTheDayCreditsItsRewardTellsTheOpenerAn
         if (c.coins > 0) EXPECT_TRUE(has(calls, "uploadRewardInfo " + std::to_string(c.coins) + ".0,6"));
         if (c.props[0] > 0) {
             const int price = data()->getPropBaseInfo(0).salePrice;
-            EXPECT_TRUE(has(calls, "uploadRewardInfo 0," + std::to_string(c.props[0]) + "," + std::to_string(price) + ".0,6"));
+            EXPECT_TRUE(
+                has(calls, "uploadRewardInfo 0," + std::to_string(c.props[0]) + "," + std::to_string(price) + ".0,6"));
         }
         EXPECT_EQ(toastText(gift), text(c.tip));
         // The opener refreshed its header (the coin count) when something was credited.
@@ -183,8 +184,8 @@ TEST_F(LoginGiftLayerTest, CardsShowTheirDayRewardAndState) {
     LoginGiftLayer* gift = openOnDay(2);
     ASSERT_NE(gift, nullptr);
     using S = LoginGiftItemLayer::State;
-    EXPECT_EQ(states(gift), (std::vector<S>{S::CLAIMED, S::CLAIMED, S::CLAIMABLE, S::LOCKED, S::LOCKED, S::LOCKED,
-                                             S::LOCKED}));
+    EXPECT_EQ(states(gift),
+              (std::vector<S>{S::CLAIMED, S::CLAIMED, S::CLAIMABLE, S::LOCKED, S::LOCKED, S::LOCKED, S::LOCKED}));
     const std::vector<LoginGiftItemLayer*>& cards = gift->getCards();
     for (size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
@@ -198,7 +199,8 @@ TEST_F(LoginGiftLayerTest, CardsShowTheirDayRewardAndState) {
         EXPECT_EQ(seekNodeByName(cards[i], "Sprite_RewardFinish")->isVisible(), claimed);
         EXPECT_EQ(seekNodeByName(cards[i], "Sprite_RewardMask")->isVisible(), !claimable);
         EXPECT_EQ(seekNodeByName(cards[i], "Node_Effect")->isVisible(), claimable);
-        EXPECT_EQ(dynamic_cast<engine::ui::Button*>(seekNodeByName(cards[i], "Button_Item"))->isTouchEnabled(), claimable);
+        EXPECT_EQ(dynamic_cast<engine::ui::Button*>(seekNodeByName(cards[i], "Button_Item"))->isTouchEnabled(),
+                  claimable);
         EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(seekNodeByName(cards[i], "Button_Item"))->isBright());
     }
     // The shipped rewards: day 1 coins, day 2 coins and points, day 3 two props, day 7 four props.

@@ -90,14 +90,14 @@ TEST_F(ShopLayerTest, ABuyAsksTheHostForTheProductAndCreditsNothingTheHostsPurch
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{buy, click, buy, click})) << "two taps, two requests";
     EXPECT_EQ(data()->getUserInfo().currCoins, coins) << "the shop credits nothing itself";
     // The host's purchase arrives (from its own entry point) while the shop is shown.
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverPurchase", "(IZ)V", 2,
-                                                        false));
+    ASSERT_TRUE(
+        engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverPurchase", "(IZ)V", 2, false));
     step();
     EXPECT_EQ(data()->getUserInfo().currCoins, coins + pack.coinCount);
     EXPECT_EQ(atlas("CoinCount"), std::to_string(coins + pack.coinCount));
     // Offer-wall coins too.
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverOfferCoins", "(IZ)V",
-                                                        45, false));
+    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverOfferCoins", "(IZ)V", 45,
+                                                        false));
     step();
     EXPECT_EQ(atlas("CoinCount"), std::to_string(coins + pack.coinCount + 45));
 }
@@ -137,7 +137,8 @@ TEST_F(ShopLayerTest, TheBuyingNoteFollowsTheLanguage) {
         ASSERT_NE(openShop(), nullptr);
         EXPECT_EQ(node("BuyTipCN")->isVisible(), chinese);
         EXPECT_EQ(node("BuyTipEN")->isVisible(), !chinese);
-        EXPECT_EQ(node<engine::ui::Text>("SceneTitle")->getFontName(), chinese ? "fonts/Chinese.ttf" : "fonts/English.ttf");
+        EXPECT_EQ(node<engine::ui::Text>("SceneTitle")->getFontName(),
+                  chinese ? "fonts/Chinese.ttf" : "fonts/English.ttf");
         director().reset();
     }
 }
