@@ -1,6 +1,9 @@
 """The battle layer's sheet "GameLayer/gamelayer": hero shadow and selection ring, the towers' badges (soldier
 count, stars), the prop range markers, the drag arrow, the destination flag and the unknown-position sign,
-the HUD's hero and prop icons."""
+the HUD's hero and prop icons, and the pictures of the cancel-dispatch popup (its board with a pointer to the
+tower, the stop button, the close button): the popup draws from the battle's sheet and loads none of its own."""
+import math
+
 from kit import heroes, icons, palette as P, sheet, ui
 from kit.canvas import Art
 
@@ -97,6 +100,49 @@ def hero_icon(kind, size=84):
     return heroes.portrait(kind, size)
 
 
+# The cancel-dispatch popup (tools/ui/make_battle_play_layouts.py follows these sizes): the board with its
+# pointer below, the stop button and the round close button.
+CANCEL_BOARD = (236, 104)
+CANCEL_POINTER = 16
+CANCEL_STOP = (132, 60)
+CANCEL_CLOSE = 48
+
+
+def cancel_board(w=CANCEL_BOARD[0], h=CANCEL_BOARD[1], tail=CANCEL_POINTER):
+    """The popup's board: a slate board with a pointer at the middle of its lower edge, aimed at the tower."""
+    body = ui.board(w, h - tail + ui.SHADOW_DROP, "board", studs=False)
+    a = Art(w, h)
+    c, top = w / 2, h - tail - ui.SHADOW_DROP - 6
+    a.poly([(c - 17, top), (c + 17, top), (c, h - 2)], P.GOLD, shade=0.35, line=1.3)
+    a.poly([(c - 10, top), (c + 10, top), (c, h - 9)], P.BOARD_DARK, shade=0)
+    a.paste(body, (0, 0))
+    a.drop_shadow(dy=1.5, blur=1.0, strength=90)
+    return a.finish()
+
+
+def stop_sign(a, cx, cy, r):
+    """A red octagon with a white rim and a white bar: stop."""
+    pts = [(cx + r * math.cos(math.radians(22.5 + 45 * k)), cy + r * math.sin(math.radians(22.5 + 45 * k)))
+           for k in range(8)]
+    a.poly(pts, P.WHITE, shade=0.1, line=1.2)
+    inner = [(cx + (x - cx) * 0.82, cy + (y - cy) * 0.82) for x, y in pts]
+    a.poly(inner, P.BUTTONS["red"], shade=0.3, gloss=0.4)
+    a.rrect((cx - r * 0.52, cy - r * 0.15, cx + r * 0.52, cy + r * 0.15), r * 0.06, P.WHITE, shade=0.1, line=0.9)
+
+
+def cancel_stop_button(state, w=CANCEL_STOP[0], h=CANCEL_STOP[1]):
+    """The stop button: the orange action face with a stop sign and two marching chevrons held back by it."""
+    a = Art(w, h)
+    a.paste(ui.button(w, h, "orange", state), (0, 0))
+    dy = 2.5 if state == "pressed" else 0
+    cy = (h - ui.SHADOW_DROP) * 0.45 + dy
+    for k, x in enumerate((w * 0.2, w * 0.32)):
+        a.stroke([(x - 7, cy - 10), (x + 3, cy), (x - 7, cy + 10)], 5.2, P.lighten(P.BUTTONS["orange"], 0.7)
+                 if k else P.WHITE, line=1.0)
+    stop_sign(a, w * 0.64, cy, h * 0.3)
+    return a.finish()
+
+
 @sheet.sheet("GameLayer/gamelayer")
 def gamelayer():
     f = {
@@ -117,4 +163,8 @@ def gamelayer():
             f["gamelayer_propicon%d_%s.png" % (prop, state)] = lambda p=prop, s=state: icons.prop_icon(p, 80, s)
     for kind in range(4):
         f["gamelayer_heroicon_%02d.png" % kind] = lambda k=kind: hero_icon(k)
+    f["gamelayer_cancledispatch_board.png"] = cancel_board
+    for state in ("normal", "pressed"):
+        f["gamelayer_cancledispatch_stop_%s.png" % state] = lambda s=state: cancel_stop_button(s)
+        f["gamelayer_cancledispatch_close_%s.png" % state] = lambda s=state: ui.round_button("close", s, CANCEL_CLOSE)
     return f

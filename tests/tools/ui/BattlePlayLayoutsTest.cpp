@@ -1,0 +1,30 @@
+// The committed node tree of the cancel-dispatch popup is exactly what its tool writes.
+#include "engine/files/FileUtils.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(BattlePlayLayouts, CommittedTreesMatchTheTool) {
+    testing_support::TempDir out;
+    const std::string source = OSTROVEL_SOURCE_DIR;
+    const std::string command =
+        "/usr/bin/python3 " + source + "/tools/ui/make_battle_play_layouts.py " + out.path() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    size_t compared = 0;
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), out.path()).string();
+        const std::string committed = files.getStringFromFile(source + "/resources/" + relative);
+        EXPECT_FALSE(committed.empty()) << relative << " is not committed";
+        EXPECT_EQ(files.getStringFromFile(entry.path().string()), committed)
+            << relative << " differs from tools/ui/make_battle_play_layouts.py's output: run the tool and commit";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 1u) << "the cancel-dispatch popup";
+}
