@@ -1,6 +1,6 @@
 // Draws the tutorial overlay offscreen with the game's own renderer, over a plain background with stand-ins for
-// the targets (the towers of the guided battle maps, a battle button, a map card, prop and hero icons, reward
-// cards), so the guides' look can be judged without their host screens.
+// the targets (the towers of the guided battle maps, the home hub's battle tile, a map card, prop and hero icons,
+// reward cards), so the guides' look can be judged without their host screens.
 //
 //   build/tools/guide/render_guides --out DIR [--resources DIR] [--only TREE] [--texts yes]
 //
@@ -82,16 +82,17 @@ const std::vector<Shot> kShots = {
 bool addTargets(int type, engine::Scene* scene, GuideLayer* guide) {
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : {"UI/widgets.plist", "GameLayer/gamelayer.plist", "GameLayer/tower_00.plist",
-                              "GameLayer/tower_10.plist", "GameLayer/tower_20.plist", "GameLayer/tower_30.plist"})
+                              "GameLayer/tower_10.plist", "GameLayer/tower_20.plist", "GameLayer/tower_30.plist",
+                              "HomeLayer/homelayer.plist", "MapLayer/maplayer.plist"})
         if (!frames.addSpriteFramesWithFile(sheet)) return fail(std::string("sheet ") + sheet);
     if (type == GuideLayer::BATTLE_GUIDE) {
-        engine::Sprite* button = place(scene, "ui_button_orange_l_normal.png", Vec2(830, 300));
+        engine::Sprite* button = place(scene, "homelayer_battle_normal.png", Vec2(830, 300));
         if (!button) return false;
         guide->setStencilRect(GuideLayer::RECT_BATTLE_BUTTON, GuideLayer::toWindowRect(button), 0);
         return true;
     }
     if (type == GuideLayer::MAP_ITEM_GUIDE) {
-        engine::Sprite* card = place(scene, "ui_board_paper.png", Vec2(200, 330), Vec2(1.25f, 1.25f));
+        engine::Sprite* card = place(scene, "maplayer_item_normal.png", Vec2(200, 330));
         if (!card) return false;
         guide->setStencilRect(GuideLayer::RECT_MAP_ITEM, GuideLayer::toWindowRect(card), 0);
         return true;
