@@ -14,6 +14,7 @@
 #include "Battle/MeHero.h"
 #include "Battle/MeSoldier.h"
 #include "Battle/MeTower.h"
+#include "Battle/PropAttackRange.h"
 #include "Battle/RoadNode.h"
 #include "Battle/Soldier.h"
 #include "Battle/ThirdHero.h"
@@ -23,9 +24,22 @@
 #include "Battle/TowerSoldierNum.h"
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
+#include "Main/GameLayer/SoldierGrid.h"
+#include "Main/GuideLayer/GuideLayer.h"
+#include "Main/HomeLayer/HomeLayer.h"
+#include "Main/LoadingLayer/LoadingLayer.h"
+#include "Main/RateLayer/RateLayer.h"
+#include "Main/ResultLayer/ResultLayer.h"
+#include "Main/TalentLayer/TalentRules.h"
+#include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -165,7 +179,7 @@ engine::Scene* GameLayer::createScene() {
 
 GameLayer* GameLayer::create() { return engine::createObject<GameLayer>(); }
 
-GameLayer::GameLayer() : m_pMapLayer(engine::Node::create()) {
+GameLayer::GameLayer() : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pMapLayer(engine::Node::create()) {
     for (int side = 0; side < 4; ++side)
         m_userInfo[side].userID = side;
 }
@@ -413,6 +427,7 @@ void GameLayer::onEnterTransitionDidFinish() {
     // The in-battle tutorial and the level banner, which start play on the maps that have them, are the
     // battle's next Parts; until they are there, play starts as soon as the battle is on screen.
     startBattle();
+    uploadEnterGameLayerMapID(m_nMapID);
 }
 
 void GameLayer::startBattle() {
@@ -444,6 +459,21 @@ void GameLayer::onExit() {
 void GameLayer::update(float dt) {
     if (m_isGameOver || m_isPause) return;
     if (m_isGameTimeRunning) m_dtGameTime += dt;
+    // Inside the frame the soldiers stand still: one view of them serves every pass.
+    m_isInFrame = true;
+    m_pSoldierGrid->invalidate();
+    m_isTowerBoxValid = false;
+    updateActiveProp(dt);
+    updateReliveHero(dt);
+    updateCollision(dt);
+    updateHeroAction(dt);
+    updatePropAttack(dt);
+    m_isInFrame = false;
+}
+
+const SoldierGrid& GameLayer::soldierGrid() {
+    if (!m_isInFrame || !m_pSoldierGrid->isValid()) m_pSoldierGrid->build(m_mapSoldier);
+    return *m_pSoldierGrid;
 }
 
 void GameLayer::keyback() {
@@ -671,6 +701,7 @@ void GameLayer::addTower(TowerConfigInfo& info) {
     tower->setPosition(info.rect.origin);
     m_pMapLayer->addChild(tower, info.orderId);
     m_mapTower[info.userId][info.id] = tower;
+    m_isTowerBoxValid = false;
     addTowerRebuildAnim(tower);
 }
 
@@ -1245,6 +1276,866 @@ void GameLayer::showFaceSkillAttackA1(Hero* hero) { showHeroEffect(hero, EffectS
 void GameLayer::showFaceSkillAttackA2(Hero* hero) { showHeroEffect(hero, EffectStage::SKILL_A2, false); }
 void GameLayer::showBackSkillAttackA1(Hero* hero) { showHeroEffect(hero, EffectStage::SKILL_A1, true); }
 void GameLayer::showBackSkillAttackA2(Hero* hero) { showHeroEffect(hero, EffectStage::SKILL_A2, true); }
+
+// --- Per-frame rules and heroes ---------------------------------------------------------------------------
+
+namespace {
+
+// Statuses in which a hero is busy: no new action is chosen for it.
+bool isBusy(HeroStatus status) {
+    return status == HeroStatus::Dead || status == HeroStatus::SkillB || status == HeroStatus::SkillA ||
+           status == HeroStatus::Attack;
+}
+
+// The facing of a hero at `from` toward `to`: up when the target lies higher, right when it lies to the right.
+HeroDirection facingToward(const engine::Vec2& from, const engine::Vec2& to) {
+    if (from.y < to.y) return from.x < to.x ? HeroDirection::UpRight : HeroDirection::UpLeft;
+    return from.x < to.x ? HeroDirection::DownRight : HeroDirection::DownLeft;
+}
+
+// Degrees counter-clockwise from the x axis, in single precision as the drag measures them.
+float angleOf(const engine::Vec2& from, const engine::Vec2& to) {
+    return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
+}
+
+// Whether a drag at angle d lies within 15 degrees of a tower at angle t, across the wrap at +-180 too.
+bool isWithinDragWindow(float t, float d) {
+    const float lo = t - 15.0f, hi = t + 15.0f;
+    if (t >= 165.0f && t <= 180.0f) return (lo <= d && d <= 180.0f) || (-180.0f <= d && d <= hi - 360.0f);
+    if (t >= -180.0f && t <= -165.0f) return (-180.0f <= d && d <= hi) || (lo + 360.0f <= d && d <= 180.0f);
+    return lo <= d && d <= hi;
+}
+
+bool isActiveSoldier(Soldier* soldier) { return soldier->isActive(); }
+bool isActiveUnpausedSoldier(Soldier* soldier) { return soldier->isActive() && !soldier->isPause(); }
+
+// The one-time events of the first entries of some maps: map id, stored flag, the host's event token.
+struct EntryEvent {
+    int mapID;
+    const char* flag;
+    const char* token;
+};
+const EntryEvent kEntryEvents[] = {{0, "UploadEnterGameLayerMapID_001", "e5vp0k"},
+                                   {4, "UploadEnterGameLayerMapID_004", "d7lt2y"},
+                                   {9, "UploadEnterGameLayerMapID_009", "x1ag6u"},
+                                   {19, "UploadEnterGameLayerMapID_019", "q1nb7s"},
+                                   {39, "UploadEnterGameLayerMapID_039", "b5ry1h"}};
+
+} // namespace
+
+void GameLayer::addCount(int& counter, int amount) { counter = TaskRules::addSaturated(counter, amount); }
+
+void GameLayer::updateCollision(float dt) {
+    collisionSoldier(dt);
+    collisionHero(dt);
+}
+
+float GameLayer::getPropCurrWaitTime(int side, int propId) const {
+    return isSide(side) && isSide(propId) ? m_dtPropCurrWaitTime[side][propId] : 0.0f;
+}
+
+bool GameLayer::isPropCoolDown(int side, int propId) const {
+    return isSide(side) && isSide(propId) && m_isPropCoolDown[side][propId];
+}
+
+void GameLayer::startPropCoolDown(int side, int propId) {
+    if (!isSide(side) || !isSide(propId)) return;
+    m_isPropCoolDown[side][propId] = true;
+    m_isPropReady[side][propId] = false;
+    m_dtPropCurrWaitTime[side][propId] = m_dtPropWaitTime[side][propId];
+}
+
+void GameLayer::updateActiveProp(float dt) {
+    if (m_isPause) return;
+    for (int side = 0; side < 4; ++side) {
+        for (int prop = 0; prop < 4; ++prop) {
+            if (!m_isPropCoolDown[side][prop]) continue;
+            float& left = m_dtPropCurrWaitTime[side][prop];
+            left = std::max(0.0f, left - dt);
+            const float length = m_dtPropWaitTime[side][prop];
+            // A cooldown of no length (the talent that shortens them at 100 % or more) is over at once, rather
+            // than a division by zero that would never count down.
+            const float percent = length > 0.0f ? left / length * 100.0f : 0.0f;
+            if (side == 0 && m_pPropIconBar[prop]) {
+                m_pPropIconBar[prop]->setPercent(percent);
+                m_pPropIconBar[prop]->setVisible(percent > 0.0f);
+            }
+            if (percent <= 0.0f) {
+                left = length;
+                m_isPropReady[side][prop] = true;
+                m_isPropCoolDown[side][prop] = false;
+            }
+        }
+    }
+}
+
+void GameLayer::updateReliveHero(float dt) {
+    if (m_isPause) return;
+    for (int side = 0; side < 4; ++side) {
+        if (!m_isHeroDead[side]) continue;
+        m_dtHeroReliveElapsed[side] += dt;
+        if (m_dtHeroReliveElapsed[side] >= m_dtHeroReliveWaitTime[side]) {
+            addHero(side); // nothing for a side without a main city: its hero does not come back
+            updateHeroBlood(side);
+            m_dtHeroReliveElapsed[side] = 0.0f;
+            m_isHeroDead[side] = false;
+            if (side != 0) continue;
+            if (m_pAtlasLabelShadeTimer) {
+                m_pAtlasLabelShadeTimer->setString("0");
+                m_pAtlasLabelShadeTimer->setVisible(false);
+            }
+            if (m_pHeroIconShade) m_pHeroIconShade->setVisible(false);
+            m_isHeroMoveMode = false;
+            setButtonState(m_pHeroIconButton, true, true, true, true);
+        } else if (side == 0) {
+            const int left = static_cast<int>(m_dtHeroReliveWaitTime[0] - m_dtHeroReliveElapsed[0]);
+            if (m_pAtlasLabelShadeTimer) {
+                m_pAtlasLabelShadeTimer->setString(GameUtils::int2string(left));
+                m_pAtlasLabelShadeTimer->setVisible(true);
+            }
+            if (m_pHeroIconShade) m_pHeroIconShade->setVisible(true);
+            m_isHeroMoveMode = false;
+            setButtonState(m_pHeroIconButton, false, false, true, true);
+        }
+    }
+}
+
+void GameLayer::updateHeroAction(float) {
+    for (auto& [side, hero] : m_mapHero) {
+        if (!hero || isBusy(hero->getStatus())) continue;
+        const bool inReach = isExistSoldierInAttackRect(hero) || isExistTowerInAttackRect(hero);
+        if (inReach) {
+            if (hero->isMoveAction()) hero->stopMoveAction();
+            // Heroes 1 and 2 keep skill B (a heal, invulnerability) for the last drop of blood; hero 3 uses its
+            // frenzy whenever it is ready.
+            const int kind = hero->getID();
+            const bool mayUseB = (kind == 1 || kind == 2) ? hero->getCurrBlood() == 1 : true;
+            if (mayUseB && hero->isSkillActionReady(1)) {
+                hero->setSkillActionReady(1, false);
+                hero->setStatus(HeroStatus::SkillB);
+            } else if (hero->isSkillActionReady(0)) {
+                hero->setSkillActionReady(0, false);
+                hero->setStatus(HeroStatus::SkillA);
+            } else if (hero->isAttackActionReady()) {
+                hero->setAttackActionReady(false);
+                hero->setStatus(HeroStatus::Attack);
+            } else {
+                hero->setStatus(HeroStatus::Stand);
+            }
+            continue;
+        }
+        if (!hero->isActive() || hero->isArriveEndPoint() || hero->isMoveAction()) continue;
+        std::vector<RoadNode*> starts, ends, path;
+        // A hero standing off the road network (or sent to a point off it) cannot walk on; the heroes after it
+        // still get their turn.
+        if (!findRoadNode(hero->getPosition(), starts) || !findRoadNode(hero->getEndPoint(), ends)) continue;
+        findRoadPath(hero->getPosition(), starts, ends, path);
+        hero->startMoveAction(path, hero->getEndPoint());
+    }
+}
+
+void GameLayer::updatePropAttack(float) {}
+
+bool GameLayer::isExistSoldierInAttackRect(Hero* hero) {
+    if (!hero || isBusy(hero->getStatus())) return false;
+    const engine::Vec2 at = hero->getPosition();
+    const engine::Rect reach = hero->getAttackRect();
+    for (const auto& [side, soldiers] : m_mapSoldier) {
+        if (side == hero->getUserID() || soldiers.empty()) continue;
+        Soldier* soldier = soldierGrid().findFirst(side, reach, isActiveSoldier);
+        if (!soldier) continue;
+        const HeroDirection facing = facingToward(at, soldier->getPosition());
+        if (!hero->isMove()) {
+            hero->setDirection(facing);
+            return true;
+        }
+        // A walking hero does not strike what lies behind it.
+        return hero->getDirection() == facing;
+    }
+    return false;
+}
+
+bool GameLayer::isExistTowerInAttackRect(Hero* hero) {
+    if (!hero || isBusy(hero->getStatus())) return false;
+    const engine::Vec2 at = hero->getPosition();
+    const engine::Rect reach = hero->getAttackRect();
+    for (const auto& [side, towers] : m_mapTower) {
+        if (side == hero->getUserID()) continue;
+        for (const auto& [id, tower] : towers) {
+            if (!tower || !tower->isActive() || !tower->getInjuryRect().intersectsRect(reach)) continue;
+            const HeroDirection facing = facingToward(at, tower->getTowerConfigInfo().position);
+            if (!hero->isMove()) {
+                hero->setDirection(facing);
+                return true;
+            }
+            return hero->getDirection() == facing;
+        }
+    }
+    return false;
+}
+
+void GameLayer::updateHeroKillSoldiers(Hero* hero, int n) {
+    if (!hero) return;
+    const int heroId = hero->getID();
+    const int side = hero->getUserID();
+    if (!isSide(side)) return;
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    // Once the hero-kill task is finished the battle stops counting the hero's kills.
+    if (data->getTaskBaseInfo(TaskType::Hero, HeroTask::HeroKillsMore).finishStatus == FinishStatus::Unfinished)
+        addCount(m_nHeroKillSoldierCount, n);
+    if (m_nHeroLevel[side] > 4) return; // a hero at level 5 gains no experience
+    addCount(m_nHeroExp, n);
+    if (side == 0)
+        addCount(m_nHeroExp, static_cast<int>(std::clamp<long long>((long long)n * (TalentRules::getHeroKillExp() - 1),
+                                                                    INT_MIN, INT_MAX)));
+    if (m_nHeroExp >= m_currHeroInfo[side].nextUpgradeExp) {
+        playSound(125);
+        m_nHeroLevel[side] += 1;
+        if (side == 0 && m_nHeroLevel[side] == 5) TaskRules::calculateHeroLevelTask();
+        m_currHeroInfo[side] = data->getCurrHeroInfo(heroId, m_nHeroLevel[side]);
+        hero->setCurrHeroInfo(m_currHeroInfo[side]);
+        hero->setCurrBlood(hero->getInitBlood());
+        updateHeroBlood(side);
+        float wait = m_currHeroInfo[side].reliveWaitTime;
+        if (side == 0) wait = TalentRules::getHeroReliveWaitTime(wait);
+        m_dtHeroReliveWaitTime[side] = wait;
+    }
+    hero->setCurrExp(m_nHeroExp);
+    updateHeroExp(side);
+}
+
+void GameLayer::updateHeroKillHeros(Hero*, int) {}
+
+// --- Combat and capture -----------------------------------------------------------------------------------
+
+int GameLayer::heroDamage(const Hero* hero) {
+    const CurrHeroInfo info = hero->getCurrHeroInfo();
+    if (hero->getStatus() == HeroStatus::SkillA) return static_cast<int>(info.skills[0].skillValidValue);
+    return info.attackValue;
+}
+
+const std::vector<GameLayer::TowerBox>& GameLayer::towerBoxes(int side) {
+    if (!m_isTowerBoxValid) {
+        for (auto& [s, boxes] : m_mapTowerBox)
+            boxes.clear();
+        for (const auto& [s, towers] : m_mapTower) {
+            std::vector<TowerBox>& boxes = m_mapTowerBox[s];
+            for (const auto& [id, tower] : towers)
+                if (tower) boxes.push_back({tower, id, tower->getInjuryRect()});
+        }
+        m_isTowerBoxValid = true;
+    }
+    static const std::vector<TowerBox> none;
+    auto it = m_mapTowerBox.find(side);
+    return it == m_mapTowerBox.end() ? none : it->second;
+}
+
+void GameLayer::killSoldierLater(Soldier* soldier) {
+    engine::WeakRef<Soldier> weak(soldier);
+    soldier->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::CallFunc::create([weak] {
+                                                     if (Soldier* s = weak.get()) s->setDead(true);
+                                                 })}));
+    m_vecDeadSoldier.push_back(soldier);
+}
+
+void GameLayer::retireSoldier(Soldier* soldier) {
+    soldier->setActive(false);
+    engine::WeakRef<Soldier> weak(soldier);
+    soldier->runAction(engine::Sequence::create({engine::FadeOut::create(0.1f), engine::CallFunc::create([weak] {
+                                                     if (Soldier* s = weak.get()) s->setDead(false);
+                                                 })}));
+    m_vecDeadSoldier.push_back(soldier);
+}
+
+void GameLayer::killHeroLater(Hero* hero) {
+    engine::WeakRef<Hero> weak(hero);
+    hero->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::CallFunc::create([weak] {
+                                                  if (Hero* h = weak.get()) h->setDead();
+                                              })}));
+    m_vecDeadHero.push_back(hero);
+}
+
+void GameLayer::onHeroDeath(int side) {
+    if (side == 0) {
+        m_isHeroMoveMode = false;
+        setButtonState(m_pHeroIconButton, false, false, true, true);
+    }
+    if (isSide(side)) m_isHeroDead[side] = true;
+}
+
+void GameLayer::collisionSoldier(float dt) {
+    if (m_isGameOver || m_isPause) return;
+    m_pSoldierGrid->build(m_mapSoldier);
+    // Outside a frame (a direct call) the pass keeps this view too: nothing moves during it.
+    const bool inFrame = m_isInFrame;
+    m_isInFrame = true;
+    for (auto& [soldierSide, soldiers] : m_mapSoldier) {
+        for (auto& [id, soldier] : soldiers) {
+            if (!soldier || !soldier->isActive() || soldier->isPause()) continue;
+            bool contact = false;
+            for (int side : m_vecUserID) {
+                int attack = 0, dealt = 0, taken = 0;
+                if (isCollisionSoldierWithSoldier(soldier, side, attack, dealt)) {
+                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+                } else if (isCollisionSoldierWithHero(soldier, side, attack, dealt)) {
+                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+                } else if (isCollisionSoldierWithTower(soldier, side, attack, dealt)) {
+                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                    // A soldier that survives its tower is spent all the same: it leaves the field.
+                    if (soldier->isDead(attack, taken))
+                        killSoldierLater(soldier);
+                    else
+                        retireSoldier(soldier);
+                } else {
+                    continue;
+                }
+                contact = true;
+                break; // one contact of its own per soldier and frame
+            }
+            // A walk that ended without meeting its tower would leave the soldier standing for ever, counted as
+            // on the way: it is taken as an arrival at the tower where it stands.
+            if (!contact && !m_isGameOver && soldier->getPosition() == soldier->getMovePoint()) {
+                int attack = 0;
+                if (resolveArrival(soldier, attack)) {
+                    int taken = 0;
+                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                    if (soldier->isDead(attack, taken))
+                        killSoldierLater(soldier);
+                    else
+                        retireSoldier(soldier);
+                } else {
+                    retireSoldier(soldier);
+                }
+            }
+        }
+    }
+    m_isInFrame = inFrame;
+    cleanDeadSoldier(dt);
+    cleanDeadHero(dt);
+    cleanDeadTower(dt);
+}
+
+bool GameLayer::resolveArrival(Soldier* soldier, int& attack) {
+    const engine::Vec2 end = soldier->getMovePoint();
+    for (int side : m_vecUserID) {
+        auto towers = m_mapTower.find(side);
+        if (towers == m_mapTower.end()) continue;
+        for (const auto& [id, tower] : towers->second) {
+            if (!tower || !tower->isActive() || tower->isPause()) continue;
+            if (tower->getTowerConfigInfo().position != end) continue;
+            if (side == soldier->getUserID() && id == soldier->getTowerID()) continue; // its own source
+            int dealt = 0;
+            return strikeTowerWithSoldier(soldier, tower, attack, dealt);
+        }
+    }
+    return false;
+}
+
+bool GameLayer::isCollisionSoldierWithSoldier(Soldier* soldier, int side, int& attack, int& dealt) {
+    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause() || soldier->getUserID() == side)
+        return false;
+    auto others = m_mapSoldier.find(side);
+    if (others == m_mapSoldier.end() || others->second.empty()) return false;
+    Soldier* other = soldierGrid().findFirst(side, soldier->getAttackRect(), isActiveSoldier);
+    if (!other) return false;
+    attack = other->getCurrSoldierInfo().soldierAttack;
+    if (other->isDead(soldier->getCurrSoldierInfo().soldierAttack, dealt)) killSoldierLater(other);
+    return true;
+}
+
+bool GameLayer::isCollisionSoldierWithHero(Soldier* soldier, int side, int& attack, int& dealt) {
+    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause() || soldier->getUserID() == side)
+        return false;
+    auto it = m_mapHero.find(side);
+    if (it == m_mapHero.end()) return false;
+    Hero* hero = it->second;
+    if (!hero || !hero->isActive() || hero->isPause()) return false;
+    // A hero using skill A fights with its whole reach.
+    const engine::Rect box = hero->getStatus() == HeroStatus::SkillA ? hero->getAttackRect() : hero->getInjuryRect();
+    if (!soldier->getAttackRect().intersectsRect(box)) return false;
+    attack = heroDamage(hero);
+    if (hero->isDead(soldier->getCurrSoldierInfo().soldierAttack, dealt)) {
+        onHeroDeath(side);
+        killHeroLater(hero);
+    }
+    if (side == 0) updateHeroKillSoldiers(hero, dealt);
+    return true;
+}
+
+bool GameLayer::isCollisionSoldierWithTower(Soldier* soldier, int side, int& attack, int& dealt) {
+    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause()) return false;
+    if (!m_mapTower.count(side)) return false;
+    const engine::Rect body = soldier->getAttackRect();
+    const bool ownSide = side == soldier->getUserID();
+    for (const TowerBox& entry : towerBoxes(side)) {
+        if (ownSide && entry.id == soldier->getTowerID()) {
+            // Its own tower: a soldier born transparent there shows once it has left it.
+            if (entry.tower->isActive() && !entry.tower->isPause() && !body.intersectsRect(entry.box) &&
+                soldier->getOpacity() != 255)
+                soldier->setOpacity(255);
+            continue;
+        }
+        if (!body.intersectsRect(entry.box)) continue;
+        if (!entry.tower->isActive() || entry.tower->isPause()) continue;
+        return strikeTowerWithSoldier(soldier, entry.tower, attack, dealt);
+    }
+    return false;
+}
+
+bool GameLayer::strikeTowerWithSoldier(Soldier* soldier, Tower* tower, int& attack, int& dealt) {
+    const int taker = soldier->getUserID();
+    if (taker == tower->getUserID()) {
+        attack = 0;
+    } else {
+        const long long answer =
+            (long long)tower->getCurrIdleSoldierCount() * tower->getCurrSoldierInfo().soldierAttack;
+        attack = static_cast<int>(std::clamp<long long>(answer, 0, INT_MAX));
+    }
+    const bool captured =
+        tower->isAttackedBySoldier(taker, soldier->getTowerID(), soldier->getCurrSoldierInfo().soldierAttack, dealt);
+    if (captured) captureTower(tower, taker, true);
+    return true;
+}
+
+void GameLayer::collisionHero(float dt) {
+    if (m_isGameOver || m_isPause) return;
+    for (auto& [heroSide, hero] : m_mapHero) {
+        if (!hero || !hero->isActive() || hero->isPause()) continue;
+        int attack = 0, dealt = 0;
+        bool contact = false;
+        for (int side : m_vecUserID) {
+            attack = dealt = 0;
+            if (isCollisionHeroWithSoldier(hero, side, attack, dealt)) {
+                if (heroSide == 0) {
+                    addCount(m_nKillSoldierCount, 1);
+                    updateHeroKillSoldiers(hero, 1);
+                }
+            } else if (isCollisionHeroWithHero(hero, side, attack, dealt)) {
+                if (heroSide == 0) updateHeroKillHeros(hero, 1);
+            } else if (isCollisionHeroWithTower(hero, side, attack, dealt)) {
+                if (heroSide == 0) {
+                    addCount(m_nKillSoldierCount, dealt);
+                    updateHeroKillSoldiers(hero, dealt);
+                }
+            } else {
+                continue;
+            }
+            contact = true;
+            break;
+        }
+        if (!contact) continue;
+        int taken = 0;
+        if (hero->isDead(attack, taken)) {
+            onHeroDeath(heroSide);
+            hero->setDead();
+            m_vecDeadHero.push_back(hero);
+        }
+    }
+    cleanDeadSoldier(dt);
+    cleanDeadHero(dt);
+    cleanDeadTower(dt);
+}
+
+namespace {
+
+// The common conditions of a striking hero's tests.
+bool isStriking(const Hero* hero, int side, bool isGameOver) {
+    return !isGameOver && hero && hero->isActive() && !hero->isPause() && hero->getUserID() != side && hero->isAttack();
+}
+
+} // namespace
+
+bool GameLayer::isCollisionHeroWithSoldier(Hero* hero, int side, int& attack, int& dealt) {
+    if (!isStriking(hero, side, m_isGameOver)) return false;
+    auto soldiers = m_mapSoldier.find(side);
+    if (soldiers == m_mapSoldier.end() || soldiers->second.empty()) return false;
+    Soldier* soldier = soldierGrid().findFirst(side, hero->getAttackRect(), isActiveUnpausedSoldier);
+    if (!soldier) return false;
+    attack = soldier->getCurrSoldierInfo().soldierAttack;
+    if (soldier->isDead(heroDamage(hero), dealt)) killSoldierLater(soldier);
+    hero->setAttack(false); // one blow, one target
+    return true;
+}
+
+bool GameLayer::isCollisionHeroWithHero(Hero* hero, int side, int& attack, int& dealt) {
+    if (!isStriking(hero, side, m_isGameOver)) return false;
+    auto it = m_mapHero.find(side);
+    if (it == m_mapHero.end()) return false;
+    Hero* other = it->second;
+    if (!other || !other->isActive() || other->isPause()) return false;
+    if (!other->getInjuryRect().intersectsRect(hero->getAttackRect())) return false;
+    attack = heroDamage(other);
+    if (other->isDead(heroDamage(hero), dealt)) {
+        onHeroDeath(side);
+        killHeroLater(other);
+    }
+    hero->setAttack(false);
+    return true;
+}
+
+bool GameLayer::isCollisionHeroWithTower(Hero* hero, int side, int& attack, int& dealt) {
+    if (!isStriking(hero, side, m_isGameOver)) return false;
+    auto towers = m_mapTower.find(side);
+    if (towers == m_mapTower.end()) return false;
+    const engine::Rect reach = hero->getAttackRect();
+    for (const auto& [id, tower] : towers->second) {
+        if (!tower || !tower->isActive() || tower->isPause() || !tower->getInjuryRect().intersectsRect(reach)) continue;
+        attack = 0;
+        hero->setAttack(false);
+        if (tower->isAttackedByHero(hero->getUserID(), heroDamage(hero), dealt))
+            captureTower(tower, hero->getUserID(), false); // the map of this side is not walked any further
+        return true;
+    }
+    return false;
+}
+
+void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
+    playSound(122);
+    if (bySoldier)
+        tower->setAttackedBySoldier(taker);
+    else
+        tower->setAttackedByHero(taker);
+    m_vecDeadTower.push_back(tower);
+    if (m_pTouchBeganTower == tower) m_pTouchBeganTower = nullptr;
+    if (m_pTouchEndedTower == tower) m_pTouchEndedTower = nullptr;
+    const TowerConfigInfo old = tower->getTowerConfigInfo();
+    TowerConfigInfo record;
+    const bool hasFirst = std::any_of(m_vecTowerConfigInfo.begin(), m_vecTowerConfigInfo.end(),
+                                      [taker](const TowerConfigInfo& info) { return info.userId == taker; });
+    if (hasFirst) {
+        // The taker's art box and hit box on the captured tower's place, links and stars.
+        record = getTowerConfigInfo(taker);
+        record.id = old.id;
+        record.orderId = old.orderId;
+        record.starNum = old.starNum;
+        record.isMainCity = old.isMainCity;
+        record.position = old.position;
+        record.rect.origin = old.rect.origin;
+        record.connIds = old.connIds;
+    } else {
+        // A side without a starting tower (which the maps do not have): the captured tower's own record with the
+        // taker as its owner and the taker's hit box, never a default record that would belong to the player.
+        engine::log("battle map %d: side %d takes tower %d but starts with no tower of its own", m_nMapID, taker,
+                    old.id);
+        record = old;
+        record.userId = taker;
+        readTowerConfigInfo(record);
+    }
+    addTowerSoldierNum(record);
+    addTower(record);
+    addTowerStarNum(record);
+    m_isTowerBoxValid = false;
+    updateSafeLevel();
+    // The tutorial's capture hooks (soldier captures only) join here with the in-battle guides.
+    (void)bySoldier;
+    if (record.isMainCity) setResultInfo(taker);
+}
+
+void GameLayer::cleanDeadSoldier(float) {
+    size_t kept = 0;
+    bool removed = false;
+    for (size_t i = 0; i < m_vecDeadSoldier.size(); ++i) {
+        Soldier* soldier = m_vecDeadSoldier[i];
+        if (soldier->isActive() || !soldier->isDeadRemove()) {
+            m_vecDeadSoldier[kept++] = soldier;
+            continue;
+        }
+        auto side = m_mapSoldier.find(soldier->getUserID());
+        if (side != m_mapSoldier.end()) {
+            auto entry = side->second.find(soldier->getID());
+            if (entry != side->second.end() && entry->second == soldier) side->second.erase(entry);
+        }
+        soldier->removeFromParentAndCleanup(true);
+        removed = true;
+    }
+    m_vecDeadSoldier.resize(kept);
+    if (removed) m_pSoldierGrid->invalidate();
+}
+
+void GameLayer::cleanDeadHero(float) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_vecDeadHero.size(); ++i) {
+        Hero* hero = m_vecDeadHero[i];
+        if (hero->isActive() || !hero->isDeadRemove()) {
+            m_vecDeadHero[kept++] = hero;
+            continue;
+        }
+        // A hero revived before its dead one was removed holds the entry now: it stays.
+        auto entry = m_mapHero.find(hero->getUserID());
+        if (entry != m_mapHero.end() && entry->second == hero) m_mapHero.erase(entry);
+        hero->removeFromParentAndCleanup(true);
+    }
+    m_vecDeadHero.resize(kept);
+}
+
+void GameLayer::cleanDeadTower(float) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_vecDeadTower.size(); ++i) {
+        Tower* tower = m_vecDeadTower[i];
+        const bool propActs = tower->isPropAttacked(0) || tower->isPropAttacked(1) || tower->isPropAttacked(2) ||
+                              tower->isPropAttacked(3);
+        if (tower->isActive() || !tower->isDeadRemove() || propActs) {
+            m_vecDeadTower[kept++] = tower;
+            continue;
+        }
+        // A tower taken back by its old side in the same pass holds the entry now: it stays.
+        auto side = m_mapTower.find(tower->getUserID());
+        if (side != m_mapTower.end()) {
+            auto entry = side->second.find(tower->getID());
+            if (entry != side->second.end() && entry->second == tower) side->second.erase(entry);
+        }
+        tower->removeFromParentAndCleanup(true);
+        m_isTowerBoxValid = false;
+    }
+    m_vecDeadTower.resize(kept);
+}
+
+// --- The end of the battle --------------------------------------------------------------------------------
+
+bool GameLayer::isGameGuideRunning() const {
+    if (!m_pGuideLayer) return false;
+    const int type = m_pGuideLayer->getGuideType();
+    return type >= 2 && type <= 5;
+}
+
+void GameLayer::setResultInfo(int winner) {
+    m_nWinUserID = winner;
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    if (winner == 0) {
+        const UserInfo user = data->getUserInfo();
+        if (m_nMapID >= user.maxMapID && user.maxMapID <= 43) {
+            const int next = user.maxMapID + 1;
+            data->setUserInfo(0, "maxMapID", next);
+            data->setMapBaseInfo(next, "mapStatus", 1);
+        }
+    }
+    m_isGameOver = true;
+    m_isHeroMoveMode = false;
+    m_isPropDrag = false;
+    m_isTowerDrag = false;
+    for (int side = 0; side < 4; ++side) {
+        if (side == winner) continue;
+        m_hasHero[side] = false;
+        m_isHeroDead[side] = false;
+        for (int prop = 0; prop < 4; ++prop) {
+            m_isPropCoolDown[side][prop] = false;
+            m_isPropReady[side][prop] = false;
+        }
+    }
+    setButtonState(m_pHeroIconButton, false, false, true, true);
+    // The decided battle takes no more orders from its HUD: a pause (and its Return), the chest or a shop in the
+    // 0.2 s before the result would leave before the outcome is written, or pile popups over it.
+    if (m_pPasueButton) m_pPasueButton->setTouchEnabled(false);
+    if (m_pButtonLuckBox) m_pButtonLuckBox->setTouchEnabled(false);
+    for (engine::ui::Button* buy : m_pBuyPropButton)
+        if (buy) buy->setTouchEnabled(false);
+    if (m_pPropAttackRange) {
+        m_pPropAttackRange->removeFromParent();
+        m_pPropAttackRange = nullptr;
+    }
+    if (m_pAttackArrow) {
+        m_pAttackArrow->removeFromParent();
+        m_pAttackArrow = nullptr;
+    }
+    // While a game guide of the first maps is on screen the battle stops here; the guide's end takes it on.
+    if (isGameGuideRunning()) return;
+    setPause(true);
+    // Scheduled on the paused layer: a timer added after the pause runs.
+    m_isResultScheduled = true;
+    scheduleOnce([this](float dt) { updateGameOver(dt); }, 0.2f, "updateGameOver");
+}
+
+void GameLayer::updateGameOver(float) {
+    if (m_nWinUserID == -1 || m_isResultDone) return;
+    m_isResultDone = true;
+    m_nStarNum = 0;
+    if (m_nWinUserID == 0) {
+        auto own = m_mapTower.find(0);
+        if (own != m_mapTower.end()) {
+            for (const auto& [id, tower] : own->second) {
+                if (!tower || !tower->isActive()) continue;
+                addCount(m_nStarNum, tower->getTowerConfigInfo().starNum);
+                addCount(m_nLastTowerCount, 1);
+            }
+        }
+        if (m_hasHero[0] && m_userInfo[0].heroID > 0) TaskRules::calculateHeroWinTask();
+        TaskRules::calculateLevelTask(m_nMapID, m_nStarNum);
+        if (m_nMapID > 13 && (m_nMapID - 14) % 15 == 0) TaskRules::calculateModuleTask(m_nMapID / 15);
+    }
+    TaskRules::addHeroKillSoldiers(m_nHeroKillSoldierCount);
+    TaskRules::addTotalKillSoldiers(m_nKillSoldierCount);
+    m_nGainTowerCount = m_nLastTowerCount - m_nInitTowerCount;
+    if (m_nGainTowerCount <= 0)
+        m_nGainTowerCount = 0;
+    else
+        TaskRules::addDestroyTowers(m_nGainTowerCount);
+    const bool rated = GameDataManager::getInstance()->getBoolForKey("isRated", false);
+    if (!rated && m_nWinUserID == 0 && m_nMapID > 3 && (m_nMapID - 4) % 3 == 0) {
+        addRateLayer();
+        return;
+    }
+    addResultLayer(m_nWinUserID, m_nStarNum, m_nKillSoldierCount, m_nGainTowerCount);
+}
+
+void GameLayer::uploadEnterGameLayerMapID(int mapID) {
+    for (const EntryEvent& event : kEntryEvents) {
+        if (event.mapID != mapID) continue;
+        GameDataManager* settings = GameDataManager::getInstance();
+        if (settings->getBoolForKey(event.flag, false)) return;
+        settings->setBoolForKey(event.flag, true);
+        AdsManager::getInstance()->uploadAdjustEvent(event.token);
+        return;
+    }
+}
+
+// --- The hand-over to the result popups --------------------------------------------------------------------
+
+namespace {
+
+// Places a popup by its middle at the window centre, its children fading with it, as the battle shows them.
+void centrePopup(engine::Node* popup) {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    popup->setIgnoreAnchorPointForPosition(false);
+    popup->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    popup->setPosition(win.width / 2, win.height / 2);
+    popup->setCascadeOpacityEnabled(true);
+}
+
+} // namespace
+
+void GameLayer::addRateLayer() {
+    RateLayer* rate = RateLayer::create();
+    if (!rate) {
+        // Logged by the prompt; the result screen must not wait for a prompt that cannot be shown.
+        engine::log("battle: the rate prompt cannot be shown; the result screen follows at once");
+        addResultLayer(m_nWinUserID, m_nStarNum, m_nKillSoldierCount, m_nGainTowerCount);
+        return;
+    }
+    if (m_pMaskBg) m_pMaskBg->setVisible(true);
+    m_isPause = true;
+    centrePopup(rate);
+    rate->setCallBack(this, &GameLayer::callbackCloseRateLayer);
+    addChild(rate, kPopupZOrder, kRateLayerTag);
+    m_nResultPopup = 1;
+}
+
+void GameLayer::callbackCloseRateLayer(RateLayer*) {
+    if (m_pMaskBg) m_pMaskBg->setVisible(false);
+    m_isPause = false;
+    // The battle layer stays paused (it is decided); an action added after the pause still runs.
+    engine::WeakRef<GameLayer> self(this);
+    runAction(engine::Sequence::create({engine::DelayTime::create(0.2f), engine::CallFunc::create([self] {
+                                            if (GameLayer* layer = self.get())
+                                                layer->addResultLayer(layer->m_nWinUserID, layer->m_nStarNum,
+                                                                      layer->m_nKillSoldierCount,
+                                                                      layer->m_nGainTowerCount);
+                                        })}));
+}
+
+void GameLayer::addResultLayer(int winner, int stars, int kills, int gains) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    ResultLayer* result = ResultLayer::create();
+    if (!result) {
+        // Logged by the screen. The outcome is written already; the battle stays decided and still.
+        engine::log("battle: the result screen cannot be shown");
+        m_nResultPopup = 0;
+        return;
+    }
+    if (m_pMaskBg) m_pMaskBg->setVisible(true);
+    if (sound->isBgMusicPlaying()) sound->stopBgMusic(false);
+    m_isPause = true;
+    if (sound->isOpenSoundSwitch()) sound->playSoundEff(winner == 0 ? 148 : 149, false);
+    centrePopup(result);
+    result->setCallBack(this, &GameLayer::callbackResultBack, &GameLayer::callbackResultAgain,
+                        &GameLayer::callbackResultNext);
+    result->setData(winner, stars, kills, gains);
+    addChild(result, kPopupZOrder, kResultLayerTag);
+    m_nResultPopup = 2;
+}
+
+void GameLayer::leaveAfterResult(bool home) {
+    if (m_pMaskBg) m_pMaskBg->setVisible(false);
+    for (auto& [side, hero] : m_mapHero)
+        if (hero) hero->resume();
+    for (auto& [side, soldiers] : m_mapSoldier)
+        for (auto& [id, soldier] : soldiers)
+            if (soldier) soldier->resume();
+    for (auto& [side, towers] : m_mapTower)
+        for (auto& [id, tower] : towers)
+            if (tower) tower->resume();
+    AdsManager* ads = AdsManager::getInstance();
+    ads->hideBanner();
+    ads->hideNativeAd();
+    engine::Director& director = engine::Director::getInstance();
+    if (home) {
+        director.replaceScene(HomeLayer::createScene());
+        return;
+    }
+    // The loading scene plays the stored map: the same after Again, the next after Next (the result screen stored
+    // it before it called back).
+    director.replaceScene(LoadingLayer::createScene());
+}
+
+void GameLayer::callbackResultBack(ResultLayer*) { leaveAfterResult(true); }
+void GameLayer::callbackResultAgain(ResultLayer*) { leaveAfterResult(false); }
+void GameLayer::callbackResultNext(ResultLayer*) { leaveAfterResult(false); }
+
+// --- Orders ------------------------------------------------------------------------------------------------
+
+bool GameLayer::beginTowerDrag(const engine::Vec2& point) {
+    if (m_isGameOver) return false; // a decided battle takes no orders
+    m_pTouchBeganTower = nullptr;
+    m_pTouchEndedTower = nullptr;
+    return isTouchAttackTower(point, m_touchBeganPoint);
+}
+
+bool GameLayer::dispatchByDrag(const engine::Vec2& point) {
+    Tower* source = m_pTouchBeganTower;
+    m_pTouchEndedTower = nullptr;
+    if (!source || m_isGameOver) return false;
+    const engine::Vec2 start = m_touchBeganPoint;
+    const float drag = angleOf(start, point);
+    float best = 360.0f;
+    const bool guided = isGameGuideRunning();
+    const engine::Rect guideRect = guided ? m_pGuideLayer->getDestRect() : engine::Rect();
+    for (int link : source->getTowerConfigInfo().connIds) {
+        for (const auto& [side, towers] : m_mapTower) {
+            for (const auto& [id, tower] : towers) {
+                if (!tower || !tower->isActive() || tower->getID() != link) continue;
+                const engine::Vec2 at = tower->getTowerConfigInfo().position;
+                if (guided && !guideRect.containsPoint(at)) continue;
+                const float direction = angleOf(start, at);
+                // The closeness is the plain difference: a tower accepted across the wrap loses to any other.
+                const float diff = std::fabs(direction - drag);
+                if (isWithinDragWindow(direction, drag) && diff <= best) {
+                    best = diff;
+                    m_pTouchEndedTower = tower;
+                }
+            }
+        }
+    }
+    Tower* target = m_pTouchEndedTower;
+    // Two own towers do not send to each other.
+    if (target && target->getUserID() == source->getUserID() &&
+        target->getCurrDispatchInfo().toTowerId == source->getID())
+        target = m_pTouchEndedTower = nullptr;
+    if (!target) return false;
+    DispatchInfo order;
+    order.dispatchType = target->getUserID() == source->getUserID() ? 1 : 2;
+    order.fromTowerId = source->getID();
+    order.toTowerId = target->getID();
+    source->setCurrDispatchInfo(order);
+    source->setDispatchSoldier(true);
+    return true;
+}
+
+void GameLayer::stopDispatchSoldier() {
+    if (!m_pTouchBeganTower) return;
+    DispatchInfo none;
+    m_pTouchBeganTower->setCurrDispatchInfo(none);
+    m_pTouchBeganTower->setDispatchSoldier(false);
+}
 
 // --- Pause and music --------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "engine/tiled/TiledMap.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ class MapPath;
 class PropAttackRange;
 class RoadNode;
 class Soldier;
+class SoldierGrid;
 class Tower;
 class TowerSoldierNum;
 class TowerStarNum;
 class GuideLayer;
+class RateLayer;
+class ResultLayer;
 
 namespace engine {
 class Scene;
@@ -71,7 +75,9 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
     void onExit() override;
-    // The per-frame update: the battle clock while the battle runs.
+    // The per-frame update, once the battle has started: nothing while the battle is paused or over; otherwise
+    // the battle clock (while it runs), the prop cooldowns, the heroes' revivals, the collision passes, the
+    // heroes' actions and the enemy's prop schedule, in this order. dt in seconds.
     void update(float dt) override;
     void keyback() override;
 
@@ -225,6 +231,92 @@ public:
     void showBackSkillAttackA1(Hero* hero);
     void showBackSkillAttackA2(Hero* hero);
 
+    // --- Per-frame rules and heroes ------------------------------------------------------------------------
+    // The two collision passes: every soldier, then every hero, against what it meets.
+    virtual void updateCollision(float dt);
+    // Counts every side's running prop cooldowns down; a cooldown of length 0 or less ends at once.
+    void updateActiveProp(float dt);
+    // Counts the dead heroes' waits down and revives each at its side's main city when the wait is over; the
+    // player's hero button shows the whole seconds left meanwhile.
+    void updateReliveHero(float dt);
+    // Gives every hero that is not busy (attacking, using a skill, dead) its next status: a skill, the attack or
+    // standing when an enemy is within reach, else the walk on to its end point. A hero that stands off the road
+    // network is skipped; the heroes after it still act.
+    void updateHeroAction(float dt);
+    // The first computer side's prop schedule (the props bring it; nothing until then).
+    void updatePropAttack(float dt);
+    // Whether an enemy soldier (respectively an active enemy tower) lies within the hero's reach; the first one
+    // found decides. A standing hero turns to face it; a walking hero strikes only what lies in its facing.
+    bool isExistSoldierInAttackRect(Hero* hero);
+    bool isExistTowerInAttackRect(Hero* hero);
+    // Credits the player's hero with n kills: the hero-kill count (while its task is unfinished) and, below
+    // level 5, n experience (plus talent 2's share); one level at most per call, with a full heal, the new
+    // values and the new revival wait.
+    void updateHeroKillSoldiers(Hero* hero, int n);
+    void updateHeroKillHeros(Hero* hero, int n);
+
+    // --- Combat and capture -------------------------------------------------------------------------------
+    // In every test `attack` receives the damage the tested unit takes back and `dealt` what the other party
+    // reported from its own hit; the callers start both at 0. Every test answers false once the battle is over.
+    void collisionSoldier(float dt);
+    void collisionHero(float dt);
+    bool isCollisionSoldierWithSoldier(Soldier* soldier, int side, int& attack, int& dealt);
+    bool isCollisionSoldierWithHero(Soldier* soldier, int side, int& attack, int& dealt);
+    bool isCollisionSoldierWithTower(Soldier* soldier, int side, int& attack, int& dealt);
+    bool isCollisionHeroWithSoldier(Hero* hero, int side, int& attack, int& dealt);
+    bool isCollisionHeroWithHero(Hero* hero, int side, int& attack, int& dealt);
+    bool isCollisionHeroWithTower(Hero* hero, int side, int& attack, int& dealt);
+    // Remove the listed dead units that are ready to go. A unit's map entry is erased only while it still holds
+    // that unit: a hero revived before its dead one was removed, or a tower taken back in the same pass, stays.
+    void cleanDeadSoldier(float dt);
+    void cleanDeadHero(float dt);
+    void cleanDeadTower(float dt);
+
+    // --- The end of the battle --------------------------------------------------------------------------------
+    // A main city fell to `winner`: records the winner, unlocks the next map after a player victory on the
+    // highest unlocked map, stops input, props and the hero button, and (unless a game guide is on screen)
+    // pauses the battle and schedules the result step 0.2 s later.
+    void setResultInfo(int winner);
+    // The result step: stars, task counters and kill totals, then the rate prompt or the result screen.
+    void updateGameOver(float dt);
+    // The one-time events of entering certain maps for the first time.
+    void uploadEnterGameLayerMapID(int mapID);
+    // Opens the rate prompt (the result screen follows when it closes), respectively the result screen with the
+    // battle's outcome. A popup that cannot be made is logged and leaves no backdrop; without the rate prompt
+    // the result screen opens at once.
+    void addRateLayer();
+    void addResultLayer(int winner, int stars, int kills, int gains);
+    // The rate prompt closed: the result screen follows 0.2 s later.
+    void callbackCloseRateLayer(RateLayer* sender);
+    // The result screen's Back (home), Again and Next (a new battle of the map it stored): the units resume and
+    // the scene is replaced.
+    void callbackResultBack(ResultLayer* sender);
+    void callbackResultAgain(ResultLayer* sender);
+    void callbackResultNext(ResultLayer* sender);
+    static constexpr int kPopupZOrder = 1000;
+    static constexpr int kResultLayerTag = 1002;
+    static constexpr int kRateLayerTag = 1003;
+    // Whether the result step has run (the outcome is written) and which popup it opened: 0 none, 1 the rate
+    // prompt, 2 the result screen.
+    bool isResultDone() const { return m_isResultDone; }
+    int getResultPopup() const { return m_nResultPopup; }
+
+    // --- Orders, as a finger gives them ---------------------------------------------------------------------
+    // The touch input and the auto player both act through these, so a scripted player gives exactly the orders
+    // a drag would. Points are in the map node's space.
+    // A touch-down on the field: the own active tower under the point becomes the drag source (the drag target
+    // is forgotten); true when that tower may dispatch, so a drag starts. Both refuse once the battle is decided.
+    bool beginTowerDrag(const engine::Vec2& point);
+    // The release of a drag from the source away from it: among the source's linked active towers the one
+    // whose direction lies within 15 degrees of the drag (closest, ties to the later) becomes the target, and
+    // the source streams its soldiers there. No order (false) without a source, without such a tower, or when
+    // the target is an own tower already sending to the source.
+    bool dispatchByDrag(const engine::Vec2& point);
+    // The cancel-dispatch popup's stop: the drag source stops sending (nothing once it has been captured).
+    void stopDispatchSoldier();
+    Tower* getTouchBeganTower() const { return m_pTouchBeganTower; }
+    Tower* getTouchEndedTower() const { return m_pTouchEndedTower; }
+
     // Pauses or resumes the battle layer's own update, timers and actions and every prop effect, hero, soldier
     // and tower; the HUD, badges and road nodes go on, and the layer's listeners stay live.
     void setPause(bool isPause);
@@ -256,6 +348,25 @@ public:
     const std::map<int, std::map<int, int>>& getMoveSoldierCounts() const { return m_mapMoveSoldierCount; }
     const std::map<int, int>& getSoldierCountLimits() const { return m_mapSoldierCountLimit; }
     float getGameTime() const { return m_dtGameTime; }
+    bool isGameTimeRunning() const { return m_isGameTimeRunning; }
+    bool isHeroDead(int side) const { return side >= 0 && side < 4 && m_isHeroDead[side]; }
+    bool isHeroMoveMode() const { return m_isHeroMoveMode; }
+    int getHeroExp() const { return m_nHeroExp; }
+    float getHeroReliveElapsed(int side) const { return side >= 0 && side < 4 ? m_dtHeroReliveElapsed[side] : 0; }
+    float getPropCurrWaitTime(int side, int propId) const;
+    bool isPropCoolDown(int side, int propId) const;
+    // Starts a side's cooldown of a prop (what a cast does; the props' own Parts call it).
+    void startPropCoolDown(int side, int propId);
+    int getKillSoldierCount() const { return m_nKillSoldierCount; }
+    int getHeroKillSoldierCount() const { return m_nHeroKillSoldierCount; }
+    int getStarNum() const { return m_nStarNum; }
+    int getLastTowerCount() const { return m_nLastTowerCount; }
+    int getGainTowerCount() const { return m_nGainTowerCount; }
+    const std::vector<Soldier*>& getDeadSoldiers() const { return m_vecDeadSoldier; }
+    const std::vector<Hero*>& getDeadHeroes() const { return m_vecDeadHero; }
+    const std::vector<Tower*>& getDeadTowers() const { return m_vecDeadTower; }
+    // The collision pass's view of the soldiers (built at the start of each pass).
+    const SoldierGrid& getSoldierGrid() const { return *m_pSoldierGrid; }
     bool isGameOver() const { return m_isGameOver; }
     bool isEnterFinished() const { return m_isEnterFinished; }
     int getWinUserID() const { return m_nWinUserID; }
@@ -291,6 +402,40 @@ private:
     enum class EffectStage { ATTACK_A, ATTACK_B, SKILL_A1, SKILL_A2 };
     void showHeroEffect(Hero* hero, EffectStage stage, bool isBack);
     void refreshSoldierNum();
+
+    // Combat helpers.
+    // A soldier's answer to a hit it took in a contact: dead, it dies 0.1 s later and waits for removal.
+    void killSoldierLater(Soldier* soldier);
+    // A soldier spent at a tower (or at the end of its walk): it leaves the field at once, fading out.
+    void retireSoldier(Soldier* soldier);
+    // What a walk that ended in no contact means: an arrival at the tower standing at the walk's end point,
+    // struck as a contact would; `attack` receives the soldier's share. False when no tower stands there.
+    bool resolveArrival(Soldier* soldier, int& attack);
+    // A game guide of the first maps (types 2 to 5) is on screen.
+    bool isGameGuideRunning() const;
+    // The contact of a soldier with a tower: its hit, a capture and the soldier's answer.
+    bool strikeTowerWithSoldier(Soldier* soldier, Tower* tower, int& attack, int& dealt);
+    // The steps after a hero of `side` died: the hero button, the revival wait.
+    void onHeroDeath(int side);
+    // A hero that died in another unit's test: it dies 0.1 s later and waits for removal.
+    void killHeroLater(Hero* hero);
+    // The damage a hero deals now: its attack value, or its skill A's value while it uses skill A.
+    static int heroDamage(const Hero* hero);
+    // The capture of `tower` by `taker`: the tower goes, one of the taker's class takes its place with new
+    // badges, the safe levels are renewed, and a main city decides the battle.
+    void captureTower(Tower* tower, int taker, bool bySoldier);
+    // The towers of each side with their hit boxes, for the soldiers' tests; renewed after every capture.
+    struct TowerBox {
+        Tower* tower;
+        int id;
+        engine::Rect box;
+    };
+    const std::vector<TowerBox>& towerBoxes(int side);
+    // The soldiers by cell: built once per frame inside the frame, afresh for every call outside it.
+    const SoldierGrid& soldierGrid();
+    void leaveAfterResult(bool home);
+    // Adds to a counter in 64 bits, held at the int range.
+    static void addCount(int& counter, int amount);
 
     // --- Identity and records ---
     int m_nMapID = 0;
@@ -364,6 +509,17 @@ private:
     std::vector<Soldier*> m_vecDeadSoldier;
     std::vector<Tower*> m_vecDeadTower;
     std::vector<Hero*> m_vecDeadHero;
+
+    // --- The collision pass's views: the soldiers by cell, the towers' boxes by side ---
+    std::unique_ptr<SoldierGrid> m_pSoldierGrid;
+    bool m_isInFrame = false; // inside the per-frame update (or a collision pass), where nothing moves
+    std::map<int, std::vector<TowerBox>> m_mapTowerBox;
+    bool m_isTowerBoxValid = false;
+
+    // --- The end ---
+    bool m_isResultScheduled = false;
+    bool m_isResultDone = false;
+    int m_nResultPopup = 0;
 
     // --- Nodes ---
     PropAttackRange* m_pPropAttackRange = nullptr;

@@ -45,6 +45,8 @@ TEST_F(HeroMoveTest, SegmentsLastTheirLengthOverTheSpeedTimesOnePointTwo) {
 
 TEST_F(HeroMoveTest, AWalkFollowsThePathFromTheHerosEndTurningAndReorderingAtEveryNode) {
     ASSERT_EQ(knight->getPosition(), nodePosition(1));
+    // The walk alone: the battle's own rules would stop the hero at the enemy's tower to strike it.
+    battle()->unscheduleUpdate();
     // The path from the destination end; the hero stands on its last node and the destination is on its first:
     // two segments, 1 -> 2 (300 units, 3.6 s) and 2 -> 3 (200 units, 2.4 s).
     knight->startMoveAction({node(3), node(2), node(1)}, nodePosition(3));

@@ -103,6 +103,8 @@ TEST_F(SoldierTest, WalkDurationIsDistanceOverSpeedTimesOnePointTwo) {
         EXPECT_FLOAT_EQ(Soldier::walkDuration(c.distance, c.speed), c.seconds) << c.distance << " at " << c.speed;
 
     ASSERT_NE(startLine(), nullptr);
+    // The walk alone: the battle's own rules would end it at the first box the soldier meets.
+    battle()->unscheduleUpdate();
     Soldier* soldier = send(1, 2, 1); // 300 units at 50 a second: 7.2 s
     EXPECT_FLOAT_EQ(soldier->getMoveDuration(), 7.2f);
     EXPECT_EQ(soldier->getPosition(), nodePosition(2));

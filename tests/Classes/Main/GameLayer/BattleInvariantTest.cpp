@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -19,9 +20,28 @@ namespace {
 
 class BattleInvariantTest : public BattleTest {
 protected:
+    // What a side had at the end of the frame before.
+    struct SideFrame {
+        int total = 0;
+        int limit = 0;
+        size_t towers = 0;
+    };
+    using Frame = std::map<int, SideFrame>;
+
+    static Frame frameOf(const GameLayer& b) {
+        Frame frame;
+        for (int side : b.getUserIDs()) {
+            SideFrame& f = frame[side];
+            f.total = b.getCurrTotalSoldierCount(side);
+            f.limit = b.getCurrTotalSoldierCountLimit(side);
+            f.towers = b.getTowers().count(side) ? b.getTowers().at(side).size() : 0;
+        }
+        return frame;
+    }
+
     // Every count the battle keeps agrees with the towers, badges, soldiers and the HUD. Answers a description of
     // the first disagreement, "" when all agree.
-    static std::string disagreement(const GameLayer& b) {
+    static std::string disagreement(const GameLayer& b, const Frame& before) {
         for (const auto& [side, towers] : b.getTowers()) {
             for (const auto& [id, t] : towers) {
                 const int idle = b.getIdleSoldierCounts().at(side).at(id);
@@ -45,8 +65,14 @@ protected:
             if (counted != walking)
                 return "side " + std::to_string(side) + " counts " + std::to_string(counted) + " on the way, but " +
                        std::to_string(walking) + " soldiers walk";
-            if (b.getCurrTotalSoldierCount(side) > b.getCurrTotalSoldierCountLimit(side))
-                return "side " + std::to_string(side) + " has more soldiers than its limit";
+            // Towers recruit only below their side's limit. A side that loses a tower loses its capacity at once
+            // while its soldiers on the way still count, so it may stand above its limit; it never recruits past
+            // it. A tower it takes starts with a small garrison of its own.
+            const SideFrame now = frameOf(b).at(side);
+            const SideFrame last = before.count(side) ? before.at(side) : now;
+            const int gained = now.towers > last.towers ? int(now.towers - last.towers) : 0;
+            if (now.total > std::max({now.limit, last.limit, last.total}) + gained)
+                return "side " + std::to_string(side) + " recruited past its limit";
         }
         const std::string hud =
             std::to_string(b.getCurrTotalSoldierCount(0)) + "/" + std::to_string(b.getCurrTotalSoldierCountLimit(0));
@@ -70,9 +96,11 @@ TEST_F(BattleInvariantTest, CountsEqualTheSoldiersOnTheFieldThroughWholeBattlesO
         main->setCurrDispatchInfo(order);
         main->setDispatchSoldier(true);
         std::map<int, int> mostWalking;
+        Frame before = frameOf(*b);
         for (int frame = 0; frame < 3000; ++frame) {
             step();
-            const std::string problem = disagreement(*b);
+            const std::string problem = disagreement(*b, before);
+            before = frameOf(*b);
             ASSERT_EQ(problem, "") << "map " << map << ", frame " << frame;
             for (const auto& [side, soldiers] : b->getSoldiers())
                 mostWalking[side] = std::max(mostWalking[side], int(soldiers.size()));
