@@ -329,9 +329,11 @@ void GameDataBaseManager::loadAllTables() {
     initLoginGiftInfo();
     if (m_loadFailure.empty()) {
         // A database from before it carried its version takes the one it is at now, so that it decides from
-        // here on.
+        // here on (not while an upgrade it needs could not run: then the file stays as it was).
         int version = GameDataManager::getInstance()->getVersionCode();
-        if (ownVersion == 0 && m_dataBase.userVersion() == 0 && version > 0) m_dataBase.setUserVersion(version);
+        if (ownVersion == 0 && !m_upgradeFailed && m_dataBase.userVersion() == 0 && version > 0) {
+            m_dataBase.setUserVersion(version);
+        }
         return;
     }
     // A table that does not read as the game expects it: the same kinds of failure as at opening.

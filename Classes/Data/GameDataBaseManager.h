@@ -275,6 +275,8 @@ private:
     // The seven list texts of each map row, as stored; the row's three lists are always parsed from them.
     std::array<std::array<std::string, 7>, MapInfo::kCapacity> m_mapListTexts;
     bool m_upgradeSetsGuideFlags = false;
+    // An upgrade was due and did not happen (the file stays as it was, for the next start to try again).
+    bool m_upgradeFailed = false;
     GameDataProblem m_problem;
     // The first failure of a loader, as SQLite reported it.
     std::string m_loadFailure;

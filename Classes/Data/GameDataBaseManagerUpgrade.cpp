@@ -128,6 +128,7 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     GameUtils::showDebugInfo("copyFile: from %s to %s", files.fullPathForFilename(kShippedDataBaseFile).c_str(),
                              copyPath().c_str());
     if (!files.copyFile(kShippedDataBaseFile, copyPath(), &error)) {
+        m_upgradeFailed = true;
         GameUtils::showDebugInfo("Error: the upgrade could not copy the shipped database: %s", error.c_str());
         engine::logWarning(
             "the saved game %s cannot be brought up to the new content (%s); it keeps its content "
@@ -150,6 +151,7 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     if (attached) m_dataBase.executeUnlogged("detach database 'SourceDB';");
     removeCopy();
     if (!upgraded) {
+        m_upgradeFailed = true;
         GameUtils::showDebugInfo("Error: the upgrade from %d to %d failed; the game database keeps version %d",
                                  storedVersion, target, storedVersion);
         engine::logWarning(

@@ -12,7 +12,7 @@ std::string GameDataProblem::message() const {
         return "the saved game " + path + " is damaged" + why +
                " and could not be moved aside; move it away yourself, then start the game again";
     case Kind::UNREADABLE:
-        return "the saved game " + path + " cannot be read" + why +
+        return "the saved game " + path + " cannot be read or written" + why +
                "; check the file's permissions, then start the game again";
     case Kind::NOT_A_FILE:
         return path +

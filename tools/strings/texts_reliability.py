@@ -5,8 +5,9 @@
 
 TEXTS = {
     "STR_INITSCENE_ERROR_UNREADABLE": (
-        "Your saved game cannot be read:\n{1}\n({2})\nCheck the file's permissions, then start the game again.",
-        "无法读取你的存档：\n{1}\n（{2}）\n请检查文件权限，然后重新启动游戏。"),
+        "Your saved game cannot be read or written:\n{1}\n({2})\nCheck the file's permissions, then start the game "
+        "again.",
+        "无法读写你的存档：\n{1}\n（{2}）\n请检查文件权限，然后重新启动游戏。"),
     "STR_INITSCENE_ERROR_NOTAFILE": (
         "A folder stands where your saved game belongs:\n{1}\nMove it away, then start the game again.",
         "存档的位置被一个文件夹占用：\n{1}\n请将它移走，然后重新启动游戏。"),
