@@ -334,6 +334,7 @@ void GameDataBaseManager::loadAllTables() {
         if (ownVersion == 0 && !m_upgradeFailed && m_dataBase.userVersion() == 0 && version > 0) {
             m_dataBase.setUserVersion(version);
         }
+        m_dataBase.setWarnOnFileFailures(true);
         return;
     }
     // A table that does not read as the game expects it: the same kinds of failure as at opening.

@@ -1,6 +1,7 @@
 #include "Data/GameDatabase.h"
 
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -15,6 +16,8 @@ bool GameDatabase::openReadOnly(const std::string& path) { return openWith(path,
 bool GameDatabase::openWith(const std::string& path, int flags) {
     close();
     clearError();
+    m_path = path;
+    m_warnOnFileFailures = false;
     try {
         m_db = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
         // A file that is no database fails only at its first read; find out now.
@@ -133,6 +136,26 @@ void GameDatabase::reportFailure(const std::string& what, const std::exception& 
     m_lastErrorMessage = error.what();
     m_lastError = "Error: " + m_lastErrorMessage + code + " in: " + what;
     GameUtils::showDebugInfo("%s", m_lastError.c_str());
+    // In play, a change that the file refuses is lost: the player is told why (a refused statement of the game's
+    // own making stays a debug line).
+    switch (m_warnOnFileFailures ? m_lastErrorCode : SQLITE_OK) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        engine::logWarning(
+            "a change to the saved game %s could not be written (%s); free some disk space, check "
+            "the file's permissions or close the program that holds it",
+            m_path.c_str(), m_lastErrorMessage.c_str());
+        break;
+    default:
+        break;
+    }
 }
 
 std::string GameDatabase::textLiteral(const std::string& text) {

@@ -59,6 +59,10 @@ public:
     // An SQL text literal: the text in single quotes, each quote inside doubled.
     static std::string textLiteral(const std::string& text);
 
+    // From the end of the start-up load on, a statement that fails because of the file (a full disk, no
+    // permission, a lock held too long, damage) is also a warning for the player.
+    void setWarnOnFileFailures(bool warn) { m_warnOnFileFailures = warn; }
+
     // How long a statement waits for another program's lock, in milliseconds.
     static constexpr int kBusyTimeoutMs = 3000;
 
@@ -69,4 +73,6 @@ private:
     std::string m_lastError;
     std::string m_lastErrorMessage;
     int m_lastErrorCode = 0;
+    std::string m_path;
+    bool m_warnOnFileFailures = false;
 };

@@ -1,5 +1,6 @@
 // The game database's life: the first-run copy, opening, loading and what happens when files are bad.
 #include "DataTestSupport.h"
+#include "engine/base/Log.h"
 
 #include <chrono>
 
@@ -245,6 +246,8 @@ TEST_F(GameDataBaseLifeTest, FailedStatementLeavesMemoryAndFileAlikeAndALaterOne
     auto* manager = loadAll();
     int coins = manager->getUserInfo().currCoins;
     DebugCapture debug;
+    std::vector<std::string> warnings;
+    engine::setLogSink([&](const std::string& line) { warnings.push_back(line); });
     {
         // Another connection holds the write lock, so every write of the game fails.
         SQLite::Database other(playerDatabase(), SQLite::OPEN_READWRITE);
@@ -257,7 +260,12 @@ TEST_F(GameDataBaseLifeTest, FailedStatementLeavesMemoryAndFileAlikeAndALaterOne
     EXPECT_EQ(manager->getUserInfo().currCoins, coins);
     EXPECT_EQ(manager->getPropBaseInfo(0).currCount, 0);
     EXPECT_EQ(manager->getMapBaseInfo(0).propTimes.size(), 1u);
+    engine::setLogSink({});
     EXPECT_FALSE(debug.starting("Error: database is locked").empty()) << "the failure is reported";
+    ASSERT_EQ(warnings.size(), 3u) << "and the player is told, once per lost change";
+    EXPECT_NE(warnings[0].find("a change to the saved game " + playerDatabase() + " could not be written"),
+              std::string::npos)
+        << warnings[0];
     EXPECT_EQ(queryInt("SELECT currCoins FROM UserInfo WHERE userID = 0;"), coins);
 
     manager->setUserInfo(0, "currCoins", coins + 100);
