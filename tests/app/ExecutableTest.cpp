@@ -187,6 +187,8 @@ TEST_F(ExecutableTest, OnlyAVerboseRunPrintsTheDebugLines) {
 }
 
 TEST_F(ExecutableTest, WithoutADisplayTheRunSaysSoAndStopsAfterSixHundredFrames) {
+    // A machine with a graphics device may open a window on it without any display server.
+    if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a graphics device is there";
     // A run that would never end fails at the timeout (exit code 124) instead of holding the suite.
     ProcessResult r = runWithEnvironment("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 60",
                                          "--data-dir '" + dataDir() + "'");

@@ -64,8 +64,8 @@ std::string settingsOfAnEarlierDay(int version) {
 // Where a chain of kills starts, and what must hold once a whole start has followed it.
 struct Scenario {
     const char* name;
-    std::string files; // a template data directory; empty directory for a first start
-    int coins;         // the player's coins afterwards
+    std::string files;  // a template data directory; empty directory for a first start
+    int coins;          // the player's coins afterwards
     bool keepsSettings; // the two progress values of the settings must still be there
     bool isNew;         // a new database: no upgrade may have run on it
     // Seconds after the launch: a run that stops just before the loading step, and one that stops just after it.

@@ -10,7 +10,7 @@ namespace reliability {
 // a test needs to change about that shell.
 struct GameProcess {
     std::vector<std::string> args;
-    std::string workingDirectory; // empty: the test's own
+    std::string workingDirectory;                                 // empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment; // set before the run
     std::vector<std::string> unset;                               // removed before the run
     // Root may read and write every file whatever its permissions; this takes that away for the run, so that a
