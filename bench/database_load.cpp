@@ -4,10 +4,12 @@
 #include "engine/files/UserDefault.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 // A scratch writable directory beside the shipped resources, removed when the benchmark ends.
@@ -60,3 +62,40 @@ static void BM_DatabaseFirstRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DatabaseFirstRun)->Unit(benchmark::kMillisecond);
+
+// The same rows as the start-up load, stepped by a plain program over SQLite's own interface: every table of the
+// player's database, SELECT *, each column fetched once. The yardstick for the load above.
+static void BM_PlainProgramSteppingTheSameRows(benchmark::State& state) {
+    Scratch scratch;
+    loadEverything();
+    Scratch::release();
+    const std::string file = scratch.path + GameDataBaseManager::kGameDataBaseFile;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        long long cells = 0;
+        std::vector<std::string> tables;
+        sqlite3_stmt* names = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table';", -1, &names, nullptr);
+        while (sqlite3_step(names) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+        for (const std::string& table : tables) {
+            sqlite3_stmt* statement = nullptr;
+            std::string sql = "SELECT * FROM " + table + ";";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) continue;
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                        cells += sqlite3_column_bytes(statement, c);
+                    else
+                        cells += sqlite3_column_int(statement, c);
+                }
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(cells);
+    }
+}
+BENCHMARK(BM_PlainProgramSteppingTheSameRows)->Unit(benchmark::kMillisecond);
