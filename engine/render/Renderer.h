@@ -26,6 +26,8 @@ public:
 
     // Draws the part `source` of the texture (texture pixels, origin top-left, y down) onto the quad: the
     // source's bottom-left corner lands on corners[0] and so on. A caller mirrors a picture by swapping corners.
+    // Quads are parallelograms (the corners of a rectangle under an affine map): corners[2] is taken to be
+    // corners[1] + corners[3] - corners[0].
     // `tint` multiplies the colour and its alpha is the opacity. `grey` draws the disabled (grey) look.
     virtual void drawTexture(const Texture& texture, const Rect& source, const Quad& quad, const Color4B& tint,
                              bool grey) = 0;
@@ -38,12 +40,13 @@ public:
     virtual void popClipRect() = 0;
 
     // Stencil clipping, in three steps: what is drawn after beginStencil is the stencil (not shown); what is
-    // drawn after beginStencilContent is the content; endStencil shows the content where the stencil covers
-    // (or, inverted, where it does not). With an alpha threshold of 1 or more each stencil picture counts as
-    // its whole rectangle; below 1 only stencil pixels whose alpha exceeds the threshold count.
-    virtual void beginStencil(float alphaThreshold) = 0;
+    // drawn after beginStencilContent is the content, shown only where the stencil covers (or, inverted, where it
+    // does not); endStencil ends the clipping. With an alpha threshold of 1 or more each stencil picture counts as
+    // its whole rectangle; below 1 only stencil pixels whose alpha exceeds the threshold count. Clippings nest:
+    // content inside an inner one shows only where the outer one lets it too.
+    virtual void beginStencil(float alphaThreshold, bool inverted) = 0;
     virtual void beginStencilContent() = 0;
-    virtual void endStencil(bool inverted, float alphaThreshold) = 0;
+    virtual void endStencil() = 0;
 };
 
 } // namespace engine

@@ -50,11 +50,11 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
         return;
     }
     AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
-    renderer.beginStencil(m_alphaThreshold);
+    renderer.beginStencil(m_alphaThreshold, m_inverted);
     m_stencil->visit(renderer, nodeToWorld);
     renderer.beginStencilContent();
     Node::visit(renderer, parentToWorld);
-    renderer.endStencil(m_inverted, m_alphaThreshold);
+    renderer.endStencil();
 }
 
 } // namespace engine

@@ -10,16 +10,19 @@
 #include <vector>
 
 struct SDL_Surface;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace engine {
 
-// A design-sized picture (1280 x 720 by default) drawn by SDL's software renderer. The window backend shows
-// it scaled to the window and the offscreen backend keeps it, so both produce the very same pixels.
+// A design-sized picture (1280 x 720 by default) in SDL's native 32-bit layout, drawn by our own rasterizer: every
+// picture is a parallelogram mapped from its texture with nearest sampling, so upright, mirrored, turned, scaled,
+// tinted and faded pictures all take the same path, drawn straight into the picture with no temporary copy and no
+// allocation per draw. Textures are kept as premultiplied copies, made once per texture. Clipping by stencil uses
+// a coverage mask per nesting level (made once, cleared per use) that the content is drawn through; nothing is
+// read back. The window backend shows the picture scaled to the window and the offscreen backend keeps it, so
+// both produce the very same pixels.
 class SoftwareCanvas : public Renderer {
 public:
-    // Null, with a message, when SDL cannot make the surface or renderer.
+    // Null, with a message, when SDL cannot make the surface.
     static std::unique_ptr<SoftwareCanvas> create(int width, int height, std::string* error);
     ~SoftwareCanvas() override;
 
@@ -29,9 +32,9 @@ public:
 
     // Clears to the colour; starts a frame.
     void beginFrame(const Color4B& clearColour);
-    // Ends the frame: pending clip state is dropped and device copies of destroyed textures are freed.
+    // Ends the frame: pending clip state is dropped and the copies of destroyed textures are freed.
     void endFrame();
-    // The current picture, rows from the top.
+    // The current picture, rows from the top, straight alpha.
     Image readPixels() const;
 
     void drawTexture(const Texture& texture, const Rect& source, const Quad& quad, const Color4B& tint,
@@ -39,51 +42,57 @@ public:
     void fillQuad(const Quad& quad, const Color4B& color) override;
     void pushClipRect(const Rect& world) override;
     void popClipRect() override;
-    void beginStencil(float alphaThreshold) override;
+    void beginStencil(float alphaThreshold, bool inverted) override;
     void beginStencilContent() override;
-    void endStencil(bool inverted, float alphaThreshold) override;
+    void endStencil() override;
 
-    // Device textures currently held (for tests of the clean-up).
+    // Texture copies currently held (for tests of the clean-up).
     size_t deviceTextureCount() const { return m_textures.size(); }
+
+    // A texture in the canvas's layout: premultiplied ARGB, rows from the top.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> argb;
+    };
 
 private:
     struct DeviceTexture {
         std::shared_ptr<bool> alive;
-        SDL_Texture* normal = nullptr;
-        SDL_Texture* grey = nullptr;
+        std::unique_ptr<Pixels> normal;
+        std::unique_ptr<Pixels> grey;
     };
     struct ClipRect {
-        int x, y, w, h;
+        int x0, y0, x1, y1; // pixels, the right and bottom edges excluded
     };
-    // One offscreen layer of the stencil machinery.
-    struct Layer {
-        SDL_Texture* target = nullptr;
-        bool stencil = false;      // draws into it are stencil shapes
-        bool solidStencil = false; // stencil pictures count as whole rectangles
+    // One level of stencil clipping: its coverage mask (one byte per pixel) and how it is used.
+    struct StencilLevel {
+        std::vector<uint8_t> mask;
+        bool solid = true; // stencil pictures count as their whole parallelogram
+        uint8_t limit = 0; // otherwise a pixel counts when its alpha is above this
+        bool inverted = false;
+        bool drawingContent = false;
     };
 
     SoftwareCanvas() = default;
-    SDL_Texture* deviceTexture(const Texture& texture, bool grey);
-    void applyClip();
-    SDL_Texture* acquireLayerTexture();
-    void releaseLayerTexture(SDL_Texture* texture);
-    Image readTarget(SDL_Texture* target) const;
-    std::vector<uint8_t> readNative(SDL_Texture* target) const;
-    void setTarget(SDL_Texture* target);
-    SDL_Texture* currentTarget() const;
-    bool drawingSolidStencil() const;
-    float toPixelX(float x) const { return x; }
-    float toPixelY(float y) const { return float(m_height) - y; }
+    void settleClear();
+    const Pixels* deviceTexture(const Texture& texture, bool grey);
+    ClipRect currentClip() const;
+    // The mask content is drawn through (null: none), and the stencil level that draws are written into (null:
+    // draws are shown).
+    const uint8_t* contentMask() const;
+    StencilLevel* stencilBeingDrawn();
 
     int m_width = 0;
     int m_height = 0;
     SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
+    uint32_t* m_pixels = nullptr; // the surface's, m_width per row
     std::unordered_map<uint64_t, DeviceTexture> m_textures;
     std::vector<ClipRect> m_clips;
-    std::vector<Layer> m_layers;
-    std::vector<SDL_Texture*> m_freeLayers;
-    SDL_Texture* m_stencilResult = nullptr; // the masked content of the last stencil, shown over the target
+    std::vector<StencilLevel> m_levels; // kept between frames; m_depth of them in use
+    size_t m_depth = 0;
+    uint32_t m_clearColour = 0xFF000000u;
+    bool m_clearPending = false;
 };
 
 } // namespace engine

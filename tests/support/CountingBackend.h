@@ -18,9 +18,9 @@ public:
         void fillQuad(const Quad&, const engine::Color4B&) override {}
         void pushClipRect(const engine::Rect&) override {}
         void popClipRect() override {}
-        void beginStencil(float) override {}
+        void beginStencil(float, bool) override {}
         void beginStencilContent() override {}
-        void endStencil(bool, float) override {}
+        void endStencil() override {}
     };
     const char* name() const override { return "counting"; }
     engine::Renderer* renderer() override { return &m_renderer; }

@@ -51,9 +51,9 @@ public:
     void fillQuad(const Quad&, const Color4B&) override {}
     void pushClipRect(const Rect&) override {}
     void popClipRect() override {}
-    void beginStencil(float) override {}
+    void beginStencil(float, bool) override {}
     void beginStencilContent() override {}
-    void endStencil(bool, float) override {}
+    void endStencil() override {}
 };
 
 class DrawnNode : public Node {

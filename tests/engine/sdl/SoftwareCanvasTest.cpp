@@ -114,11 +114,11 @@ TEST_F(CanvasTest, StencilKeepsOrCutsTheCoveredArea) {
     };
     for (const Case& c : cases) {
         m_canvas->beginFrame(Color4B(0, 0, 0, 255));
-        m_canvas->beginStencil(c.threshold);
+        m_canvas->beginStencil(c.threshold, c.inverted);
         m_canvas->drawTexture(*stencil, Rect(0, 0, 20, 20), rect(40, 40, 20, 20), Color4B::WHITE, false);
         m_canvas->beginStencilContent();
         m_canvas->fillQuad(rect(0, 0, 200, 100), Color4B(255, 255, 255, 255));
-        m_canvas->endStencil(c.inverted, c.threshold);
+        m_canvas->endStencil();
         Image image = finish();
         auto shown = [&](float x, float y) { return probe(image, x, y).r == 255; };
         EXPECT_EQ(shown(45, 50), c.opaqueShown) << c.inverted << " " << c.threshold;
@@ -137,4 +137,49 @@ TEST_F(CanvasTest, DeviceCopiesOfDestroyedTexturesAreFreed) {
     }
     m_canvas->endFrame();
     EXPECT_EQ(m_canvas->deviceTextureCount(), 0u);
+}
+
+TEST_F(CanvasTest, ScaledPicturesCoverTheirWholeQuadTexelByTexel) {
+    RefPtr<Texture> texture = halves(4, 2);
+    // Four texels across drawn over 40 pixels, two up over 20: each texel is a 10 x 10 block, mirrored as asked.
+    m_canvas->drawTexture(*texture, Rect(0, 0, 4, 2), rect(10, 10, 40, 20), Color4B::WHITE, false);
+    Renderer::Quad mirrored = rect(100, 10, 40, 20);
+    std::swap(mirrored.corners[0], mirrored.corners[1]);
+    std::swap(mirrored.corners[2], mirrored.corners[3]);
+    m_canvas->drawTexture(*texture, Rect(0, 0, 4, 2), mirrored, Color4B::WHITE, false);
+    Image image = finish();
+    struct Probe {
+        float x, y;
+        Color4B colour;
+    } probes[] = {
+        {10.5f, 10.5f, Color4B(255, 0, 0, 255)},  {29.5f, 29.5f, Color4B(255, 0, 0, 255)},
+        {30.5f, 10.5f, Color4B(0, 0, 255, 255)},  {49.5f, 29.5f, Color4B(0, 0, 255, 255)},
+        {50.5f, 20.0f, Color4B(0, 0, 0, 255)},    {20.0f, 30.5f, Color4B(0, 0, 0, 255)},
+        {100.5f, 20.0f, Color4B(0, 0, 255, 255)}, {139.5f, 20.0f, Color4B(255, 0, 0, 255)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(probe(image, p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(CanvasTest, NestedStencilsShowTheirContentOnlyWhereBothLetIt) {
+    Image solid(10, 10);
+    for (size_t i = 3; i < solid.pixels.size(); i += 4)
+        solid.pixels[i] = 255;
+    RefPtr<Texture> square(Texture::createWithImage(solid));
+    // Outer: keep [0, 100) x [0, 100); inner, inverted: cut a hole at [40, 60) x [40, 60).
+    m_canvas->beginStencil(1.0f, false);
+    m_canvas->fillQuad(rect(0, 0, 100, 100), Color4B::WHITE);
+    m_canvas->beginStencilContent();
+    m_canvas->beginStencil(0.5f, true);
+    m_canvas->drawTexture(*square, Rect(0, 0, 10, 10), rect(40, 40, 20, 20), Color4B::WHITE, false);
+    m_canvas->beginStencilContent();
+    m_canvas->fillQuad(rect(0, 0, 200, 100), Color4B(255, 255, 255, 255));
+    m_canvas->endStencil();
+    m_canvas->endStencil();
+    m_canvas->fillQuad(rect(190, 0, 10, 10), Color4B(0, 255, 0, 255)); // after both: drawn as usual
+    Image image = finish();
+    EXPECT_EQ(probe(image, 10, 10).r, 255) << "inside the outer, outside the hole";
+    EXPECT_EQ(probe(image, 50, 50).r, 0) << "in the hole";
+    EXPECT_EQ(probe(image, 150, 50).r, 0) << "outside the outer";
+    EXPECT_EQ(probe(image, 195, 5), Color4B(0, 255, 0, 255));
 }
