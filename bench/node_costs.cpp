@@ -101,6 +101,8 @@ void BM_ReorderUnitsEveryFrame(benchmark::State& state) {
         ++frame;
         for (size_t i = 0; i < units.size(); ++i)
             units[i]->setLocalZOrder(720 - int((i * 37 + size_t(frame) * (1 + i % 3)) % 720));
+        // The frame's drawing walks the children in their new order.
+        benchmark::DoNotOptimize(map->getChildren().front());
     }
     state.counters["units"] = count;
     EngineServices::stop();

@@ -32,13 +32,14 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->retain();
     listener->m_registered = true;
     listener->m_node = node;
-    m_listeners.push_back(listener);
+    m_listeners.emplace(listener, ++m_registrations);
     m_byNode[node].push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     // Looked up by address before it is touched: a listener already dropped by a node's clean-up may be gone.
-    if (!listener || std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) return;
+    auto registered = listener ? m_listeners.find(listener) : m_listeners.end();
+    if (registered == m_listeners.end()) return;
     listener->m_registered = false;
     auto byNode = m_byNode.find(listener->m_node);
     if (byNode != m_byNode.end()) {
@@ -47,7 +48,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         if (list.empty()) m_byNode.erase(byNode);
     }
     listener->m_node = nullptr;
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    m_listeners.erase(registered);
     // Dispatch holds its own references, so a listener removed inside its handler lives until it returns.
     listener->release();
 }
@@ -61,7 +62,14 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    std::vector<EventListener*> all = m_listeners;
+    // In registration order.
+    std::vector<std::pair<unsigned long, EventListener*>> ordered;
+    for (const auto& [listener, registration] : m_listeners)
+        ordered.emplace_back(registration, listener);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<EventListener*> all;
+    for (const auto& entry : ordered)
+        all.push_back(entry.second);
     for (EventListener* listener : all)
         removeEventListener(listener);
     m_touches.clear();
@@ -71,19 +79,17 @@ void EventDispatcher::removeAllEventListeners() {
 // --- Priority ---------------------------------------------------------------------------------------------
 
 void EventDispatcher::collect(Node* node, int type, std::vector<RefPtr<EventListener>>& out) const {
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], type, out);
-    auto own = m_byNode.find(node);
-    if (own != m_byNode.end()) {
-        // Pushed backwards: the whole list is reversed at the end, which restores registration order.
-        for (auto it = own->second.rbegin(); it != own->second.rend(); ++it) {
-            if (static_cast<int>((*it)->getType()) == type) out.emplace_back(*it);
-        }
-    }
-    for (; i < children.size(); ++i)
-        collect(children[i], type, out);
+    // The drawing order (the one walk drawing uses), reversed at the end: the node drawn last hears first.
+    node->walkDrawOrder(
+        [&] {
+            auto own = m_byNode.find(node);
+            if (own == m_byNode.end()) return;
+            // Pushed backwards: the whole list is reversed at the end, which restores registration order.
+            for (auto it = own->second.rbegin(); it != own->second.rend(); ++it) {
+                if (static_cast<int>((*it)->getType()) == type) out.emplace_back(*it);
+            }
+        },
+        [&](Node* child) { collect(child, type, out); });
 }
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) const {

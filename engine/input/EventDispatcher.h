@@ -79,7 +79,9 @@ private:
     void touchBegan(int touchId, const Vec2& location);
     void touchFollowUp(TouchPhase phase, int touchId, const Vec2& location);
 
-    std::vector<EventListener*> m_listeners; // registration order; each retained
+    // Each retained, with its registration number (removal finds it at once, however many there are).
+    std::unordered_map<EventListener*, unsigned long> m_listeners;
+    unsigned long m_registrations = 0;
     std::unordered_map<const Node*, std::vector<EventListener*>> m_byNode;
     std::map<int, ActiveTouch> m_touches; // claimed touches in progress
     int m_pointer = -1;                   // the id of the touch that is down, -1 when none

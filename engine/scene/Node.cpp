@@ -77,11 +77,18 @@ void Node::addChild(Node* child, int localZOrder) {
 void Node::insertChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = ++g_nextArrival;
-    // Children are sorted by (z, arrival) and the newcomer has the latest arrival: it goes after every
-    // sibling with a z not greater than its own.
-    auto at = std::upper_bound(m_children.begin(), m_children.end(), localZOrder,
-                               [](int z, const Node* sibling) { return z < sibling->m_localZOrder; });
-    m_children.insert(at, child);
+    // The newcomer has the latest arrival: after every sibling with a z not greater than its own. At the end it
+    // keeps the order; elsewhere the next look sorts it in.
+    if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder) m_childrenUnsorted = true;
+    m_children.push_back(child);
+}
+
+void Node::sortChildren() const {
+    m_childrenUnsorted = false;
+    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+        return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
+                                                    : a->m_orderOfArrival < b->m_orderOfArrival;
+    });
 }
 
 void Node::setLocalZOrder(int z) {
@@ -89,9 +96,10 @@ void Node::setLocalZOrder(int z) {
         m_localZOrder = z;
         return;
     }
-    auto& siblings = m_parent->m_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    m_parent->insertChild(this, z);
+    // A new arrival at its new z-order, sorted in at the parent's next look.
+    m_localZOrder = z;
+    m_orderOfArrival = ++g_nextArrival;
+    m_parent->m_childrenUnsorted = true;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -110,8 +118,10 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // The exit callbacks may have rearranged the children; find it again.
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    // The exit callbacks may have rearranged the children; find it again unless it is where it was.
+    auto it = index < m_children.size() && m_children[index] == child
+                  ? m_children.begin() + std::ptrdiff_t(index)
+                  : std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     m_children.erase(it);
     child->m_parent = nullptr;
@@ -133,7 +143,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> snapshot = m_children;
+    std::vector<Node*> snapshot = getChildren();
     std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot) {
         if (child->m_parent == this) removeChild(child, cleanup);
@@ -145,21 +155,21 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_tag == tag) return child;
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_name == name) return child;
     }
     return nullptr;
 }
 
 Node* Node::findDescendantByName(const std::string& name) const {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_name == name) return child;
         if (Node* found = child->findDescendantByName(name)) return found;
     }
@@ -169,7 +179,8 @@ Node* Node::findDescendantByName(const std::string& name) const {
 // --- Geometry ---------------------------------------------------------------------------------------------
 
 Vec2 Node::getAnchorPointInPoints() const {
-    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+    const Size& size = getContentSize();
+    return {m_anchorPoint.x * size.width, m_anchorPoint.y * size.height};
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
@@ -211,7 +222,7 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Rect Node::getBoundingBox() const { return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, m_contentSize)); }
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().applyRect(Rect(Vec2::ZERO, getContentSize())); }
 
 // --- Look -------------------------------------------------------------------------------------------------
 
@@ -239,7 +250,8 @@ void Node::onEnter() {
     m_running = true;
     m_exitStarted = false;
     resume();
-    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    const std::vector<Node*>& ordered = getChildren();
+    std::vector<RefPtr<Node>> snapshot(ordered.begin(), ordered.end());
     for (auto& child : snapshot) {
         if (child->m_parent == this && !child->m_running) child->onEnter();
     }
@@ -247,7 +259,8 @@ void Node::onEnter() {
 
 void Node::onEnterTransitionDidFinish() {
     m_transitionFinished = true;
-    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    const std::vector<Node*>& ordered = getChildren();
+    std::vector<RefPtr<Node>> snapshot(ordered.begin(), ordered.end());
     for (auto& child : snapshot) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
     }
@@ -256,7 +269,8 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExitTransitionDidStart() {
     m_transitionFinished = false;
     m_exitStarted = true;
-    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    const std::vector<Node*>& ordered = getChildren();
+    std::vector<RefPtr<Node>> snapshot(ordered.begin(), ordered.end());
     for (auto& child : snapshot) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
     }
@@ -266,7 +280,8 @@ void Node::onExit() {
     pause();
     m_running = false;
     m_transitionFinished = false;
-    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    const std::vector<Node*>& ordered = getChildren();
+    std::vector<RefPtr<Node>> snapshot(ordered.begin(), ordered.end());
     for (auto& child : snapshot) {
         if (child->m_parent == this && child->m_running) child->onExit();
     }
@@ -277,7 +292,8 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     unscheduleUpdate();
     NodeHost::get().forgetNode(this);
-    std::vector<RefPtr<Node>> snapshot(m_children.begin(), m_children.end());
+    const std::vector<Node*>& ordered = getChildren();
+    std::vector<RefPtr<Node>> snapshot(ordered.begin(), ordered.end());
     for (auto& child : snapshot)
         child->cleanup();
 }
@@ -354,12 +370,7 @@ void Node::resume() {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
-    size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
-        m_children[i]->visit(renderer, toWorld);
-    draw(renderer, toWorld);
-    for (; i < m_children.size(); ++i)
-        m_children[i]->visit(renderer, toWorld);
+    walkDrawOrder([&] { drawSelf(renderer, toWorld); }, [&](Node* child) { child->visit(renderer, toWorld); });
 }
 
 } // namespace engine

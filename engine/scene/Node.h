@@ -54,9 +54,25 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
 
-    // In drawing order (z, then arrival).
-    const std::vector<Node*>& getChildren() const { return m_children; }
+    // In drawing order (z, then arrival). Changes of z-order are sorted in at the next look, once for all of
+    // them, so moving many children's z-orders in a frame costs one sort, not one re-insertion each.
+    const std::vector<Node*>& getChildren() const {
+        if (m_childrenUnsorted) sortChildren();
+        return m_children;
+    }
     size_t getChildrenCount() const { return m_children.size(); }
+
+    // The drawing order of this node's part of the tree, the one walk that drawing, widgets and touch dispatch
+    // share: `visitChild` for every child with z < 0, then `atSelf`, then `visitChild` for the other children.
+    template <class AtSelf, class VisitChild> void walkDrawOrder(AtSelf&& atSelf, VisitChild&& visitChild) const {
+        const std::vector<Node*>& children = getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->m_localZOrder < 0; ++i)
+            visitChild(children[i]);
+        atSelf();
+        for (; i < children.size(); ++i)
+            visitChild(children[i]);
+    }
     Node* getParent() const { return m_parent; }
     // The first child (drawing order) with the tag or name; null when none.
     Node* getChildByTag(int tag) const;
@@ -96,7 +112,8 @@ public:
     void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
     virtual void setContentSize(const Size& size) { m_contentSize = size; }
-    const Size& getContentSize() const { return m_contentSize; }
+    // Virtual so that a node whose size follows its content (a label) can bring it up to date when asked.
+    virtual const Size& getContentSize() const { return m_contentSize; }
     // A negative scale mirrors.
     void setScale(float scale) { m_scaleX = m_scaleY = scale; }
     void setScale(float scaleX, float scaleY) {
@@ -193,11 +210,13 @@ public:
     virtual void resume();
 
     // --- Drawing ----------------------------------------------------------------------------------------
-    // Draws the subtree when visible: children with z < 0, then draw(), then the other children, each with
-    // its node-to-world transform (parentToWorld * node-to-parent).
+    // Draws the subtree when visible, in the drawing order (walkDrawOrder): children with z < 0, then
+    // drawSelf(), then the other children, each with its node-to-world transform (parentToWorld * node-to-parent).
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Draws this node alone; a plain node draws nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    // The node's own part of the drawing: draw(), and whatever a kind of node draws with it (a widget's title).
+    virtual void drawSelf(Renderer& renderer, const AffineTransform& nodeToWorld) { draw(renderer, nodeToWorld); }
 
     // Public for createObject(); nodes are made with create() and owned through references.
     Node() = default;
@@ -206,9 +225,11 @@ public:
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
+    void sortChildren() const;
 
     Node* m_parent = nullptr;
-    std::vector<Node*> m_children; // each retained
+    mutable std::vector<Node*> m_children; // each retained; sorted when m_childrenUnsorted is clear
+    mutable bool m_childrenUnsorted = false;
     int m_localZOrder = 0;
     unsigned long m_orderOfArrival = 0;
     int m_tag = INVALID_TAG;

@@ -4,6 +4,7 @@
 #include "engine/time/Action.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -19,6 +20,8 @@ struct ActionManager::TargetEntry {
     Ref* keep = nullptr; // the target as the object kept alive while its actions step
     std::vector<Record> records;
     bool dead = false;
+    bool dirty = false; // has dead records, or is dead, and waits for the compaction
+    std::list<TargetEntry>::iterator self;
 };
 
 ActionManager::ActionManager() = default;
@@ -33,11 +36,10 @@ void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held
     auto it = m_byTarget.find(target);
     TargetEntry* entry = nullptr;
     if (it == m_byTarget.end()) {
-        auto created = std::make_unique<TargetEntry>();
-        created->target = target;
-        created->keep = keep;
-        entry = created.get();
-        m_entries.push_back(std::move(created));
+        entry = &m_entries.emplace_back();
+        entry->target = target;
+        entry->keep = keep;
+        entry->self = std::prev(m_entries.end());
         m_byTarget[target] = entry;
     } else {
         entry = it->second;
@@ -47,10 +49,16 @@ void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held
     action->startWithTarget(target);
 }
 
+void ActionManager::markDirty(TargetEntry& entry) {
+    if (entry.dirty) return;
+    entry.dirty = true;
+    m_dirty.push_back(&entry);
+}
+
 void ActionManager::removeRecord(TargetEntry& entry, Record& record) {
     if (record.dead) return;
     record.dead = true;
-    m_hasDead = true;
+    markDirty(entry);
     if (!record.action->isStopped()) record.action->stop();
 }
 
@@ -85,7 +93,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     TargetEntry* entry = it->second;
     m_byTarget.erase(it);
     entry->dead = true;
-    m_hasDead = true;
+    markDirty(*entry);
     // Index loop: stopping an action may run code that adds actions to other targets.
     for (size_t i = 0; i < entry->records.size(); ++i)
         removeRecord(*entry, entry->records[i]);
@@ -139,8 +147,10 @@ void ActionManager::resumeTarget(const Node* target) {
 
 void ActionManager::update(float dt) {
     m_stepping = true;
-    for (size_t e = 0; e < m_entries.size(); ++e) {
-        TargetEntry* entry = m_entries[e].get();
+    // Entries are only marked while stepping, never erased, so the iterator stays good; entries added meanwhile
+    // come at the end and hold fresh records only.
+    for (auto e = m_entries.begin(); e != m_entries.end(); ++e) {
+        TargetEntry* entry = &*e;
         if (entry->dead) continue;
         KeepAlive keepTarget(entry->keep);
         // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
@@ -154,18 +164,20 @@ void ActionManager::update(float dt) {
         }
     }
     m_stepping = false;
-    for (auto& entry : m_entries) {
-        for (Record& record : entry->records)
+    for (TargetEntry& entry : m_entries) {
+        for (Record& record : entry.records)
             record.fresh = false;
     }
     compact();
 }
 
 void ActionManager::compact() {
-    if (!m_hasDead) return;
-    m_hasDead = false;
+    // Only the entries that changed: removing N targets one after another costs N, not N times the rest.
     std::vector<Action*> released;
-    for (auto& entry : m_entries) {
+    std::vector<TargetEntry*> dirty;
+    dirty.swap(m_dirty);
+    for (TargetEntry* entry : dirty) {
+        entry->dirty = false;
         auto& records = entry->records;
         for (Record& record : records) {
             if (record.dead) released.push_back(record.action);
@@ -176,9 +188,8 @@ void ActionManager::compact() {
             entry->dead = true;
             m_byTarget.erase(entry->target);
         }
+        if (entry->dead) m_entries.erase(entry->self);
     }
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->dead; }),
-                    m_entries.end());
     // Released last: an action's destructor may release nodes whose clean-up comes back here.
     for (Action* action : released)
         action->release();

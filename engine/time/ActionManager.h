@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,12 +52,13 @@ private:
     struct Record;
     struct TargetEntry;
     void removeRecord(TargetEntry& entry, Record& record);
+    void markDirty(TargetEntry& entry);
     void compact();
 
-    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of the targets' first action
+    std::list<TargetEntry> m_entries; // in order of the targets' first action
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
+    std::vector<TargetEntry*> m_dirty; // entries with something to drop since the last compaction
     bool m_stepping = false;
-    bool m_hasDead = false;
 };
 
 } // namespace engine

@@ -120,7 +120,7 @@ void Scheduler::unscheduleAllForTarget(const Ref* target) {
     if (record.update) kill(record.update);
     for (Entry* timer : record.timers)
         kill(timer);
-    if (!m_stepping && m_deadCount > 64) compact();
+    if (!m_stepping) compactIfWorthIt();
 }
 
 void Scheduler::unscheduleTimersForTarget(const Ref* target) {
@@ -176,7 +176,14 @@ void Scheduler::removeEntry(Entry* entry) {
         timers.erase(std::remove(timers.begin(), timers.end(), entry), timers.end());
         if (!record.update && timers.empty()) m_targets.erase(it);
     }
-    if (!m_stepping && m_deadCount > 64) compact();
+    if (!m_stepping) compactIfWorthIt();
+}
+
+void Scheduler::compactIfWorthIt() {
+    // Once the dead are as many as the living: the removals between two compactions pay for the next one, so
+    // removing N targets costs N in all.
+    size_t all = m_updates.size() + m_timers.size();
+    if (m_deadCount > 64 && m_deadCount * 2 > all) compact();
 }
 
 void Scheduler::update(float dt) {

@@ -64,6 +64,7 @@ private:
     void removeEntry(Entry* entry);
     void runEntry(Entry* entry, float dt);
     void compact();
+    void compactIfWorthIt();
 
     std::vector<std::unique_ptr<Entry>> m_updates; // sorted by (priority, arrival)
     std::vector<std::unique_ptr<Entry>> m_timers;  // in scheduling order

@@ -153,21 +153,13 @@ void Widget::addProtectedRenderer(Node* node) {
     if (node) m_protected.emplace_back(node);
 }
 
-void Widget::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (!isVisible()) return;
-    AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
-    const std::vector<Node*>& children = getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        children[i]->visit(renderer, toWorld);
-    draw(renderer, toWorld);
+void Widget::drawSelf(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    draw(renderer, nodeToWorld);
     for (auto& node : m_protected) {
         node->setOpacity(getDisplayedOpacity());
         node->setColor(getDisplayedColor());
-        node->visit(renderer, toWorld);
+        node->visit(renderer, nodeToWorld);
     }
-    for (; i < children.size(); ++i)
-        children[i]->visit(renderer, toWorld);
 }
 
 } // namespace engine::ui

@@ -76,7 +76,8 @@ public:
     void cancelPress();
 
     void onEnter() override;
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    // Draws the widget, then its protected renderers (see addProtectedRenderer).
+    void drawSelf(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     // Public for createObject(); made with create().
     Widget() = default;
