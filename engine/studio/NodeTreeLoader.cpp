@@ -16,13 +16,16 @@
 
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace engine::studio {
 namespace {
 
 struct Parsed {
-    std::string text; // what was parsed; a changed file is parsed again
+    // The file as it was when read: a file changed on disk (another size or time of change) is read again.
+    long long size = -1;
+    long long changedNanoseconds = 0;
     std::shared_ptr<NodeTreeDocument> document;
     std::shared_ptr<const TimelineDescription> timeline;
 };
@@ -37,26 +40,38 @@ std::map<std::string, Parsed>& parsedFiles() {
     return files;
 }
 
+// Size and time of change of a file, without reading it; false when it is not a regular file.
+bool fileStamp(const std::string& path, long long& size, long long& changed) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    size = static_cast<long long>(info.st_size);
+    changed = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// The parsed file: from the cache while the file on disk is unchanged, else read and parsed once for both the
+// node tree and the timeline.
 bool readParsed(const std::string& file, Parsed& out) {
     FileUtils& files = FileUtils::getInstance();
-    if (!files.isFileExist(file)) {
+    std::string key = files.fullPathForFilename(file);
+    long long size = 0, changed = 0;
+    if (!fileStamp(key, size, changed)) {
         lastError() = file + ": node-tree file not found";
         return false;
     }
-    std::string text = files.getStringFromFile(file);
-    std::string key = files.fullPathForFilename(file);
     auto found = parsedFiles().find(key);
-    if (found != parsedFiles().end() && found->second.text == text) {
+    if (found != parsedFiles().end() && found->second.size == size && found->second.changedNanoseconds == changed) {
         out = found->second;
         return true;
     }
     auto document = std::make_shared<NodeTreeDocument>();
     std::string error;
-    if (!NodeTreeReader::parse(text, file, *document, &error)) {
+    if (!NodeTreeReader::parse(files.getStringFromFile(key), file, *document, &error)) {
         lastError() = error;
         return false;
     }
-    out.text = std::move(text);
+    out.size = size;
+    out.changedNanoseconds = changed;
     out.document = document;
     out.timeline = std::make_shared<TimelineDescription>(document->timeline);
     parsedFiles()[key] = out;

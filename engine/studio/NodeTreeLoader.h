@@ -23,7 +23,9 @@ public:
     static Timeline* createTimeline(const std::string& file);
     // The message of the last failure ("" after a success).
     static const std::string& getLastError();
-    // Forgets parsed files (they are kept, since screens load the same trees again and again).
+    // Forgets parsed files. A file is read and parsed once (the node tree and the timeline from the same reading)
+    // and kept, since screens load the same trees again and again; it is read again when its size or time of
+    // change on disk differs.
     static void clearCache();
 };
 

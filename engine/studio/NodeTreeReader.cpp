@@ -49,6 +49,14 @@ public:
         if (m_error.empty()) m_error = m_file + ": " + (where.empty() ? "" : where + ": ") + message;
         return false;
     }
+    // Every key of the object is one of `known`; the first other one is an error naming it.
+    bool knownKeys(const Value& json, const std::string& where, const std::set<std::string>& known) {
+        for (auto member = json.MemberBegin(); member != json.MemberEnd(); ++member) {
+            std::string key(member->name.GetString(), member->name.GetStringLength());
+            if (!known.count(key)) return fail(where, "unknown key \"" + key + "\"");
+        }
+        return true;
+    }
     const std::string& error() const { return m_error; }
 
     bool readNode(const Value& json, const std::string& parentPath, int depth, NodeDescription& out);
@@ -74,6 +82,29 @@ private:
 };
 
 constexpr float kHuge = 1.0e6f;
+
+// The keys each kind of object may have; anything else is a misspelling or a key of another format.
+const std::set<std::string> kTextKeys = {"text",   "font",         "fontSize",     "textColor",   "hAlign",
+                                         "vAlign", "outlineColor", "outlineWidth", "shadowColor", "shadowOffset"};
+const std::set<std::string>& nodeKeys() {
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> all = {"name",         "type",      "tag",       "position",  "anchor",     "scale",
+                                     "rotation",     "z",         "visible",   "opacity",   "color",      "flipX",
+                                     "size",         "frame",     "file",      "normal",    "pressed",    "disabled",
+                                     "touchEnabled", "enabled",   "scale9",    "percent",   "direction",  "bounce",
+                                     "clipping",     "scrollBar", "atlasFile", "itemWidth", "itemHeight", "startChar",
+                                     "capInsets",    "innerSize", "title",     "children"};
+        all.insert(kTextKeys.begin(), kTextKeys.end());
+        return all;
+    }();
+    return keys;
+}
+const std::set<std::string> kDocumentKeys = {"root", "timeline"};
+const std::set<std::string> kTimelineKeys = {"lastFrame", "clips", "events", "tracks"};
+const std::set<std::string> kClipKeys = {"name", "start", "end"};
+const std::set<std::string> kEventKeys = {"frame", "name"};
+const std::set<std::string> kTrackKeys = {"node", "property", "keys"};
+const std::set<std::string> kKeyframeKeys = {"frame", "value"};
 
 bool Reader::number(const Value& json, const char* key, const std::string& where, float& out, float lo, float hi) {
     auto found = json.FindMember(key);
@@ -260,9 +291,11 @@ bool Reader::readNode(const Value& json, const std::string& parentPath, int dept
     if (kind == kindsByName().end()) return fail(out.path, "unknown node type \"" + type + "\"");
     out.kind = kind->second;
     out.typeName = type;
+    if (!knownKeys(json, out.path, nodeKeys())) return false;
     if (!readCommon(json, out) || !readPictures(json, out) || !readWidgetParts(json, out)) return false;
     if (auto title = json.FindMember("title"); title != json.MemberEnd()) {
         if (!title->value.IsObject()) return fail(out.path, "\"title\" must be an object");
+        if (!knownKeys(title->value, out.path + " title", kTextKeys)) return false;
         if (!readText(title->value, out.path, out.text)) return false;
     } else if (!readText(json, out.path, out.text)) {
         return false;
@@ -302,6 +335,7 @@ bool nodeExists(const NodeDescription& root, const std::string& path) {
 
 bool Reader::keyframe(const Value& json, TrackProperty property, const std::string& where, Keyframe& out) {
     if (!json.IsObject()) return fail(where, "a key must be an object");
+    if (!knownKeys(json, where, kKeyframeKeys)) return false;
     if (!json.HasMember("frame")) return fail(where, "a key needs \"frame\"");
     if (!integer(json, "frame", where, out.frame, 0, NodeTreeReader::kMaxFrame)) return false;
     auto value = json.FindMember("value");
@@ -330,6 +364,7 @@ bool Reader::keyframe(const Value& json, TrackProperty property, const std::stri
 bool Reader::readTimeline(const Value& json, const NodeDescription& root, TimelineDescription& out) {
     const std::string where = "timeline";
     if (!json.IsObject()) return fail(where, "must be an object");
+    if (!knownKeys(json, where, kTimelineKeys)) return false;
     int lastFrame = -1;
     if (!integer(json, "lastFrame", where, lastFrame, 0, NodeTreeReader::kMaxFrame)) return false;
     int largest = 0;
@@ -340,6 +375,7 @@ bool Reader::readTimeline(const Value& json, const NodeDescription& root, Timeli
             Clip clip;
             if (!item.IsObject() || !item.HasMember("name") || !item.HasMember("start") || !item.HasMember("end"))
                 return fail(where, "a clip needs \"name\", \"start\" and \"end\"");
+            if (!knownKeys(item, where + " clip", kClipKeys)) return false;
             if (!string(item, "name", where, clip.name) ||
                 !integer(item, "start", where, clip.start, 0, NodeTreeReader::kMaxFrame) ||
                 !integer(item, "end", where, clip.end, 0, NodeTreeReader::kMaxFrame))
@@ -355,6 +391,7 @@ bool Reader::readTimeline(const Value& json, const NodeDescription& root, Timeli
         for (const Value& item : events->value.GetArray()) {
             FrameEventDescription event;
             if (!item.IsObject() || !item.HasMember("frame")) return fail(where, "an event needs \"frame\"");
+            if (!knownKeys(item, where + " event", kEventKeys)) return false;
             if (!integer(item, "frame", where, event.frame, 0, NodeTreeReader::kMaxFrame) ||
                 !string(item, "name", where, event.name))
                 return false;
@@ -371,6 +408,7 @@ bool Reader::readTimeline(const Value& json, const NodeDescription& root, Timeli
                 !string(item, "property", where, property))
                 return fail(where, "a track must be an object with \"node\" and \"property\"");
             std::string trackWhere = where + " track " + (track.nodePath.empty() ? "(root)" : track.nodePath);
+            if (!knownKeys(item, trackWhere, kTrackKeys)) return false;
             auto found = propertiesByName().find(property);
             if (found == propertiesByName().end()) return fail(trackWhere, "unknown property \"" + property + "\"");
             track.property = found->second;
@@ -412,6 +450,8 @@ bool NodeTreeReader::parse(const std::string& text, const std::string& fileName,
                                  " at offset " + std::to_string(json.GetErrorOffset()));
     } else if (!json.IsObject() || !json.HasMember("root")) {
         ok = reader.fail("", "not a node-tree file (no \"root\" object)");
+    } else if (!reader.knownKeys(json, "", kDocumentKeys)) {
+        ok = false;
     } else {
         out.root = std::make_unique<NodeDescription>();
         ok = reader.readNode(json["root"], "", 0, *out.root);

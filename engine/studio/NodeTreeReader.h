@@ -7,9 +7,9 @@
 namespace engine::studio {
 
 // Reads node-tree files (JSON, docs/csb-format.md) into their plain description. Strict: a document that does
-// not parse, an unknown node type, a wrong value type, an out-of-range number, a timeline track naming a node
-// that does not exist or a clip outside the timeline is an error whose message names the file and the node
-// path ("HomeScene.csb: Root/ButtonMain: ...").
+// not parse, an unknown node type, a key the format does not have (a misspelt one), a wrong value type, an out-of-range
+// number, a timeline track naming a node that does not exist or a clip outside the timeline is an error whose message
+// names the file and the node path ("HomeScene.csb: Root/ButtonMain: ...").
 class NodeTreeReader {
 public:
     // Most nodes in one file and deepest nesting accepted.

@@ -89,6 +89,16 @@ TEST(NodeTreeReader, ErrorsNameTheFileAndTheNodePath) {
         {withTimeline(R"({"tracks": [{"node": "", "property": "visible", "keys": [{"frame": 0, "value": 1}]}]})"),
          "timeline track (root): a visible key's value must be true or false"},
         {withTimeline(R"({"events": [{"frame": -1}]})"), "\"frame\" is out of range"},
+        // A misspelt or foreign key never passes silently: the file, the node path and the key are named.
+        {withRoot(R"({"name": "Root", "children": [{"type": "Sprite", "name": "Icon", "positon": [1, 2]}]})"),
+         "Bad.csb: Root/Icon: unknown key \"positon\""},
+        {withRoot(R"({"name": "Root", "children": [{"type": "Button", "name": "Ok", "title": {"txt": "Go"}}]})"),
+         "Root/Ok title: unknown key \"txt\""},
+        {R"({"root": {"name": "R"}, "timline": {}})", "Bad.csb: unknown key \"timline\""},
+        {withTimeline(R"({"tracks": [{"node": "A", "property": "opacity", "key": []}]})"),
+         "timeline track A: unknown key \"key\""},
+        {withTimeline(R"({"clips": [{"name": "a", "start": 0, "end": 1, "loop": true}]})"),
+         "timeline clip: unknown key \"loop\""},
     };
     for (const Case& c : cases) {
         NodeTreeDocument document;
