@@ -2,8 +2,8 @@
 // once (the closing part is most of a one-frame run's time when it waits for the audio thread).
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/services/EngineServices.h"
 #include "engine/sdl/MixerAudioEngine.h"
+#include "engine/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,14 +24,19 @@ class MeasuringTextRasterizer : public TextRasterizer {
 public:
     bool render(const Request& request, Image& out, std::string* error) override {
         out = Image();
-        if (request.text.empty()) return true;
+        int width = 0, height = 0;
+        measure(request, width, height, error);
+        if (width > 0) out = Image(width, height);
+        return true;
+    }
+    void measure(const Request& request, int& width, int& height, std::string* error) override {
+        width = height = 0;
+        if (request.text.empty()) return;
         std::vector<std::string> lines = layoutLines(request, error);
-        int width = 1;
+        width = 1;
         for (const std::string& line : lines)
             width = std::max(width, measure(line, request.fontSize));
-        int height = lineHeight(request.fontFile, request.fontSize) * int(lines.size()) + 2 * request.outline;
-        out = Image(width, std::max(1, height));
-        return true;
+        height = std::max(1, lineHeight(request.fontFile, request.fontSize) * int(lines.size()) + 2 * request.outline);
     }
     std::vector<std::string> layoutLines(const Request& request, std::string* error) override {
         if (request.text.empty()) return {};

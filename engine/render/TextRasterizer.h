@@ -33,6 +33,9 @@ public:
     // Answers false with a message (naming the font file) when the font cannot be opened. Empty text gives an
     // empty picture and true.
     virtual bool render(const Request& request, Image& out, std::string* error) = 0;
+    // The size of the picture `render` would draw, without drawing it (0 x 0 for empty text, or with a message
+    // when the font cannot be opened).
+    virtual void measure(const Request& request, int& width, int& height, std::string* error) = 0;
     // The lines `render` draws: the text's own lines, wrapped when a wrap width is given. Empty (with a
     // message) when the font cannot be opened.
     virtual std::vector<std::string> layoutLines(const Request& request, std::string* error) = 0;

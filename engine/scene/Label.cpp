@@ -34,47 +34,58 @@ bool Label::init(const std::string& text, const std::string& fontFile, float fon
     m_dimensions = dimensions;
     m_hAlign = hAlign;
     m_vAlign = vAlign;
-    layout();
+    changed();
     return true;
+}
+
+void Label::changed() {
+    m_layoutPending = true;
+    m_glyphsPending = true;
 }
 
 void Label::setString(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
-    layout();
+    changed();
 }
 
 void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile == m_fontFile) return;
     m_fontFile = fontFile;
     m_warned = false;
-    layout();
+    changed();
 }
 
 void Label::setFontSize(float size) {
-    if (size <= 0) return;
+    if (size <= 0 || size == m_fontSize) return;
     m_fontSize = size;
-    layout();
+    changed();
 }
 
 void Label::setDimensions(const Size& dimensions) {
+    if (dimensions == m_dimensions) return;
     m_dimensions = dimensions;
-    layout();
+    changed();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    if (alignment == m_hAlign) return;
     m_hAlign = alignment;
-    layout();
+    changed();
 }
 
 void Label::setVerticalAlignment(TextVAlignment alignment) {
+    if (alignment == m_vAlign) return;
     m_vAlign = alignment;
-    layout();
+    changed();
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
-    m_outlineColor = color;
-    m_outlineWidth = std::max(0, width);
-    layout();
+    m_outlineColor = color; // a colour is applied when drawing: nothing to lay out again
+    width = std::max(0, width);
+    if (width == m_outlineWidth) return;
+    m_outlineWidth = width;
+    changed();
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blur) {
@@ -86,11 +97,12 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blur) {
 
 void Label::disableEffect() {
     m_shadow = false;
+    if (m_outlineWidth == 0) return;
     m_outlineWidth = 0;
-    layout();
+    changed();
 }
 
-void Label::layout() {
+TextRasterizer::Request Label::request() const {
     TextRasterizer::Request request;
     request.fontFile = m_fontFile;
     request.fontSize = m_fontSize;
@@ -98,26 +110,48 @@ void Label::layout() {
     request.lineAlignment = int(m_hAlign);
     // A fixed box wraps its text to the box's width.
     if (m_dimensions.width > 0) request.wrapWidth = int(m_dimensions.width) - 2 * m_outlineWidth;
-    Image text;
+    return request;
+}
+
+const Size& Label::getContentSize() const {
+    if (m_layoutPending) layout();
+    return Node::getContentSize();
+}
+
+void Label::layout() const {
+    m_layoutPending = false;
+    int width = 0, height = 0;
     std::string error;
-    if (!TextRasterizer::get().render(request, text, &error)) {
-        if (!m_warned) log("label: %s", error.c_str());
+    TextRasterizer::get().measure(request(), width, height, &error);
+    if (!error.empty() && !m_warned) {
+        log("label: %s", error.c_str());
         m_warned = true;
     }
-    m_glyphs = text.empty() ? nullptr : Texture::createWithImage(std::move(text));
-    m_outline = nullptr;
-    if (m_glyphs && m_outlineWidth > 0) {
-        request.outline = m_outlineWidth;
-        Image ring;
-        if (TextRasterizer::get().render(request, ring, nullptr) && !ring.empty())
-            m_outline = Texture::createWithImage(std::move(ring));
-    }
-    Size textSize = m_glyphs ? m_glyphs->getContentSize() : Size::ZERO;
-    if (m_glyphs && m_outlineWidth > 0)
+    m_textSize = Size(float(width), float(height));
+    Size textSize = m_textSize;
+    if (width > 0 && m_outlineWidth > 0)
         textSize = Size(textSize.width + 2.0f * m_outlineWidth, textSize.height + 2.0f * m_outlineWidth);
     // A dimension of 0 follows the text.
-    setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : textSize.width,
-                        m_dimensions.height > 0 ? m_dimensions.height : textSize.height));
+    const_cast<Label*>(this)->setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : textSize.width,
+                                                  m_dimensions.height > 0 ? m_dimensions.height : textSize.height));
+}
+
+void Label::rasterize() {
+    if (m_layoutPending) layout();
+    m_glyphsPending = false;
+    m_glyphs = nullptr;
+    m_outline = nullptr;
+    if (m_textSize.width <= 0) return;
+    TextRasterizer::Request text = request();
+    Image glyphs;
+    if (TextRasterizer::get().render(text, glyphs, nullptr) && !glyphs.empty())
+        m_glyphs = Texture::createWithImage(std::move(glyphs));
+    if (m_glyphs && m_outlineWidth > 0) {
+        text.outline = m_outlineWidth;
+        Image ring;
+        if (TextRasterizer::get().render(text, ring, nullptr) && !ring.empty())
+            m_outline = Texture::createWithImage(std::move(ring));
+    }
 }
 
 // Lower-left corner of the text block (outline included) in node space.
@@ -136,6 +170,7 @@ Vec2 Label::textOrigin() const {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (m_glyphsPending) rasterize();
     if (!m_glyphs) return;
     Color3B tint = getDisplayedColor();
     unsigned char opacity = getDisplayedOpacity();

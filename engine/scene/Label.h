@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
@@ -13,7 +14,10 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // Text drawn with a TrueType font. The content size is the size of the drawn text (outline included), or the
 // fixed dimensions when they are set, in which case the text wraps to their width (after spaces or between
 // Chinese characters) and is placed inside them by the alignments.
-// Anchored at its middle. The text is laid out again on every change, so the content size is always current.
+// Anchored at its middle. Changes are laid out lazily: a setter that really changes the text, font, size, box,
+// alignment or outline width only marks the label; the next look at its size measures the text once (without
+// drawing it) and the next frame's drawing draws the glyphs once, however many changes came in between. The
+// content size is nevertheless always current when asked.
 class Label : public Node {
 public:
     // `fontFile` resolves against the resource root ("fonts/English.ttf"). A font that cannot be opened is
@@ -61,14 +65,22 @@ public:
     const Color4B& getShadowColor() const { return m_shadowColor; }
     const Size& getShadowOffset() const { return m_shadowOffset; }
 
+    // Measures a changed text first.
+    const Size& getContentSize() const override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     // Public for createObject(); made with create().
     Label() = default;
 
 private:
-    void layout();
+    // Marks the size (and the glyphs) as out of date.
+    void changed();
+    // Measures the text and sets the content size, when marked.
+    void layout() const;
+    // Draws the glyphs (and the outline ring) into textures, when marked.
+    void rasterize();
     Vec2 textOrigin() const;
+    TextRasterizer::Request request() const;
 
     std::string m_text;
     std::string m_fontFile;
@@ -85,7 +97,10 @@ private:
     int m_shadowBlur = 0;
     RefPtr<Texture> m_glyphs;  // the text, white
     RefPtr<Texture> m_outline; // the outline ring, white; larger by the outline width on each side
-    bool m_warned = false;
+    mutable Size m_textSize;   // the glyphs' picture as measured, 0 x 0 for no text
+    mutable bool m_layoutPending = true;
+    bool m_glyphsPending = true;
+    mutable bool m_warned = false;
 };
 
 } // namespace engine

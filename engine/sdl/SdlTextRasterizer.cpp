@@ -129,6 +129,18 @@ bool SdlTextRasterizer::render(const Request& request, Image& out, std::string* 
     return true;
 }
 
+void SdlTextRasterizer::measure(const Request& request, int& width, int& height, std::string* error) {
+    width = height = 0;
+    TTF_Font* font = openFont(request.fontFile, request.fontSize, request.outline, error);
+    if (!font || request.text.empty()) return;
+    // As render() makes its picture: the widest line, a line skip per line and the outline above and below.
+    std::vector<std::string> lines = layoutLines(request, error);
+    for (const std::string& line : lines)
+        width = std::max(width, textWidth(font, line));
+    width = std::max(width, 1);
+    height = std::max(1, TTF_FontLineSkip(font) * static_cast<int>(lines.size()) + 2 * request.outline);
+}
+
 int SdlTextRasterizer::lineHeight(const std::string& fontFile, float fontSize) {
     TTF_Font* font = openFont(fontFile, fontSize, 0, nullptr);
     return font ? TTF_FontLineSkip(font) : 0;

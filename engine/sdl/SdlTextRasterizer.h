@@ -10,6 +10,7 @@ public:
     ~SdlTextRasterizer() override;
 
     bool render(const Request& request, Image& out, std::string* error) override;
+    void measure(const Request& request, int& width, int& height, std::string* error) override;
     std::vector<std::string> layoutLines(const Request& request, std::string* error) override;
     int lineHeight(const std::string& fontFile, float fontSize) override;
     // The desktop's WenQuanYi Micro Hei (it covers Latin and CJK, as a phone's system font does) when installed,

@@ -13,6 +13,8 @@
 #include "support/EngineTest.h"
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 using namespace engine;
 
@@ -203,6 +205,91 @@ TEST_F(DrawablesTest, LabelWrapsToItsWidth) {
         ASSERT_TRUE(TextRasterizer::get().render(one, picture, nullptr));
         EXPECT_LE(picture.width, 150) << piece;
     }
+}
+
+namespace {
+
+// The installed rasterizer, counting what labels ask of it.
+class CountingRasterizer : public TextRasterizer {
+public:
+    explicit CountingRasterizer(std::shared_ptr<TextRasterizer> real) : m_real(std::move(real)) {}
+    bool render(const Request& request, Image& out, std::string* error) override {
+        ++renders;
+        return m_real->render(request, out, error);
+    }
+    void measure(const Request& request, int& width, int& height, std::string* error) override {
+        ++measures;
+        m_real->measure(request, width, height, error);
+    }
+    std::vector<std::string> layoutLines(const Request& request, std::string* error) override {
+        return m_real->layoutLines(request, error);
+    }
+    int lineHeight(const std::string& font, float size) override { return m_real->lineHeight(font, size); }
+    std::string defaultFontFile() override { return m_real->defaultFontFile(); }
+    int renders = 0, measures = 0;
+
+private:
+    std::shared_ptr<TextRasterizer> m_real;
+};
+
+} // namespace
+
+TEST_F(DrawablesTest, LabelsMeasureWhenAskedAndDrawTheirGlyphsOnceAFrameOnlyAfterARealChange) {
+    std::unique_ptr<SoftwareCanvas> canvas = SoftwareCanvas::create(200, 100, nullptr);
+    ASSERT_TRUE(canvas);
+    std::shared_ptr<TextRasterizer> real = TextRasterizer::install(nullptr);
+    auto counting = std::make_shared<CountingRasterizer>(real);
+    TextRasterizer::install(counting);
+    RefPtr<Label> label = Label::createWithTTF("12", "fonts/English.ttf", 20);
+    label->enableOutline(Color4B::BLACK, 2);
+    auto frame = [&] {
+        canvas->beginFrame(Color4B::BLACK);
+        label->visit(*canvas, AffineTransform::identity());
+        canvas->endFrame();
+    };
+    frame();
+    EXPECT_EQ(counting->renders, 2) << "glyphs and the outline ring, once";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int measures, renders; // by the next size look and the next frame
+    } cases[] = {
+        {"nothing really changes",
+         [&] {
+             label->setString("12");
+             label->setFontFile("fonts/English.ttf");
+             label->setFontSize(20);
+             label->enableOutline(Color4B(200, 0, 0, 255), 2); // another colour is only a tint
+         },
+         0, 0},
+        {"five texts in one frame",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 label->setString(std::to_string(100 + i));
+         },
+         1, 2},
+        {"font size and box",
+         [&] {
+             label->setFontSize(24);
+             label->setDimensions(Size(120, 40));
+         },
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counting->measures = counting->renders = 0;
+        c.change();
+        EXPECT_EQ(counting->measures, 0) << "a setter only marks the label";
+        label->getContentSize();
+        label->getContentSize();
+        EXPECT_EQ(counting->measures, c.measures);
+        frame();
+        frame();
+        EXPECT_EQ(counting->renders, c.renders);
+    }
+    EXPECT_EQ(label->getContentSize(), Size(120, 40));
+    label = nullptr;
+    TextRasterizer::install(real);
 }
 
 TEST_F(DrawablesTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
