@@ -367,7 +367,11 @@ bool GameUtils::saveFile(const std::string& text, const char* name) {
 bool GameUtils::renameFile(const char* from, const char* to) {
     std::string fromPath, toPath;
     if (!isExistFile(from) || !writablePathFor(from, fromPath) || !writablePathFor(to, toPath)) return false;
-    return std::rename(fromPath.c_str(), toPath.c_str()) == 0;
+    std::string error;
+    // The directory is flushed after the rename, so that the new name survives a power cut.
+    if (engine::FileUtils::getInstance().renameFile(fromPath, toPath, &error)) return true;
+    showDebugInfo("renameFile: %s", error.c_str());
+    return false;
 }
 
 bool GameUtils::calculatePointOnLine(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p, engine::Vec2& f) {
