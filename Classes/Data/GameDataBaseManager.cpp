@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sqlite3.h>
@@ -135,6 +136,29 @@ GameDataProblem::Kind kindOfFailure(int sqliteCode) {
 }
 } // namespace
 
+bool GameDataBaseManager::s_freshGameChosen = false;
+
+void GameDataBaseManager::chooseFreshGame() { s_freshGameChosen = true; }
+
+std::string GameDataBaseManager::newestMovedAside(const std::string& path) {
+    std::filesystem::path file(path);
+    std::string prefix = file.filename().string() + ".damaged-";
+    std::string newest;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), failure)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(failure)) continue;
+        // The database itself, not a journal that went with it.
+        bool companion = false;
+        for (const std::string& suffix : kDatabaseCompanions) {
+            companion = companion || (name.size() > suffix.size() &&
+                                      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+        }
+        if (!companion && entry.path().string() > newest) newest = entry.path().string();
+    }
+    return newest;
+}
+
 GameDataBaseManager* GameDataBaseManager::getInstance() {
     if (!sm_pInstance) sm_pInstance = new GameDataBaseManager();
     return sm_pInstance;
@@ -143,6 +167,7 @@ GameDataBaseManager* GameDataBaseManager::getInstance() {
 void GameDataBaseManager::releaseInstance() {
     delete sm_pInstance;
     sm_pInstance = nullptr;
+    s_freshGameChosen = false;
 }
 
 GameDataBaseManager::~GameDataBaseManager() = default;
@@ -164,6 +189,16 @@ void GameDataBaseManager::openGameDataBase() {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno != ENOENT) return fail(GameDataProblem::Kind::UNREADABLE, path, systemError(errno));
+        // No saved game, but one that an earlier start moved aside: the player has not chosen a fresh game yet
+        // (that start had no player to ask, or the player quit), so the question comes again.
+        std::string movedAside = newestMovedAside(path);
+        if (!movedAside.empty() && !s_freshGameChosen) {
+            m_problem = GameDataProblem{GameDataProblem::Kind::DAMAGED, path, movedAside,
+                                        "it was moved aside at an earlier start"};
+            emit("Error: " + m_problem.message());
+            return;
+        }
+        s_freshGameChosen = false;
         createGameDataBase(path); // the first start
         return;
     }

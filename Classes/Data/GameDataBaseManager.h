@@ -38,6 +38,10 @@ public:
     std::string getLoadError() const { return m_problem.message(); }
     // The player's file: the writable directory followed by "KelvarinDB.db".
     static std::string gameDataBasePath();
+    // The player chose a fresh game over a damaged one: the next manager made makes the player's file anew from the
+    // shipped copy even though a damaged one lies moved aside beside it. (Without the choice, a start that finds
+    // no player file but a moved-aside one asks again, with Kind::DAMAGED.)
+    static void chooseFreshGame();
 
     // The data version the upgrade starts from: the database's own when it has one, else the stored setting.
     int storedVersion();
@@ -251,6 +255,9 @@ private:
     int mapSlot(int mapID) const;
 
     static GameDataBaseManager* sm_pInstance;
+    static bool s_freshGameChosen;
+    // The newest "KelvarinDB.db.damaged-..." beside the player's file; empty when there is none.
+    static std::string newestMovedAside(const std::string& path);
 
     UserInfo m_userInfo;
     GoodsInfo m_goodsInfo;

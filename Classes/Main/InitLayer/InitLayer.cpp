@@ -277,6 +277,7 @@ void InitLayer::askAboutDamagedProgress(const GameDataProblem& problem) {
     if (!box) {
         // Without the box there is no one to ask: a fresh game is the way on, and the old file is kept.
         GameDataBaseManager::releaseInstance();
+        GameDataBaseManager::chooseFreshGame();
         GameDataBaseManager* fresh = GameDataBaseManager::getInstance();
         fresh->loadAllTables();
         takeLoadOutcome(fresh);
@@ -300,6 +301,7 @@ void InitLayer::onDamagedBoxClosed(WarnBoxLayer* box) {
     }
     // A fresh game: the damaged file is already aside, so a new manager starts from the shipped copy.
     GameDataBaseManager::releaseInstance();
+    GameDataBaseManager::chooseFreshGame();
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     data->loadAllTables();
     takeLoadOutcome(data);

@@ -133,9 +133,17 @@ TEST_F(GameDataBaseLifeTest, ADamagedPlayerFileIsMovedAsideIntactAndANewStartIsA
         EXPECT_FALSE(std::filesystem::exists(playerDatabase())) << "nothing in its place yet";
         EXPECT_NE(manager->getLoadError().find(problem.movedTo), std::string::npos) << manager->getLoadError();
 
-        // The player chose a fresh game: the next manager starts from the shipped copy.
+        // A new start before the player chose asks again, about the same file.
         std::string movedTo = problem.movedTo;
         GameDataBaseManager::releaseInstance();
+        manager = loadAll();
+        EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::DAMAGED);
+        EXPECT_EQ(manager->getLoadProblem().movedTo, movedTo);
+        EXPECT_FALSE(std::filesystem::exists(playerDatabase()));
+
+        // The player chose a fresh game: the next manager starts from the shipped copy.
+        GameDataBaseManager::releaseInstance();
+        GameDataBaseManager::chooseFreshGame();
         manager = loadAll();
         EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
         EXPECT_EQ(manager->getMapInfo().count, 45);

@@ -395,3 +395,17 @@ TEST_F(BadInputTest, AScriptAnswersTheDamagedSavedGameWithAFreshGame) {
     EXPECT_EQ(fresh.execAndGet("PRAGMA integrity_check;").getString(), "ok");
     EXPECT_EQ(PlayerFiles::leftovers(place.data), "");
 }
+
+TEST_F(BadInputTest, ASavedGameMovedAsideIsAskedAboutAgainUntilThePlayerChoosesAFreshGame) {
+    Place place = newPlace("again");
+    write(place.data + "KelvarinDB.db", std::string(20000, 'x'));
+    GameProcess headless = withArgs({"--headless", "--frames", "30", "--data-dir", place.data});
+    GameResult first = run(headless);
+    EXPECT_EQ(first.exitCode, 1) << first.output;
+    // No player was there to choose: the next start asks again instead of starting a fresh game unasked.
+    GameResult second = run(headless);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find("KelvarinDB.db.damaged-"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("the game waits for the player to choose"), std::string::npos) << second.output;
+    EXPECT_FALSE(fs::exists(place.data + "KelvarinDB.db"));
+}
