@@ -117,6 +117,8 @@ TEST_F(GameLayerCombatTest, ASoldierAtAnEnemyTowerKillsAsManyAsItsAttackAndTakes
         GameLayer* b = battle();
         setGarrison(1, 2, c.garrison);
         Tower* before = tower(1, 2);
+        // The captured tower may be released: asked about only while it lives.
+        engine::WeakRef<Tower> beforeAlive(before);
         Soldier* s = send(0, 1, 2);
         const int kills = b->getKillSoldierCount();
         for (int frame = 0; frame < 600 && s->isActive(); ++frame)
@@ -133,7 +135,7 @@ TEST_F(GameLayerCombatTest, ASoldierAtAnEnemyTowerKillsAsManyAsItsAttackAndTakes
         }
         // The taker's class and hit box on the old place, with new badges, and the old tower gone.
         EXPECT_NE(dynamic_cast<MeTower*>(now), nullptr);
-        EXPECT_FALSE(onField(before) && before->isVisible());
+        EXPECT_FALSE(beforeAlive && onField(beforeAlive.get()) && beforeAlive->isVisible());
         EXPECT_EQ(tower(1, 2), nullptr) << "the captured tower left its side";
         const TowerConfigInfo record = now->getTowerConfigInfo();
         EXPECT_EQ(record.userId, 0);

@@ -396,7 +396,9 @@ protected:
 } // namespace
 
 TEST_P(PropShopMissingNodeTest, AMissingNodeIsNamedAndNothingHalfBuiltIsShown) {
-    const auto& [file, node] = GetParam();
+    // Plain names, not a structured binding: clang 14 cannot capture those in the lambda below.
+    const std::string file = std::get<0>(GetParam());
+    const std::string node = std::get<1>(GetParam());
     std::vector<std::string> log;
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { log.push_back(line); });
     PropShopLayer* shop = openShop(0);
