@@ -424,8 +424,9 @@ void GameLayer::onEnterTransitionDidFinish() {
         const bool none = prop.currCount <= 0;
         setButtonState(m_pBuyPropButton[prop.propID], none, none, true, none);
     }
-    // The in-battle tutorial and the level banner, which start play on the maps that have them, are the
-    // battle's next Parts; until they are there, play starts as soon as the battle is on screen.
+    // A tutorial starts play at once. (The level banner that starts it on the other maps is still to come;
+    // until it is there, play starts as soon as the battle is on screen.)
+    m_isGuideRunning = startNewerGuide(m_nMapID);
     startBattle();
     uploadEnterGameLayerMapID(m_nMapID);
 }
@@ -1827,8 +1828,7 @@ void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
     addTowerStarNum(record);
     m_isTowerBoxValid = false;
     updateSafeLevel();
-    // The tutorial's capture hooks (soldier captures only) join here with the in-battle guides.
-    (void)bySoldier;
+    if (bySoldier) onGuideTowerCaptured();
     if (record.isMainCity) setResultInfo(taker);
 }
 
@@ -1938,8 +1938,12 @@ void GameLayer::setResultInfo(int winner) {
         m_pAttackArrow->removeFromParent();
         m_pAttackArrow = nullptr;
     }
-    // While a game guide of the first maps is on screen the battle stops here; the guide's end takes it on.
-    if (isGameGuideRunning()) return;
+    // While a game guide of the first maps is on screen the battle stops here; the guide ends, and its removal
+    // takes the result on.
+    if (isGameGuideRunning()) {
+        endGuideForResult();
+        return;
+    }
     setPause(true);
     // Scheduled on the paused layer: a timer added after the pause runs.
     m_isResultScheduled = true;
@@ -2097,14 +2101,12 @@ bool GameLayer::dispatchByDrag(const engine::Vec2& point) {
     const engine::Vec2 start = m_touchBeganPoint;
     const float drag = angleOf(start, point);
     float best = 360.0f;
-    const bool guided = isGameGuideRunning();
-    const engine::Rect guideRect = guided ? m_pGuideLayer->getDestRect() : engine::Rect();
     for (int link : source->getTowerConfigInfo().connIds) {
         for (const auto& [side, towers] : m_mapTower) {
             for (const auto& [id, tower] : towers) {
                 if (!tower || !tower->isActive() || tower->getID() != link) continue;
                 const engine::Vec2 at = tower->getTowerConfigInfo().position;
-                if (guided && !guideRect.containsPoint(at)) continue;
+                if (!isInGuideDestRect(at)) continue; // a guided drag aims only inside the guide's target
                 const float direction = angleOf(start, at);
                 // The closeness is the plain difference: a tower accepted across the wrap loses to any other.
                 const float diff = std::fabs(direction - drag);

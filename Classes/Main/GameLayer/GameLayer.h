@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/tiled/TiledMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -301,6 +302,60 @@ public:
     bool isResultDone() const { return m_isResultDone; }
     int getResultPopup() const { return m_nResultPopup; }
 
+    // --- The in-battle tutorial ------------------------------------------------------------------------------
+    // Map ids 0 to 3 show game guides 1 to 4 (overlay types 2 to 5), map id 4 the hero guide (type 6), each
+    // once: its stored flag ("isFinishGameGuide" + (map id + 1), "isFinishHeroGuide") is written true when it
+    // starts. A guide starts only when every target it points at is on the field (and, for the hero guide,
+    // the player fields a battle hero); the overlay is made and added first, and only then are the hero,
+    // pause and buy buttons switched off, the battle paused and the flag stored. Its rectangles are the
+    // targets' boxes in window coordinates, converted through the scrolling map node and the HUD panel.
+    //
+    // The battle's touch handling reports each guided order to the hook of the running game guide (the
+    // guide's number in the name) with the overlay's step; the hooks move the overlay on, resuming and
+    // pausing the battle where the guide's table says. A hook does nothing without an overlay and for steps
+    // it does not list. A battle decided while a game guide is on screen ends the guide at once; its result
+    // follows the overlay's removal.
+    // The guide of the map; true when one started (the battle then starts at once, without the banner).
+    bool startNewerGuide(int mapID);
+    bool startGameGuide1();
+    bool startGameGuide2();
+    bool startGameGuide3();
+    bool startGameGuide4();
+    bool startHeroGuide();
+    // The overlay's callbacks. The type callbacks act only for their type at its end step (the hero guide's
+    // also at step 1, the tap on the hero icon); the common one removes the overlay and gives back the buy
+    // buttons, then processes a result that fell due meanwhile.
+    void callbackRemoveGuide(GuideLayer* sender);
+    void callbackGameGuide1(GuideLayer* sender);
+    void callbackGameGuide2(GuideLayer* sender);
+    void callbackGameGuide3(GuideLayer* sender);
+    void callbackGameGuide4(GuideLayer* sender);
+    void callbackHeroGuide(GuideLayer* sender);
+    // A guided drag has been decided (ok: an order was given; at step 6 of game guide 1: the release on the
+    // drag's own tower).
+    void finishAttackTowerGuide1(int step, bool ok);
+    void finishAttackTowerGuide2(int step, bool ok);
+    void finishAttackTowerGuide3(int step, bool ok);
+    void finishAttackTowerGuide4(int step, bool ok);
+    // A guided prop drop has been decided (ok: the prop was cast); only the prop guide has prop steps.
+    void finishPropIconGuide1(int step, bool ok);
+    void finishPropIconGuide2(int step, bool ok);
+    void finishPropIconGuide3(int step, bool ok);
+    void finishPropIconGuide4(int step, bool ok);
+    // A tower was captured by soldiers (after the new tower, its badges and the safe levels are in place). Game
+    // guide 2 moves on from step 3 once the tower it will point at next has become the player's.
+    void finishDestoryTowerGuide1(int step);
+    void finishDestoryTowerGuide2(int step);
+    void finishDestoryTowerGuide3(int step);
+    void finishDestoryTowerGuide4(int step);
+    // The running guide's tower rectangles registered afresh after a capture.
+    void resetStencilRect();
+    // Whether a point of the map node lies in the running game guide's destination rectangle (window
+    // coordinates); true when no game guide is shown.
+    bool isInGuideDestRect(const engine::Vec2& mapPoint) const;
+    GuideLayer* getGuideLayer() const { return m_pGuideLayer; }
+    bool isGuideRunning() const { return m_isGuideRunning; }
+
     // --- Orders, as a finger gives them ---------------------------------------------------------------------
     // The touch input and the auto player both act through these, so a scripted player gives exactly the orders
     // a drag would. Points are in the map node's space.
@@ -559,4 +614,30 @@ private:
     engine::ui::TextAtlas* m_pSoldierNum = nullptr;
     engine::ui::Layout* m_pPropLayer = nullptr;
     engine::ui::ImageView* m_pMaskBg = nullptr;
+
+    // --- The in-battle tutorial ---
+    // The start shared by the five guides: the overlay of the type with its rectangles (registered by
+    // `addRects`, false when a target is missing) and its callbacks, added; then the buttons off, the pause
+    // and the flag. False, with nothing changed, when a target is missing or no overlay can be made.
+    bool startGuide(int type, const std::string& flag, void (GameLayer::*typeCallback)(GuideLayer*),
+                    const std::function<bool(GuideLayer*)>& addRects);
+    // The window box of each active tower of a side, in tower-id order, registered as `kind`.
+    int addTowerRects(GuideLayer* guide, int kind, int side);
+    // The first active main city of side 1 (tower-id order), or null.
+    Tower* findGuideMainCity() const;
+    // What the end of a guide gives back: the hero and pause buttons and play (the type callbacks).
+    void finishGuide();
+    // The hero button as the battle has it without a guide (no hero, a dead one, the battle decided).
+    void restoreHeroButton();
+    // A tap on the hero button (hero-move mode), as the hero guide's tap on the icon stands for.
+    void pressHeroIconButton();
+    // The cancel-dispatch popup over the drag source, as a tap on a sending tower opens it; null when none.
+    engine::Node* openGuideCancleDispatch();
+    // One of each prop the player has none of, with the prop buttons refreshed from the database.
+    void giftMissingProps();
+    // A decided battle while a game guide is shown: the guide ends now, the result follows its removal.
+    void endGuideForResult();
+    // The game guide's capture hook of the running type.
+    void onGuideTowerCaptured();
+    int m_nGuideTakeTowerID = -1; // game guide 2: the neutral tower its extra own-tower rectangle stands on
 };
