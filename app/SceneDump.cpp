@@ -122,7 +122,8 @@ std::string kindOf(const Node* node) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-std::string dumpScene(const Scene* scene, const ActionManager& actions, const std::string& battle) {
+std::string dumpScene(const Scene* scene, const ActionManager& actions, const std::string& battle,
+                      const std::string& guide) {
     std::string out = "{\n  \"scene\": {\"tag\": " + std::to_string(scene ? scene->getTag() : -1) + "},\n";
     out += "  \"nodes\":";
     if (scene) {
@@ -132,6 +133,7 @@ std::string dumpScene(const Scene* scene, const ActionManager& actions, const st
         out += " null";
     }
     if (!battle.empty()) out += ",\n  \"battle\": " + battle;
+    if (!guide.empty()) out += ",\n  \"guide\": " + guide;
     return out + "\n}\n";
 }
 

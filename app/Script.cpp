@@ -341,7 +341,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
             return false;
         }
         const std::string battle = m_options.battleState ? m_options.battleState() : std::string();
-        const std::string text = dumpScene(m_director.getRunningScene(), m_director.getActionManager(), battle);
+        const std::string guide = m_options.guideState ? m_options.guideState() : std::string();
+        const std::string text = dumpScene(m_director.getRunningScene(), m_director.getActionManager(), battle, guide);
         if (!files.writeStringAtomic(dir + "/" + c.text + ".json", text, &why)) {
             message = "dump: " + why;
             return false;

@@ -72,9 +72,11 @@ public:
         unsigned long frameLimit = 0; // 0: no limit
         // The game's part of the commands that need it; the program supplies them (without them those commands
         // fail, saying so). startBattle stores the map and asks for the battle scene, or answers false with a
-        // message; battleState answers the running battle's state as a JSON object, "" when none runs.
+        // message; battleState answers the running battle's state as a JSON object, "" when none runs;
+        // guideState the tutorial overlay's on screen, "" when none shows.
         std::function<bool(int mapId, std::string& error)> startBattle;
         std::function<std::string()> battleState;
+        std::function<std::string()> guideState;
     };
     ScriptRunner(engine::Director& director, Options options, std::function<bool()> stepFrame);
 

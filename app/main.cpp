@@ -9,6 +9,7 @@
 #include "GameApplication.h"
 #include "GameServices.h"
 #include "Main/GameLayer/GameLayerInspector.h"
+#include "Main/GuideLayer/GuideLayerInspector.h"
 #include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/DesktopHost.h"
 
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
             app::ScriptRunner::Options scriptOptions{options.screenshotDir, options.frames};
             scriptOptions.startBattle = GameLayerInspector::startBattle;
             scriptOptions.battleState = GameLayerInspector::describeRunning;
+            scriptOptions.guideState = GuideLayerInspector::describeRunning;
             app::ScriptRunner runner(director, scriptOptions, stepFrame);
             if (!runner.run(script, error)) {
                 engine::logError("%s", error.c_str());

@@ -297,3 +297,36 @@ expect scene 2
     r = run("--headless --data-dir '" + dataDir() + "' --script '" + next + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
+
+TEST_F(ExecutableTest, DumpShowsTheHolesOfTheTutorialOnScreen) {
+    // The first battle of map 0 opens its guide: after the intro it darkens all but side 1's towers.
+    std::string script = writeScript("guide.txt",
+                                     "battle 0\n"
+                                     "frames 120\n"
+                                     "dump guide\n"
+                                     "battle 5\n"
+                                     "frames 2\n"
+                                     "dump none\n");
+    ProcessResult r = run("--headless --data-dir '" + dataDir() + "' --screenshot-dir '" + tmp.file("shots") +
+                          "' --script '" + script + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto read = [&](const std::string& name) {
+        std::ifstream in(tmp.file("shots/" + name + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string dump = read("guide");
+    const size_t guide = dump.find("\"guide\": {\"type\": 2, \"step\": 1, ");
+    ASSERT_NE(guide, std::string::npos) << dump.substr(dump.rfind("\"battle\""));
+    const std::string rest = dump.substr(guide);
+    // Side 1's two towers of map 0 are its holes, where the battle registered them.
+    EXPECT_NE(rest.find("\"holes\": [{\"name\": \"AiTowerStencil_0\", \"box\": [620, 380, 80, 100]}, "
+                        "{\"name\": \"AiTowerStencil_1\", \"box\": [1000, 280, 80, 100]}]"),
+              std::string::npos)
+        << rest;
+    EXPECT_NE(rest.find("{\"kind\": 4, \"boxes\": [[620, 380, 80, 100], [1000, 280, 80, 100]]}"), std::string::npos)
+        << rest;
+    EXPECT_NE(dump.find("\"guideRunning\": true"), std::string::npos);
+    EXPECT_EQ(read("none").find("\"guide\""), std::string::npos) << "map 5 has no guide";
+}

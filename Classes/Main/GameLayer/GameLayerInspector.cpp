@@ -73,7 +73,8 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
     std::string out = "{\n    \"map\": " + std::to_string(layer.getMapID()) +
                       ", \"clock\": " + number(layer.getGameTime()) + ", \"over\": " + boolean(layer.isGameOver()) +
                       ", \"winner\": " + std::to_string(layer.getWinUserID()) +
-                      ", \"paused\": " + boolean(layer.isPause()) + ",\n    \"towers\": [";
+                      ", \"paused\": " + boolean(layer.isPause()) +
+                      ", \"guideRunning\": " + boolean(layer.isGuideRunning()) + ",\n    \"towers\": [";
     bool first = true;
     for (const auto& [side, towers] : layer.getTowers()) {
         for (const auto& [id, tower] : towers) {
