@@ -203,6 +203,86 @@ def effects():
                                                              position=(0, 10))
     out["GameEffect/effect_cike_skill_2_smoke.csb"] = held("effect_cike_skill_2_smoke", "cike_skill_2_smoke.png",
                                                            anchor=(0.5, 0.28), position=(0, -10))
+    out.update(prop_effects())
+    return out
+
+
+# ---- prop effects ----------------------------------------------------------------------------------------
+
+# The battle plays each of these from frame 0 to the timeline's last frame, so the last frame is the stage's end:
+# fire's flight 0-9 and explosion 0-41, the ice 0-53 (held while the tower is frozen), its thaw 0-25, the
+# lightning's sky flash 0-7 and strike 0-25, the horn 0-33 looping. The roots stand on the tower's road position
+# (its front, 32 units above the tower's foot); the pictures come from "GameEffect/Images/effect_prop.plist".
+PROP_FOOT = -32  # the tower's foot below its road position
+
+
+def keys(pairs):
+    return [{"frame": f, "value": v} for f, v in pairs]
+
+
+def prop_effects():
+    out = {}
+    # Fire: a fireball falls from high above straight onto the tower, its flames flickering, and lands on the roof.
+    fly = pictures("prop_fire_fly", 4)
+    out["GameEffect/effect_prop_fire_fly.csb"] = effect("effect_prop_fire_fly", 9, [
+        node("Sprite", "Fx", frame=fly[0], anchor=[0.5, 0.2], position=[0, 320], scale=[1.3, 1.3]),
+    ], [
+        {"node": "Fx", "property": "frame", "keys": keys([(0, fly[0]), (3, fly[1]), (5, fly[2]), (8, fly[3])])},
+        {"node": "Fx", "property": "position", "keys": keys([(0, [0, 320]), (9, [0, 36])])},
+        {"node": "Fx", "property": "opacity", "keys": keys([(0, 140), (3, 255)])},
+    ])
+    # The explosion: a flash, flames that engulf the tower, smoke that thins out.
+    exp = pictures("prop_fire_exp", 8)
+    out["GameEffect/effect_prop_fire_exp.csb"] = effect("effect_prop_fire_exp", 41, [
+        node("Sprite", "Fx", frame=exp[0], anchor=[0.5, 0.28], position=[0, PROP_FOOT + 26], scale=[1.35, 1.35]),
+    ], [
+        {"node": "Fx", "property": "frame",
+         "keys": keys([(0, exp[0]), (3, exp[1]), (7, exp[2]), (13, exp[3]), (20, exp[4]), (27, exp[5]),
+                       (33, exp[6]), (39, exp[7])])},
+        {"node": "Fx", "property": "scale", "keys": keys([(0, [0.9, 0.9]), (6, [1.45, 1.45]), (41, [1.35, 1.35])])},
+    ])
+    # Freeze: crystals grow over the tower in half a second, then the block of ice stands (the last frame holds).
+    ice = pictures("prop_ice", 6)
+    out["GameEffect/effect_prop_ice.csb"] = effect("effect_prop_ice", 53, [
+        node("Sprite", "Fx", frame=ice[0], anchor=[0.5, 0.08], position=[0, PROP_FOOT + 2], opacity=235),
+    ], [
+        {"node": "Fx", "property": "frame",
+         "keys": keys([(0, ice[0]), (4, ice[1]), (9, ice[2]), (15, ice[3]), (22, ice[4]), (30, ice[5])])},
+        {"node": "Fx", "property": "scale", "keys": keys([(0, [0.9, 0.7]), (30, [1.05, 1.05]), (38, [1.0, 1.0])])},
+    ])
+    # The thaw: the ice bursts into shards in a pale mist.
+    burst = pictures("prop_ice_exp", 6)
+    out["GameEffect/effect_prop_ice_exp.csb"] = effect("effect_prop_ice_exp", 25, [
+        node("Sprite", "Fx", frame=burst[0], anchor=[0.5, 0.1], position=[0, PROP_FOOT + 4], scale=[1.1, 1.1]),
+    ], [
+        {"node": "Fx", "property": "frame", "keys": keys([(i * 4, burst[i]) for i in range(6)])},
+        {"node": "Fx", "property": "opacity", "keys": keys([(14, 255), (25, 0)])},
+    ])
+    # Lightning: the sky flashes over the whole window twice and is gone at the last frame (the node stays until
+    # its strike comes, showing nothing).
+    flash = pictures("prop_lightning_flash", 4)
+    out["GameEffect/effect_prop_lightning_01.csb"] = effect("effect_prop_lightning_01", 7, [
+        node("Sprite", "Fx", frame=flash[0], position=[0, 0], scale=[20, 12], opacity=0),
+    ], [
+        {"node": "Fx", "property": "frame", "keys": keys([(0, flash[0]), (2, flash[1]), (4, flash[2]), (6, flash[3])])},
+        {"node": "Fx", "property": "opacity", "keys": keys([(0, 255), (1, 255), (3, 90), (4, 220), (7, 0)])},
+    ])
+    # The strike: the bolt from above the window's top lands on the tower's foot and bursts there.
+    bolt = pictures("prop_lightning_strike", 8)
+    out["GameEffect/effect_prop_lightning_02.csb"] = effect("effect_prop_lightning_02", 25, [
+        node("Sprite", "Fx", frame=bolt[0], anchor=[0.5, 0.06], position=[0, PROP_FOOT + 6], scale=[1.3, 1.4]),
+    ], [
+        {"node": "Fx", "property": "frame",
+         "keys": keys([(0, bolt[0]), (2, bolt[1]), (4, bolt[2]), (7, bolt[3]), (11, bolt[4]), (15, bolt[5]),
+                       (19, bolt[6]), (23, bolt[7])])},
+    ])
+    # The horn: golden rings and chevrons rise around the tower's foot, over and over while it lasts.
+    horn = pictures("prop_horn", 6)
+    out["GameEffect/effect_prop_horn.csb"] = effect("effect_prop_horn", 33, [
+        node("Sprite", "Fx", frame=horn[0], position=[0, PROP_FOOT + 40], scale=[0.95, 0.95]),
+    ], [
+        {"node": "Fx", "property": "frame", "keys": keys([(int(round(i * 34 / 6)), horn[i]) for i in range(6)])},
+    ])
     return out
 
 

@@ -5,7 +5,7 @@ turn (and may move, scale and fade them). Effects are bright, drawn without outl
 import math
 import random
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageDraw
 
 from . import palette as P
 from .canvas import Art, smooth
@@ -15,11 +15,25 @@ def _t(i, n):
     return i / max(1, n - 1)
 
 
-def _glow(a, cx, cy, rx, ry, colour, opacity, blur=None):
+def _glow(a, cx, cy, rx, ry, colour, opacity, blur=None, fit=0):
+    """A soft glow; with `fit` (target pixels) it fades out that far inside the picture's border, so that a glow
+    wider than its frame never ends in the frame's straight edge."""
     g = Art(a.w, a.h)
     g.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), colour, shade=0, opacity=int(max(0, min(255, opacity))))
     g.blur(blur if blur is not None else max(1.0, min(rx, ry) * 0.35))
+    if fit:
+        _fade_border(g, fit)
     a.layer(g)
+
+
+def _fade_border(art, margin):
+    w, h = art.im.size
+    steps = max(1, int(margin * art.ss))
+    mask = Image.new("L", (w, h), 0)
+    draw = ImageDraw.Draw(mask)
+    for k in range(steps + 1):
+        draw.rectangle((k, k, w - 1 - k, h - 1 - k), fill=int(255 * k / steps))
+    art.im.putalpha(ImageChops.multiply(art.im.getchannel("A"), mask))
 
 
 def spark(i, n, size=64, colour=(255, 214, 90), seed=1):
@@ -151,7 +165,7 @@ def fireball(i, n, w=48, h=96):
         r = w * 0.28 * (1 - k / 7)
         a.circle(x, y, r, P.FIRE[2 if k > 2 else 1], shade=0, opacity=int(200 * (1 - k / 7)))
     a.blur(1.5)
-    _glow(a, c, head_y, w * 0.45, w * 0.45, P.FIRE[1], 160)
+    _glow(a, c, head_y, w * 0.45, w * 0.45, P.FIRE[1], 160, fit=8)
     a.poly(_flame_pts(c, head_y + 2, w * 0.28, t * 5, 4), P.FIRE[2], shade=0.2)
     a.poly(_flame_pts(c, head_y + 4, w * 0.18, t * 5 + 1, 5), P.FIRE[1], shade=0.1)
     a.circle(c, head_y + 5, w * 0.1, P.FIRE[0], shade=0)
@@ -216,7 +230,7 @@ def ice_grow(i, n, w=112, h=128):
     a = Art(w, h)
     t = _t(i, n)
     base = h - 10
-    _glow(a, w / 2, base - 30, w * 0.45 * t + 4, 50 * t + 4, P.FROST[1], 110 * t)
+    _glow(a, w / 2, base - 30, w * 0.45 * t + 4, 50 * t + 4, P.FROST[1], 110 * t, fit=14)
     a.ellipse((w * 0.1, base - 8, w * 0.9, base + 6), P.FROST[0], shade=0.2, opacity=int(200 * min(1, t * 2)))
     for k, (dx, length, angle) in enumerate(ICE_SHARDS):
         grow = max(0.0, min(1.0, t * 1.6 - k * 0.07))
