@@ -24,6 +24,7 @@
 #include "Battle/TowerSoldierNum.h"
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
+#include "Main/GameLayer/PropEffect.h"
 #include "Main/GameLayer/SoldierGrid.h"
 #include "Main/GuideLayer/GuideLayer.h"
 #include "Main/HomeLayer/HomeLayer.h"
@@ -41,6 +42,7 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -219,6 +221,7 @@ bool GameLayer::initLayer() {
     initTowerStarNums();
     initTowerSoldierNums();
     initUserInfo();
+    initPropButtons();
     AdsManager::getInstance()->setLevel(m_nMapID);
     return true;
 }
@@ -395,6 +398,8 @@ void GameLayer::initUserInfo() {
 void GameLayer::onEnter() {
     BaseLayer::onEnter(); // the towers enter here: capacities and starting garrisons
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    // The props' effect pictures (loaded after the entry's purge, which drops what nothing shows yet).
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(PropEffect::kSheet);
     for (auto& [side, towers] : m_mapTower) {
         for (auto& [id, tower] : towers) {
             if (tower && tower->isActive()) updateSafeLevel(tower);
@@ -480,6 +485,32 @@ const SoldierGrid& GameLayer::soldierGrid() {
 void GameLayer::keyback() {
     // The Back key's table (popups, pause dialog) comes with the touch orders of the battle.
 }
+
+bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (m_isGameOver || m_isTouching) return false;
+    m_isTouching = true;
+    m_touchBeganPoint = touch->getLocation();
+    if (m_pUserInfoLayer && m_pUserInfoLayer->getBoundingBox().containsPoint(m_touchBeganPoint)) {
+        m_isPropDrag = isSelectedProp(m_touchBeganPoint);
+        if (m_isPropDrag) return true;
+    }
+    // The field's gestures (tower drags, hero moves, scrolling) come with the battle's touch orders.
+    m_isTouching = false;
+    return false;
+}
+
+void GameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (m_isGameOver) return;
+    if (m_isPropDrag) dragSelectedProp(touch->getDelta());
+}
+
+void GameLayer::onTouchEnded(engine::Touch*, engine::Event*) {
+    m_isTouching = false;
+    if (m_isGameOver) return;
+    if (m_isPropDrag) releaseSelectedProp();
+}
+
+void GameLayer::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 // --- Map file ---------------------------------------------------------------------------------------------
 
@@ -1434,8 +1465,6 @@ void GameLayer::updateHeroAction(float) {
         hero->startMoveAction(path, hero->getEndPoint());
     }
 }
-
-void GameLayer::updatePropAttack(float) {}
 
 bool GameLayer::isExistSoldierInAttackRect(Hero* hero) {
     if (!hero || isBusy(hero->getStatus())) return false;

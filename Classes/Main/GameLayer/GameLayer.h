@@ -27,6 +27,7 @@ class TowerStarNum;
 class GuideLayer;
 class RateLayer;
 class ResultLayer;
+class PropShopLayer;
 
 namespace engine {
 class Scene;
@@ -81,6 +82,12 @@ public:
     // heroes' actions and the enemy's prop schedule, in this order. dt in seconds.
     void update(float dt) override;
     void keyback() override;
+    // One finger at a time. A touch-down on the HUD panel picks up a ready prop, which the touch then carries
+    // onto the field and casts where it is released (a cancelled touch is released the same way).
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
     // --- Set-up (in initLayer's order) ------------------------------------------------------------------
     // "GameLayer/tiledmaps/tiledmap_%03d.tmx" for map ids 0..44.
@@ -244,8 +251,6 @@ public:
     // standing when an enemy is within reach, else the walk on to its end point. A hero that stands off the road
     // network is skipped; the heroes after it still act.
     void updateHeroAction(float dt);
-    // The first computer side's prop schedule (the props bring it; nothing until then).
-    void updatePropAttack(float dt);
     // Whether an enemy soldier (respectively an active enemy tower) lies within the hero's reach; the first one
     // found decides. A standing hero turns to face it; a walking hero strikes only what lies in its facing.
     bool isExistSoldierInAttackRect(Hero* hero);
@@ -436,6 +441,85 @@ public:
     std::map<int, std::map<int, std::map<int, engine::Node*>>>& getPropEffectNodes(int propId);
     // The text of the HUD's soldier counter, as shown.
     std::string getSoldierNumText() const;
+
+    // --- Props: buttons, counts, cooldowns, the enemy's schedule and the shop --------------------------------
+    // Prop ids: 0 fire, 1 freeze, 2 lightning, 3 horn. The stock lives in the database only (currCount of the
+    // prop rows): it is read fresh every time and changed through the prop setter.
+    //
+    // (The cooldowns count down in updateActiveProp, with the per-frame rules: the player's bar "PropIconBar_<id>"
+    // shows the percent left while above 0.)
+    // The first computer side's schedule: reseeds the game's random stream with the clock's whole seconds; an
+    // entry whose battle second has come stops the battle clock until its roll casts a prop (one cast a frame).
+    void updatePropAttack(float dt);
+    // The touch-down on the HUD panel at a window point: picks up the first ready prop (owned, not cooling down)
+    // whose icon holds the point, with its greyed range marker on "PropLayer"; false when none.
+    bool isSelectedProp(const engine::Vec2& touch);
+    // A move of the carried prop by a window delta: the range marker follows and shows in colour exactly while
+    // a tower the prop acts on lies in its hit area.
+    void dragSelectedProp(const engine::Vec2& delta);
+    // The release of the carried prop: the cast where the range marker stands, the task counter and the host's
+    // report after a cast, the button's refresh and the marker's removal. False when nothing was cast (nothing
+    // spent, no cooldown) or no prop was carried.
+    bool releaseSelectedProp();
+    // The cast of a prop by side 0 (at the range marker) or side 1 (at its chosen tower): true when the prop
+    // acts on at least one tower. Other sides and prop ids outside 0 to 3 answer false.
+    bool addPropAttackEffect(int caster, int propID);
+    // The computer side's aim: the horn at its own weakest active tower, the other props at the player's;
+    // `pos` gets that tower's map position. False when the side has no active tower.
+    bool findPropAttackPosition(int caster, int propID, engine::Vec2& pos);
+    // The active tower of the side with the fewest idle soldiers (ties to the later id); `pos` its position.
+    bool isActivePropAttackTower(int side, engine::Vec2& pos);
+    // Spends one of the player's prop (talent 16 may give one back instead) and shows the new count.
+    void setCurrPropCount(int propID);
+    // The prop's HUD button from the stored count: ready again when it is not cooling down, count and its
+    // background, icon, and the buy button offered exactly when none is owned.
+    void updatePropState(int propID);
+    // The buy buttons "BuyPropButton_0" to "_3" (touch phase as ui::Widget::TouchEventType; ENDED only): the HUD
+    // panel slides out of view in 0.1 s and the prop shop opens on that prop. One pending or open shop at a
+    // time; nothing once the battle is decided.
+    void onTouchBuyPropButton0(engine::Ref* sender, int eventType);
+    void onTouchBuyPropButton1(engine::Ref* sender, int eventType);
+    void onTouchBuyPropButton2(engine::Ref* sender, int eventType);
+    void onTouchBuyPropButton3(engine::Ref* sender, int eventType);
+    // The shop over the paused battle behind the dim backdrop; refused (the HUD slides back) while a shop is
+    // open, once the battle is decided, or when the shop cannot be made.
+    void addPropShopLayer(int propID);
+    // The shop closed (null from the Back key): the backdrop goes, the HUD panel slides back in 0.1 s and the
+    // battle resumes when it is in place.
+    void callbackPropShopClose(PropShopLayer* sender);
+    // A purchase in the shop: every prop's button is refreshed from the stored counts.
+    void callbackPropShopBuySuccess(PropShopLayer* sender);
+
+    // --- Prop effects ------------------------------------------------------------------------------------------
+    // The four props at a hit area (centre a window point, half-axes a and b in design units): fire burns idle
+    // soldiers of one enemy tower, freeze stops one from recruiting and sending, lightning strikes every tower
+    // of one enemy side 0.1 s apart, the horn makes every tower of the caster's side twice as fast. True when
+    // the prop was cast on at least one tower; then the cast is booked (ready flag, stock, cooldown).
+    bool showPropAttackEffect1(int caster, const engine::Vec2& centre, float a, float b);
+    bool showPropAttackEffect2(int caster, const engine::Vec2& centre, float a, float b);
+    bool showPropAttackEffect3(int caster, const engine::Vec2& centre, float a, float b);
+    bool showPropAttackEffect4(int caster, const engine::Vec2& centre, float a, float b);
+    // Kills up to `count` idle soldiers of a tower (its count and the battle's, never below 0).
+    void setCurrTowerIdleSoldier(int side, int towerId, int count);
+    // The end of a prop on a tower (used with false): 1 fire's flag; 2 freeze's flag with recruiting and sending
+    // switched back; 3 lightning's flag; 4 the horn's flag and the normal pace.
+    void setCurrTowerAttackedByProp1(int side, int towerId, bool isAttacked);
+    void setCurrTowerAttackedByProp2(int side, int towerId, bool isAttacked);
+    void setCurrTowerAttackedByProp3(int side, int towerId, bool isAttacked);
+    void setCurrTowerAttackedByProp4(int side, int towerId, bool isAttacked);
+    // Files the effect node (or null) on the tower under the prop and the caster's side.
+    void setCurrTowerPropAction(int propID, int caster, int side, int towerId, engine::Node* node);
+
+    // --- Prop state, for tests and the headless dump --------------------------------------------------------
+    bool isPropDrag() const { return m_isPropDrag; }
+    int getSelectedPropID() const { return m_nSelectedPropID; }
+    PropAttackRange* getPropAttackRange() const { return m_pPropAttackRange; }
+    const std::map<int, MapPropAttackTime>& getPropAttackTimes() const { return m_mapPropAttackTime; }
+    // The towers hit by each caster's latest cast of a prop, and their positions at that cast.
+    const std::map<int, std::map<int, std::map<int, Tower*>>>& getPropEffectTowers(int propId) const;
+    const std::map<int, std::map<int, std::map<int, engine::Vec2>>>& getPropEffectPoints(int propId) const;
+    static constexpr int kPropShopTag = 1005;
+    static constexpr int kHudSlideActionTag = 7001; // the HUD panel's slides for the prop shop
 
 private:
     bool initLayer();
@@ -640,4 +724,35 @@ private:
     // The game guide's capture hook of the running type.
     void onGuideTowerCaptured();
     int m_nGuideTakeTowerID = -1; // game guide 2: the neutral tower its extra own-tower rectangle stands on
+
+    // --- Props ---
+    // Binds the buy buttons' handlers (after the layout is bound).
+    void initPropButtons();
+    // The player's hit area of a window point: the range marker's size (its ellipse, 0.3 w by 0.27 h).
+    bool isInPropAttackArea(const engine::Vec2& towerPosition, const engine::Vec2& centre, double a, double b) const;
+    // The HUD panel's slide: out of view above the window (then `then`), or back into place (then the battle
+    // resumes). A new slide stops the one under way.
+    void slideUserInfoLayer(bool out, std::function<void()> then);
+    void onTouchBuyPropButton(int propID, int eventType);
+    // The towers a cast acts on (the first qualifying one in side, then id order, then its whole side for
+    // lightning and the horn); written to the tower table. False when none qualifies.
+    bool findPropAttackTowers(int propID, int caster, const engine::Vec2& centre, float a, float b,
+                              std::vector<Tower*>& hits);
+    // Before a hit tower's stages: the ready flag, its position, an older node of the same key removed.
+    // Answers the key.
+    int bookPropAttackTower(int propID, int caster, Tower* tower);
+    // The end of a successful cast: the player's stock, the caster's cooldown.
+    void finishPropCast(int propID, int caster);
+    // The effect table entry of a key: removes its node (with clean-up) and leaves the entry null; stores one.
+    void removePropEffectNode(int propID, int key);
+    void storePropEffectNode(int propID, int key, engine::Node* node);
+    engine::Node* getPropEffectNode(int propID, int key) const;
+    // The stages after the first, each reading its key back from its node; positions travel in the closures.
+    void showFireExplosion(engine::Node* flight, const engine::Vec2& position);
+    void showFreezeThaw(engine::Node* ice, const engine::Vec2& position);
+    void showLightningStrike(engine::Node* flash, const engine::Vec2& position);
+    void endPropStage(int propID, engine::Node* node);
+    void playPropSound(int id) const;
+
+    bool m_isPropShopPending = false; // a buy button's slide is under way: the shop opens at its end
 };
