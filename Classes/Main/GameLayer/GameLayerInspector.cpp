@@ -133,5 +133,16 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
                ", \"position\": " + point(hero->getPosition()) + "}";
         first = false;
     }
+    out += "\n    ],\n    \"props\": [";
+    // The player's props: the stored stock and the cooldown.
+    const PropInfo props = GameDataBaseManager::getInstance()->getPropInfo();
+    for (int row = 0; row < props.count && row < 4; ++row) {
+        const int id = props.items[row].propID;
+        out += std::string(row ? ",\n" : "\n") + "      {\"id\": " + std::to_string(id) +
+               ", \"count\": " + std::to_string(props.items[row].currCount) +
+               ", \"ready\": " + boolean(layer.isPropReady(0, id)) +
+               ", \"coolDown\": " + boolean(layer.isPropCoolDown(0, id)) +
+               ", \"left\": " + number(layer.getPropCurrWaitTime(0, id)) + "}";
+    }
     return out + "\n    ]\n  }";
 }

@@ -1,0 +1,96 @@
+// The real executable plays battle 8 with the headless script tools/props/props_battle.txt: the four props dragged
+// from their buttons onto the field, then the shop opened from the empty fire and one fire bought. The player's
+// database and the script's dumps afterwards hold what the casts and the purchase did.
+
+#include "support/TempDir.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool hasNode(const rapidjson::Value& node, const std::string& name) {
+    if (node.HasMember("name") && name == node["name"].GetString()) return true;
+    if (!node.HasMember("children")) return false;
+    for (const auto& child : node["children"].GetArray())
+        if (hasNode(child, name)) return true;
+    return false;
+}
+
+class PropsScriptTest : public ::testing::Test {
+protected:
+    int run(const std::string& script, std::string& output) {
+        const std::string out = tmp.file("output.txt");
+        const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
+                                    "/ostrovel' --headless --lang en --data-dir '" + data() + "' --screenshot-dir '" +
+                                    tmp.path() + "' --script '" + script + "' > '" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        output = readFile(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string data() const { return tmp.file("data"); }
+    int query(const std::string& sql) const {
+        return SQLite::Database(data() + "/KelvarinDB.db").execAndGet(sql).getInt();
+    }
+    bool load(const std::string& dump, rapidjson::Document& doc) const {
+        doc.Parse(readFile(tmp.file(dump + ".json")).c_str());
+        return !doc.HasParseError() && doc.HasMember("battle") && doc.HasMember("nodes");
+    }
+
+    testing_support::TempDir tmp;
+};
+
+} // namespace
+
+TEST_F(PropsScriptTest, EachPropDraggedFromItsButtonIsCastAndTheShopSellsOneToAnEmptyProp) {
+    // A data directory as a first start makes it, then one of each prop.
+    std::ofstream(tmp.file("start.txt")) << "frames 60\nquit\n";
+    std::string output;
+    ASSERT_EQ(run(tmp.file("start.txt"), output), 0) << output;
+    {
+        SQLite::Database db(data() + "/KelvarinDB.db", SQLite::OPEN_READWRITE);
+        db.exec("UPDATE Prop SET currCount = 1;");
+    }
+    const int coins = query("SELECT currCoins FROM UserInfo");
+    const int used = query("SELECT currCount FROM TaskList5 WHERE taskID = 0");
+
+    ASSERT_EQ(run(std::string(OSTROVEL_SOURCE_DIR) + "/tools/props/props_battle.txt", output), 0) << output;
+
+    // Every prop spent by its cast, one fire bought back for its price, four casts on the props-used task.
+    EXPECT_EQ(query("SELECT currCount FROM Prop WHERE propID = 0"), 1);
+    EXPECT_EQ(query("SELECT SUM(currCount) FROM Prop WHERE propID > 0"), 0);
+    EXPECT_EQ(query("SELECT currCoins FROM UserInfo"), coins - query("SELECT salePrice FROM Prop WHERE propID = 0"));
+    EXPECT_EQ(query("SELECT currCount FROM TaskList5 WHERE taskID = 0"), used + 4);
+
+    rapidjson::Document cast, bought, closed;
+    ASSERT_TRUE(load("props_cast", cast));
+    for (const auto& prop : cast["battle"]["props"].GetArray()) {
+        SCOPED_TRACE(prop["id"].GetInt());
+        EXPECT_EQ(prop["count"].GetInt(), 0);
+        EXPECT_TRUE(prop["coolDown"].GetBool());
+    }
+    EXPECT_FALSE(cast["battle"]["paused"].GetBool());
+    // While the shop is open the battle stands; closed, it runs on without the shop.
+    ASSERT_TRUE(load("props_bought", bought));
+    EXPECT_TRUE(bought["battle"]["paused"].GetBool());
+    EXPECT_EQ(bought["battle"]["props"][0]["count"].GetInt(), 1);
+    EXPECT_TRUE(hasNode(bought["nodes"], "ButtonBuyItem"));
+    ASSERT_TRUE(load("props_closed", closed));
+    EXPECT_FALSE(closed["battle"]["paused"].GetBool());
+    EXPECT_FALSE(hasNode(closed["nodes"], "ButtonBuyItem"));
+    EXPECT_GT(closed["battle"]["clock"].GetFloat(), bought["battle"]["clock"].GetFloat());
+}
