@@ -201,15 +201,22 @@ TEST_F(GameLayerPropEffectsTest, ComputerFreezeStopsThePlayersTowerForItsTimeOfU
     EXPECT_GT(frozen->getRecruitTimer(), timer);
 }
 
-TEST_F(GameLayerPropEffectsTest, TalentThirteenLengthensThePlayersFreezeAndTalentFifteenItsHorn) {
+TEST_F(GameLayerPropEffectsTest, TalentsThirteenToFifteenLengthenThePlayersFreezeAndHornAndAddToItsLightning) {
     learnTalent(13, 50);
+    learnTalent(14, 2);
     learnTalent(15, 25);
     ASSERT_NE(start({0, 0, 1}), nullptr);
     ASSERT_TRUE(cast(1, towerAt(1, 3)));
     ASSERT_TRUE(cast(3, towerAt(0, 1)));
-    // Freeze 5 s x 1.5, horn 8 s x 1.25.
-    EXPECT_EQ(stepsUntil([&] { return played("FreezeAttackEnd") > 0; }), 450);
-    EXPECT_EQ(stepsUntil([&] { return !tower(0, 1)->isPropAttacked(3); }), 150);
+    ASSERT_TRUE(cast(2, towerAt(1, 3)));
+    // The computer side's casts read no talent: its freeze on the player's tower lasts the plain 5 s.
+    ASSERT_TRUE(battle()->addPropAttackEffect(1, 1));
+    step();
+    EXPECT_EQ(idle(1, 3), 20 - 12 - 2) << "lightning's 12 soldiers and 2 more";
+    // Thaws after 5 s (the computer's) and 5 s x 1.5 (the player's); the horn ends after 8 s x 1.25.
+    EXPECT_EQ(stepsUntil([&] { return played("FreezeAttackEnd") == 1; }), 300 - 1);
+    EXPECT_EQ(stepsUntil([&] { return played("FreezeAttackEnd") == 2; }), 450 - 300);
+    EXPECT_EQ(stepsUntil([&] { return !tower(0, 1)->isPropAttacked(3); }), 600 - 450);
     EXPECT_FLOAT_EQ(tower(0, 2)->getRecruitSpeedFactor(), 1.0f);
 }
 
