@@ -3,6 +3,7 @@
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "Main/LevelTipLayer/LevelTipLayer.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
@@ -195,13 +196,19 @@ void BattleTest::learnTalent(int talentID, int value) {
     data->setTalentBaseInfo(talentID, "learnState", 1);
 }
 
-GameLayer* BattleTest::startBattle(int mapId) {
+GameLayer* BattleTest::startBattle(int mapId, bool holdAtBanner) {
     reloadIfChanged();
     if (mapId >= 0) setUser("currMapID", mapId);
     engine::Scene* scene = GameLayer::createScene();
     director().runWithScene(scene);
     step();
     m_battle = scene->getChildrenCount() ? dynamic_cast<GameLayer*>(scene->getChildren().at(0)) : nullptr;
+    if (m_battle && !holdAtBanner) {
+        if (auto* banner = dynamic_cast<LevelTipLayer*>(m_battle->getChildByTag(GameLayer::kLevelTipLayerTag))) {
+            m_battle->callbackLevelTipLayer(banner);
+            banner->removeFromParentAndCleanup(true);
+        }
+    }
     return m_battle;
 }
 

@@ -70,8 +70,10 @@ protected:
     // Learns a talent with a value.
     void learnTalent(int talentID, int value);
     // Runs a new battle of the stored map (or of `mapId` when given) and steps once: the battle is on stage and
-    // its entry has finished. Null when the battle could not be made.
-    GameLayer* startBattle(int mapId = -1);
+    // its entry has finished. Unless `holdAtBanner`, the level banner that holds the start is ended at once (its
+    // callback runs and it goes, no time passing), so the battle runs from that frame on as if the banner had
+    // just closed. Null when the battle could not be made.
+    GameLayer* startBattle(int mapId = -1, bool holdAtBanner = false);
     GameLayer* battle() const { return m_battle; }
     Tower* tower(int side, int id) const;
     // The map node point of a road node of the running battle's map.

@@ -213,6 +213,7 @@ bool GameLayer::initLayer() {
     }
     addChild(m_pRootNode.get());
     if (!bindLayout()) return false;
+    attachHudHandlers();
     readDataBase();
     loadTiledMap(getTiledMapFileName(m_nMapID));
     initTiledMap();
@@ -429,10 +430,16 @@ void GameLayer::onEnterTransitionDidFinish() {
         const bool none = prop.currCount <= 0;
         setButtonState(m_pBuyPropButton[prop.propID], none, none, true, none);
     }
-    // A tutorial starts play at once. (The level banner that starts it on the other maps is still to come;
-    // until it is there, play starts as soon as the battle is on screen.)
+    // A tutorial starts play at once; otherwise the level banner shows first and its callback starts it.
     m_isGuideRunning = startNewerGuide(m_nMapID);
-    startBattle();
+    if (m_isGuideRunning)
+        startBattle();
+    else
+        addLevelTipLayer();
+    // The luck box is offered once, 30 s later, while free videos are left today; the timer is the layer's, so
+    // its later pauses hold it.
+    if (m_nMapID > 3 && GameDataManager::getInstance()->getCurrVideoTime() > 0)
+        scheduleOnce([this](float dt) { showLuckBoxLayer(dt); }, kLuckBoxOfferDelay, kLuckBoxTimerKey);
     uploadEnterGameLayerMapID(m_nMapID);
 }
 
@@ -481,36 +488,6 @@ const SoldierGrid& GameLayer::soldierGrid() {
     if (!m_isInFrame || !m_pSoldierGrid->isValid()) m_pSoldierGrid->build(m_mapSoldier);
     return *m_pSoldierGrid;
 }
-
-void GameLayer::keyback() {
-    // The Back key's table (popups, pause dialog) comes with the touch orders of the battle.
-}
-
-bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (m_isGameOver || m_isTouching) return false;
-    m_isTouching = true;
-    m_touchBeganPoint = touch->getLocation();
-    if (m_pUserInfoLayer && m_pUserInfoLayer->getBoundingBox().containsPoint(m_touchBeganPoint)) {
-        m_isPropDrag = isSelectedProp(m_touchBeganPoint);
-        if (m_isPropDrag) return true;
-    }
-    // The field's gestures (tower drags, hero moves, scrolling) come with the battle's touch orders.
-    m_isTouching = false;
-    return false;
-}
-
-void GameLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (m_isGameOver) return;
-    if (m_isPropDrag) dragSelectedProp(touch->getDelta());
-}
-
-void GameLayer::onTouchEnded(engine::Touch*, engine::Event*) {
-    m_isTouching = false;
-    if (m_isGameOver) return;
-    if (m_isPropDrag) releaseSelectedProp();
-}
-
-void GameLayer::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
 
 // --- Map file ---------------------------------------------------------------------------------------------
 

@@ -27,6 +27,10 @@ class TowerStarNum;
 class GuideLayer;
 class RateLayer;
 class ResultLayer;
+class CancleDispatchLayer;
+class LevelTipLayer;
+class LuckBoxLayer;
+class PauseLayer;
 class PropShopLayer;
 
 namespace engine {
@@ -521,6 +525,79 @@ public:
     static constexpr int kPropShopTag = 1005;
     static constexpr int kHudSlideActionTag = 7001; // the HUD panel's slides for the prop shop
 
+    // --- Touch orders, hero moves and the Back key ----------------------------------------------------------
+    // One finger at a time (the engine's dispatcher ignores a second one while one is down; a touch-down while
+    // a touch is claimed is refused here too). A claimed touch is a carried prop (a touch-down on the HUD panel
+    // that picks one up), a drag from an own tower that may dispatch, or a scroll of a map wider than the window;
+    // in hero-move mode a touch-down on the field moves the player's hero at once and is not claimed. Locations
+    // are window points; a release of a tower drag outside its source is an order to the linked tower in the
+    // drag's direction (dispatchByDrag, as the auto player gives it), inside it a tap, which opens the
+    // cancel-dispatch popup on a tower that is sending. A cancelled touch ends as a release does. (The touch
+    // handlers are declared with the layer's other handlers above.)
+    // The hero button (touch phase as ui::Widget::TouchEventType; ENDED only): sound 113, hero-move mode on or
+    // off, the button highlighted and the hero's ring shown while it is on.
+    void onTouchHeroIconButton(engine::Ref* sender, int eventType);
+    // Plans a move of the player's hero to a window point: `path` the road path (end first), `endPoint` the
+    // road position of the tower under the point or the nearest road point within 20 units. False without an
+    // active hero standing on a road, or when the point is on no tower and near no road (the unknown-position
+    // sign shows); true places the destination flag.
+    bool isFindMovePath(const engine::Vec2& touch, std::vector<RoadNode*>& path, engine::Vec2& endPoint);
+    // The two signs at a point of the map node (z-order 2000), each fading out in 1.5 s and then removed: the
+    // destination flag (sound 114) and the unknown-position sign (sound 115).
+    void addDestinationFlag(const engine::Vec2& point);
+    void addUnknownPosition(const engine::Vec2& point);
+    bool isTouching() const { return m_isTouching; }
+    bool isTowerDrag() const { return m_isTowerDrag; }
+    engine::Node* getAttackArrow() const { return m_pAttackArrow; }
+
+    // --- The cancel-dispatch popup ----------------------------------------------------------------------------
+    // Opens the popup centred on a point of the map node (the tapped tower's road node), at z-order 2000 under
+    // tag 1000; a popup open already is removed first, so there is never more than one. Nothing (logged) when
+    // the popup cannot be made.
+    void addCancleDispatchLayer(const engine::Vec2& position);
+    // Its stop button: the drag source stops sending (nothing once it has been captured); at the first game
+    // guide's step 8 the battle resumes and the guide goes on to step 9.
+    void callbackSoldierStop(CancleDispatchLayer* sender);
+    static constexpr int kCancleDispatchZOrder = 2000;
+    static constexpr int kCancleDispatchTag = 1000;
+
+    // --- The battle's popups ------------------------------------------------------------------------------------
+    // Every popup is a child of the battle layer at z-order 1000 under its tag, with "MaskBg" shown behind it. A
+    // popup that cannot be made is logged and undoes the backdrop and the pause it came with. Once the battle is
+    // decided the pause, chest and buy buttons do nothing.
+    static constexpr int kPauseLayerTag = 1001;
+    static constexpr int kLevelTipLayerTag = 1004;
+    static constexpr int kLuckBoxLayerTag = 1013;
+    static constexpr float kPopupFadeIn = 0.2f;        // seconds
+    static constexpr float kLuckBoxOfferDelay = 30.0f; // seconds after the entry transition
+    static constexpr float kHudSlide = 0.1f;           // seconds
+    // The pause button (ENDED only): the click, the paused flag, the pause dialog.
+    void onTouchPauseButton(engine::Ref* sender, int eventType);
+    // The level banner, which holds the battle (setPause) until it calls back 2.2 s later; its callback starts
+    // play: the battle music, sound 123 and the per-frame update. Without a banner play starts at once.
+    void addLevelTipLayer();
+    void callbackLevelTipLayer(LevelTipLayer* sender);
+    // The towers a side 0 to 2 has on the field, active or not; 0 for any other side.
+    int getTowerNum(int side) const;
+    // The pause dialog: only the paused flag holds the battle while it fades in from opacity 100 (0.2 s); then
+    // the engine's whole frame loop is paused. Play resumes it; Return (the campaign map) and Replay (the
+    // loading screen, the same map again) leave the battle at the next frame.
+    void addPauseLayer();
+    void callbackPauseReturn(PauseLayer* sender);
+    void callbackPauseReplay(PauseLayer* sender);
+    void callbackPausePlay(PauseLayer* sender);
+    bool isPropShopPending() const { return m_isPropShopPending; }
+    // The luck box. The offer, 30 s after the entry transition on maps above 3 while free videos are left today
+    // (a timer of the battle layer, held by its pauses): with a rewarded video ready in slot 2 the chest shakes
+    // on "Node_LuckBox" and its button is live. Its tap opens the box over the paused battle; the box's callback
+    // resumes it and refreshes the prop buttons.
+    void showLuckBoxLayer(float dt);
+    void onTouchButtonLuckBox(engine::Ref* sender, int eventType);
+    void addLuckBoxLayer();
+    void callbackLuckBoxLayer(LuckBoxLayer* sender);
+    bool isLuckBoxOffered() const { return m_pLuckBoxChest != nullptr; }
+    static constexpr const char* kLuckBoxTimerKey = "GameLayer::showLuckBoxLayer";
+
 private:
     bool initLayer();
     bool bindLayout();
@@ -755,4 +832,24 @@ private:
     void playPropSound(int id) const;
 
     bool m_isPropShopPending = false; // a buy button's slide is under way: the shop opens at its end
+
+    // --- Touch and popups ---
+    // Attaches the handlers of the HUD's buttons (pause, hero, chest, buy), once the layout is bound.
+    void attachHudHandlers();
+    // The running game guide of the first maps (types 2 to 5), or null; the hero guide (type 6), or null.
+    GuideLayer* runningGameGuide() const;
+    GuideLayer* runningHeroGuide() const;
+    // The running game guide's hook for a decided drag.
+    void notifyAttackGuide(bool ok);
+    // The steps of a tower drag: the arrow toward a map point, the release away from the source, a tap on it.
+    void drawAttackArrow(const engine::Vec2& point);
+    void removeAttackArrow();
+    void endTowerDrag(const engine::Vec2& point);
+    void tapTouchBeganTower();
+    // A scroll step of the map node by the touch's delta, held between the map's ends.
+    void scrollMapLayer(const engine::Vec2& delta, const engine::Vec2& location);
+    void moveHero(const std::vector<RoadNode*>& path, const engine::Vec2& endPoint);
+    void showMaskBg(bool shown);
+    // The sign at a map point that fades out and goes (the flag and the unknown-position sign).
+    void addFadingSign(const char* frame, const engine::Vec2& anchor, const engine::Vec2& point, int sound);
 };

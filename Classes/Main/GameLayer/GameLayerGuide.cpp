@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kGameGuideFlag = "isFinishGameGuide"; // followed by the map id + 1
 constexpr const char* kHeroGuideFlag = "isFinishHeroGuide";
-constexpr int kCancleDispatchTag = 1000; // the popup's tag on the map node
 
 void setButton(engine::ui::Button* button, bool enabled, bool bright) {
     if (!button) return;
@@ -492,9 +491,8 @@ void GameLayer::pressHeroIconButton() {
 engine::Node* GameLayer::openGuideCancleDispatch() {
     Tower* source = m_pTouchBeganTower;
     if (!source || !source->isDispatchSoldierEnabled() || !source->isDispatchSoldier()) return nullptr;
-    // The popup itself comes with the battle's touch orders; until then the guide goes back a step.
-    (void)kCancleDispatchTag;
-    return nullptr;
+    addCancleDispatchLayer(m_touchBeganPoint);
+    return m_pMapLayer->getChildByTag(kCancleDispatchTag);
 }
 
 void GameLayer::giftMissingProps() {
