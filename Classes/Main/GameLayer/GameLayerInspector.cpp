@@ -88,7 +88,8 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
                    ", \"onTheWay\": " + std::to_string(onTheWay) +
                    ", \"level\": " + std::to_string(tower->getCurrTowerInfo().towerLevel) +
                    ", \"safeLevel\": " + std::to_string(tower->getSafeLevel()) +
-                   ", \"active\": " + boolean(tower->isActive()) +
+                   ", \"active\": " + boolean(tower->isActive()) + ", \"sendsTo\": " +
+                   std::to_string(tower->isDispatchSoldier() ? tower->getCurrDispatchInfo().toTowerId : -1) +
                    ", \"position\": " + point(tower->getTowerConfigInfo().position) + "}";
             first = false;
         }
@@ -120,6 +121,19 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
                ", \"onTheWay\": " + std::to_string(moving) + ", \"walking\": " + std::to_string(walking) +
                ", \"soldiers\": " + std::to_string(soldiers) + "}";
         first = false;
+    }
+    out += "\n    ],\n    \"soldiers\": [";
+    first = true;
+    for (const auto& [side, soldiers] : layer.getSoldiers()) {
+        for (const auto& [id, soldier] : soldiers) {
+            if (!soldier) continue;
+            out += std::string(first ? "\n" : ",\n") + "      {\"id\": " + std::to_string(id) +
+                   ", \"side\": " + std::to_string(side) + ", \"from\": " + std::to_string(soldier->getTowerID()) +
+                   ", \"walking\": " + boolean(soldier->isOnTheWay()) +
+                   ", \"position\": " + point(soldier->getPosition()) +
+                   ", \"target\": " + point(soldier->getMovePoint()) + "}";
+            first = false;
+        }
     }
     out += "\n    ],\n    \"heroes\": [";
     first = true;

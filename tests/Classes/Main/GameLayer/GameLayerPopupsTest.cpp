@@ -239,7 +239,8 @@ TEST_F(GameLayerPopupsTest, TheBackKeyWithEachPopupOpen) {
              EXPECT_TRUE(layer->isPause());
              EXPECT_EQ(played("ClickCustomButton"), 0) << "without the button's click";
          }},
-        {"the pause dialog", [](GameLayer* layer) {
+        {"the pause dialog",
+         [](GameLayer* layer) {
              layer->onTouchPauseButton(nullptr, static_cast<int>(engine::ui::Widget::TouchEventType::ENDED));
          },
          nothingNew(GameLayer::kPauseLayerTag)},
@@ -461,9 +462,9 @@ TEST_F(GameLayerPopupsTest, TheChestOpensTheBoxWhoseRewardShowsOnTheHudWhenItClo
     EXPECT_FALSE(mask()->isVisible());
     const int now = GameDataBaseManager::getInstance()->getPropBaseInfo(prop).currCount;
     EXPECT_EQ(now, before[prop] + 1);
-    EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(layer, "PropCount_" + std::to_string(prop)))
-                  ->getString(),
-              std::to_string(now));
+    EXPECT_EQ(
+        dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(layer, "PropCount_" + std::to_string(prop)))->getString(),
+        std::to_string(now));
     const std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "showVideo 2"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "uploadUMengEvent ClickEvent,ClickLuckBox"), 1);

@@ -7,10 +7,10 @@
 #include "Main/GameLayer/CancleDispatchLayer.h"
 #include "engine/ui/Button.h"
 
+using engine::Vec2;
 using play_test::PlayTest;
 using testing_support::FixtureMap;
 using testing_support::kFixtureMap;
-using engine::Vec2;
 
 namespace {
 
@@ -182,7 +182,8 @@ TEST_F(GameLayerTouchTest, ClosingTheCancelPopupOtherwiseKeepsTheStream) {
         EXPECT_EQ(cancelPopup(), nullptr) << c.how;
         EXPECT_EQ(order(source), std::make_pair(2, true)) << c.how;
         EXPECT_EQ(battle()->getMapLayer()->getPositionX(), mapX) << c.how;
-        EXPECT_EQ(battle()->getChildByTag(GameLayer::kPauseLayerTag), nullptr) << c.how << ": Back only closes the popup";
+        EXPECT_EQ(battle()->getChildByTag(GameLayer::kPauseLayerTag), nullptr)
+            << c.how << ": Back only closes the popup";
     }
 }
 

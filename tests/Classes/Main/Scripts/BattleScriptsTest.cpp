@@ -1,0 +1,181 @@
+// The real executable plays a battle through its headless script: a drag from a player tower of map 6 to a linked
+// enemy tower (both read from the map file, placed on the window by the map's scroll as the dump shows it) streams
+// soldiers down that road; the Back key opens the pause dialog and, while it is open, does nothing more.
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Point {
+    float x = 0, y = 0;
+};
+
+// A tower of a battle map file: its side, its road node's position (design units, y up) and its links.
+struct MapTower {
+    int side = -1;
+    Point at;
+    std::string links;
+};
+
+// The towers of "GameLayer/tiledmaps/tiledmap_%03d.tmx", by id, as the file gives them: a tower stands on the
+// road node of its id, and a point object's y counts down from the map's top.
+std::map<int, MapTower> readMap(int mapId) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/GameLayer/tiledmaps/tiledmap_%03d.tmx", mapId);
+    tinyxml2::XMLDocument doc;
+    std::map<int, MapTower> towers;
+    if (doc.LoadFile((std::string(OSTROVEL_RESOURCES_DIR) + name).c_str()) != tinyxml2::XML_SUCCESS) return towers;
+    const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
+    const float height = map->FloatAttribute("height") * map->FloatAttribute("tileheight");
+    auto property = [](const tinyxml2::XMLElement* object, const char* key) -> std::string {
+        const tinyxml2::XMLElement* properties = object->FirstChildElement("properties");
+        for (const tinyxml2::XMLElement* p = properties ? properties->FirstChildElement("property") : nullptr; p;
+             p = p->NextSiblingElement("property")) {
+            if (std::string(p->Attribute("name")) == key) return p->Attribute("value");
+        }
+        return "";
+    };
+    std::map<int, std::pair<Point, std::string>> nodes;
+    for (const tinyxml2::XMLElement* group = map->FirstChildElement("objectgroup"); group;
+         group = group->NextSiblingElement("objectgroup")) {
+        const std::string groupName = group->Attribute("name");
+        for (const tinyxml2::XMLElement* o = group->FirstChildElement("object"); o;
+             o = o->NextSiblingElement("object")) {
+            const int id = std::atoi(property(o, "strId").c_str());
+            if (groupName == "nodeLayer")
+                nodes[id] = {Point{o->FloatAttribute("x"), height - o->FloatAttribute("y")}, property(o, "strConnId")};
+            else if (groupName == "towerLayer")
+                towers[id].side = std::atoi(property(o, "strUserId").c_str());
+        }
+    }
+    for (auto& [id, tower] : towers) {
+        tower.at = nodes[id].first;
+        tower.links = "|" + nodes[id].second + "|";
+    }
+    return towers;
+}
+
+const rapidjson::Value* findNode(const rapidjson::Value& node, const std::string& key, const std::string& value) {
+    if (node.HasMember(key.c_str())) {
+        const rapidjson::Value& v = node[key.c_str()];
+        if ((v.IsString() && value == v.GetString()) || (v.IsInt() && std::to_string(v.GetInt()) == value))
+            return &node;
+    }
+    if (!node.HasMember("children")) return nullptr;
+    for (const auto& child : node["children"].GetArray()) {
+        if (const rapidjson::Value* found = findNode(child, key, value)) return found;
+    }
+    return nullptr;
+}
+
+class BattleScriptsTest : public ::testing::Test {
+protected:
+    int run(const std::string& script, std::string& output) {
+        std::ofstream(tmp.file("script.txt")) << script;
+        const std::string out = tmp.file("output.txt");
+        const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
+                                    "/ostrovel' --headless --lang en --data-dir '" + tmp.file("data") +
+                                    "' --screenshot-dir '" + tmp.path() + "' --script '" + tmp.file("script.txt") +
+                                    "' > '" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        output = readFile(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // A dump written by the script, parsed; a failed parse leaves it empty.
+    rapidjson::Document dump(const std::string& name) {
+        rapidjson::Document doc;
+        doc.Parse(readFile(tmp.file(name + ".json")).c_str());
+        if (doc.HasParseError()) doc.SetObject();
+        return doc;
+    }
+    testing_support::TempDir tmp;
+};
+
+} // namespace
+
+TEST_F(BattleScriptsTest, ADragFromAPlayerTowerStreamsSoldiersDownTheRoadAndBackOpensThePauseDialog) {
+    // The player's tower and a linked enemy tower, from the map file.
+    const std::map<int, MapTower> towers = readMap(6);
+    int from = -1, to = -1;
+    for (const auto& [id, tower] : towers) {
+        if (tower.side != 0 || from >= 0) continue;
+        for (const auto& [other, target] : towers) {
+            if (target.side == 1 && tower.links.find("|" + std::to_string(other) + "|") != std::string::npos) {
+                from = id;
+                to = other;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(from, 0) << "map 6 has a player tower linked to an enemy tower";
+    // Where the map stands on the window once the battle runs.
+    std::string output;
+    ASSERT_EQ(run("battle 6\nframes 150\ndump start\nquit\n", output), 0) << output;
+    rapidjson::Document start = dump("start");
+    ASSERT_TRUE(start.HasMember("nodes"));
+    const rapidjson::Value* mapLayer = findNode(start["nodes"], "name", "MapLayer");
+    ASSERT_NE(mapLayer, nullptr);
+    const float scrollX = (*mapLayer)["position"][0].GetFloat();
+    const Point a = towers.at(from).at, b = towers.at(to).at;
+
+    std::ostringstream script;
+    script << "battle 6\nframes 150\n"
+           << "drag " << a.x + scrollX << " " << a.y << " " << b.x + scrollX << " " << b.y << " 12\n"
+           << "frames 150\ndump stream\n"
+           << "back\nframes 30\ndump paused\n"
+           << "back\nframes 5\ndump stillPaused\n"
+           << "tap ButtonPlay\nframes 5\ndump resumed\nquit\n";
+    ASSERT_EQ(run(script.str(), output), 0) << script.str() << output;
+
+    rapidjson::Document stream = dump("stream");
+    ASSERT_TRUE(stream.HasMember("battle")) << output;
+    bool sending = false;
+    for (const auto& tower : stream["battle"]["towers"].GetArray()) {
+        if (tower["id"].GetInt() == from) sending = tower["sendsTo"].GetInt() == to;
+    }
+    EXPECT_TRUE(sending) << "tower " << from << " streams to tower " << to;
+    int onTheRoad = 0;
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    for (const auto& soldier : stream["battle"]["soldiers"].GetArray()) {
+        if (soldier["side"].GetInt() != 0 || soldier["from"].GetInt() != from) continue;
+        EXPECT_NEAR(soldier["target"][0].GetFloat(), b.x, 0.01f);
+        EXPECT_NEAR(soldier["target"][1].GetFloat(), b.y, 0.01f);
+        const float x = soldier["position"][0].GetFloat() - a.x, y = soldier["position"][1].GetFloat() - a.y;
+        const float along = (x * (b.x - a.x) + y * (b.y - a.y)) / length;
+        const float off = std::fabs(x * (b.y - a.y) - y * (b.x - a.x)) / length;
+        if (along > 0 && along < length && off < 1.0f) ++onTheRoad;
+    }
+    EXPECT_GE(onTheRoad, 2) << "the player's soldiers walk the road from " << from << " to " << to;
+
+    for (const char* name : {"paused", "stillPaused"}) {
+        rapidjson::Document paused = dump(name);
+        ASSERT_TRUE(paused.HasMember("nodes")) << name;
+        const rapidjson::Value* dialog = findNode(paused["nodes"], "tag", "1001");
+        ASSERT_NE(dialog, nullptr) << name << ": the pause dialog is open";
+        EXPECT_STREQ((*dialog)["kind"].GetString(), "PauseLayer");
+        EXPECT_TRUE(paused["battle"]["paused"].GetBool());
+    }
+    EXPECT_EQ(dump("paused")["battle"]["clock"].GetFloat(), dump("stillPaused")["battle"]["clock"].GetFloat());
+    rapidjson::Document resumed = dump("resumed");
+    EXPECT_EQ(findNode(resumed["nodes"], "tag", "1001"), nullptr) << "Play closed the dialog";
+    EXPECT_FALSE(resumed["battle"]["paused"].GetBool());
+}
