@@ -135,6 +135,12 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
         }
         return "";
     }
+    if (verb == "autoplay") {
+        command.kind = Kind::AUTOPLAY;
+        if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return "usage: autoplay on|off";
+        command.tag = w[1] == "on" ? 1 : 0;
+        return "";
+    }
     if (verb == "dump") {
         command.kind = Kind::DUMP;
         if (w.size() != 2 || !isPlainName(w[1])) return "usage: dump NAME (letters, digits, '_', '-', '.'; no path)";
@@ -216,6 +222,7 @@ bool ScriptRunner::frame(std::string& message) {
         return false;
     }
     ++m_frames;
+    if (m_options.beforeFrame) m_options.beforeFrame();
     if (!m_stepFrame()) {
         message = "the game stopped";
         return false;
@@ -345,6 +352,18 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
         const std::string text = dumpScene(m_director.getRunningScene(), m_director.getActionManager(), battle, guide);
         if (!files.writeStringAtomic(dir + "/" + c.text + ".json", text, &why)) {
             message = "dump: " + why;
+            return false;
+        }
+        return true;
+    }
+    case Kind::AUTOPLAY: {
+        if (!m_options.setAutoplay) {
+            message = "autoplay: this run has no game to play";
+            return false;
+        }
+        std::string why;
+        if (!m_options.setAutoplay(c.tag == 1, why)) {
+            message = "autoplay: " + why;
             return false;
         }
         return true;

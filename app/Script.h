@@ -30,6 +30,8 @@ using engine::Vec2;
 //                                NAME in the running scene, in drawing order (one frame)
 //   dump NAME                    write NAME.json (the running scene's tree and, during a battle, its state) into
 //                                the screenshot directory; see docs/script-dump.md
+//   autoplay on|off              the player's side of the running battle (and of every battle after it) is
+//                                played by the game's own player from the next frame on, or no more; no frame
 //   quit                         end the run here, successfully
 struct ScriptCommand {
     enum class Kind {
@@ -45,13 +47,14 @@ struct ScriptCommand {
         BATTLE,
         TAP,
         DUMP,
+        AUTOPLAY,
         QUIT
     };
     Kind kind = Kind::QUIT;
     int line = 0;
     unsigned long count = 0; // FRAMES; DRAG: moves; TAP: which of the nodes of the name (1 the first)
     Vec2 from, to;           // touches: `from`; DRAG: both
-    int tag = 0;             // EXPECT_SCENE; BATTLE: the map id
+    int tag = 0;             // EXPECT_SCENE; BATTLE: the map id; AUTOPLAY: 1 on, 0 off
     std::string text;        // SCREENSHOT and DUMP name, EXPECT_VISIBLE and TAP node name
 };
 
@@ -77,6 +80,10 @@ public:
         std::function<bool(int mapId, std::string& error)> startBattle;
         std::function<std::string()> battleState;
         std::function<std::string()> guideState;
+        // autoplay: switches the game's own player of the player's side on or off (false with a message when
+        // it cannot); beforeFrame runs before every frame the script runs (the player looks at the field there).
+        std::function<bool(bool on, std::string& error)> setAutoplay;
+        std::function<void()> beforeFrame;
     };
     ScriptRunner(engine::Director& director, Options options, std::function<bool()> stepFrame);
 

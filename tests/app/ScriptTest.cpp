@@ -25,6 +25,8 @@ protected:
         ScriptRunner::Options options{dumps, limit};
         options.startBattle = startBattle;
         options.battleState = battleState;
+        options.setAutoplay = setAutoplay;
+        options.beforeFrame = beforeFrame;
         ScriptRunner runner(director(), options, [] {
             step();
             return true;
@@ -38,6 +40,8 @@ protected:
     std::string dumps;
     std::function<bool(int, std::string&)> startBattle;
     std::function<std::string()> battleState;
+    std::function<bool(bool, std::string&)> setAutoplay;
+    std::function<void()> beforeFrame;
 };
 
 } // namespace
@@ -63,6 +67,9 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"tap Button 0", "t.txt:1: tap N must be"},
         {"tap Button 1 2", "t.txt:1: usage: tap NODENAME [N]"},
         {"dump ../state", "t.txt:1: usage: dump NAME"},
+        {"autoplay", "t.txt:1: usage: autoplay on|off"},
+        {"autoplay yes", "t.txt:1: usage: autoplay on|off"},
+        {"autoplay on off", "t.txt:1: usage: autoplay on|off"},
     };
     for (const auto& [text, message] : cases) {
         Script script;
@@ -228,4 +235,25 @@ TEST_F(ScriptTest, BattleAsksTheGameAndRunsAFrameOrFailsWithItsMessage) {
     EXPECT_FALSE(runText("battle 9", error));
     EXPECT_EQ(error, "t.txt:1: battle 9: there is no map file GameLayer/tiledmaps/tiledmap_009.tmx");
     EXPECT_EQ(asked, (std::vector<int>{3, 9}));
+}
+
+TEST_F(ScriptTest, AutoplaySwitchesTheGamesPlayerWithoutAFrameWhichLooksBeforeEveryFrame) {
+    runEmptyScene(1);
+    std::string error;
+    EXPECT_FALSE(runText("autoplay on", error));
+    EXPECT_EQ(error, "t.txt:1: autoplay: this run has no game to play");
+    std::vector<std::string> journal;
+    bool refuse = false;
+    setAutoplay = [&](bool on, std::string& why) {
+        journal.push_back(on ? "on" : "off");
+        if (refuse) why = "no battle";
+        return !refuse;
+    };
+    beforeFrame = [&] { journal.push_back("look"); };
+    EXPECT_TRUE(runText("autoplay on\nframes 2\nautoplay off\n", error)) << error;
+    EXPECT_EQ(frames, 2u) << "the switch itself takes no frame";
+    EXPECT_EQ(journal, (std::vector<std::string>{"on", "look", "look", "off"}));
+    refuse = true;
+    EXPECT_FALSE(runText("autoplay on", error));
+    EXPECT_EQ(error, "t.txt:1: autoplay: no battle");
 }
