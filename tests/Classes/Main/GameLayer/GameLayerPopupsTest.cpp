@@ -3,6 +3,7 @@
 // open, the prop shop and its HUD slides, the luck box's offer and its timer, and popups that cannot be made.
 #include "Classes/Main/GameLayer/PlayTestSupport.h"
 
+#include "Battle/Soldier.h"
 #include "Classes/SDK/Bridge/HostForTest.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/CancleDispatchLayer.h"
@@ -510,4 +511,95 @@ TEST_F(GameLayerPopupsTest, APopupThatCannotBeMadeUndoesTheBackdropAndThePauseAn
             named |= line.find(file) != std::string::npos;
         EXPECT_TRUE(named) << file;
     }
+}
+
+namespace {
+
+// A battle about to be decided: the player's towers 1 and 2, side 1's main city 3 with an empty garrison.
+class DecidedBattleTest : public GameLayerPopupsTest {
+protected:
+    GameLayer* startOn(int mapId) {
+        setSide(mapId, 1, 1, 5, 30, 1000, 1000);
+        FixtureMap map = FixtureMap::line({0, 0, 1});
+        map.towers[1].mainCity = false;
+        installMap(mapId, map);
+        return startBattle(mapId);
+    }
+    // A soldier of the player arrives at the emptied enemy main city: the battle is won in the next frame.
+    void winNextFrame() {
+        GameLayer* b = battle();
+        b->setCurrIdleSoldierCount(1, 3, -tower(1, 3)->getCurrIdleSoldierCount());
+        b->setCurrMoveSoldierCount(0, 2, 1);
+        b->onDispatchSoldier(0, 2, 1, 3, 1);
+        Soldier* soldier = b->getSoldiers().at(0).rbegin()->second;
+        soldier->stopAllActions();
+        soldier->setPosition(nodePosition(3));
+    }
+};
+
+} // namespace
+
+TEST_F(DecidedBattleTest, AfterTheDecisionThePauseChestBuyButtonsAndTheBackKeyDoNothing) {
+    setPropCount(0, 0);
+    GameLayer* layer = startOn(kFixtureMap);
+    ASSERT_NE(layer, nullptr);
+    // The pause button pressed before the decision and released after it.
+    down(kPauseButton);
+    winNextFrame();
+    step();
+    ASSERT_TRUE(layer->isGameOver());
+    up(kPauseButton);
+    pressBack();
+    const int ended = static_cast<int>(engine::ui::Widget::TouchEventType::ENDED);
+    layer->onTouchPauseButton(nullptr, ended);
+    layer->onTouchButtonLuckBox(nullptr, ended);
+    layer->onTouchBuyPropButton0(nullptr, ended);
+    step(6);
+    for (int tag : {GameLayer::kPauseLayerTag, GameLayer::kLuckBoxLayerTag, PropShopLayer::kPopupTag})
+        EXPECT_EQ(popup(tag), nullptr) << tag;
+    EXPECT_FALSE(layer->isPropShopPending());
+    EXPECT_EQ(hudPanel()->getPosition(), Vec2(0, 616)) << "the HUD stays";
+    EXPECT_FALSE(director().isPaused());
+    // A shop whose slide began before the decision does not open over it, and does not resume the battle.
+    GameLayer* again = startOn(kFixtureMap);
+    ASSERT_NE(again, nullptr);
+    tap(kBuyButton0);
+    winNextFrame();
+    step(8);
+    ASSERT_TRUE(again->isGameOver());
+    EXPECT_FALSE(shopOpen());
+    EXPECT_TRUE(again->isPause()) << "the decided battle stays still";
+    run(0.5f);
+    EXPECT_TRUE(again->isResultDone()) << "and its result follows";
+}
+
+TEST_F(DecidedBattleTest, TheRatePromptsCommentRewardsStoresAndReportsThenTheResultFollows) {
+    OSTROVEL_START_HOST();
+    GameDataBaseManager::getInstance()->setUserInfo(0, "currCoins", 1000);
+    GameLayer* layer = startOn(7); // a map whose win asks for a rating while none was given
+    ASSERT_NE(layer, nullptr);
+    winNextFrame();
+    step(15);
+    auto* prompt = dynamic_cast<RateLayer*>(popup(GameLayer::kRateLayerTag));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(mask()->isVisible());
+    EXPECT_EQ(prompt->getPosition(), Vec2(640, 360));
+    EXPECT_TRUE(prompt->isCascadeOpacityEnabled());
+    hostCalls();
+    audio->calls.clear();
+    tap(Vec2(780, 240)); // the comment button
+    EXPECT_EQ(popup(GameLayer::kRateLayerTag), nullptr);
+    EXPECT_TRUE(GameDataManager::getInstance()->getBoolForKey("isRated", false));
+    EXPECT_EQ(GameDataBaseManager::getInstance()->getUserInfo().currCoins, 6000);
+    const std::vector<std::string> calls = hostCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "showReview"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "uploadRewardInfo 5000.0,4"), calls.end())
+        << ::testing::PrintToString(calls);
+    EXPECT_FALSE(mask()->isVisible()) << "no backdrop in the 0.2 s before the result";
+    step(10);
+    EXPECT_EQ(popup(GameLayer::kResultLayerTag), nullptr);
+    step(2);
+    ASSERT_NE(popup(GameLayer::kResultLayerTag), nullptr);
+    EXPECT_TRUE(mask()->isVisible());
+    EXPECT_EQ(played("GameWin"), 1);
 }

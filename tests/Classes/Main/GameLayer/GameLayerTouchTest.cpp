@@ -4,6 +4,7 @@
 #include "Classes/Main/GameLayer/PlayTestSupport.h"
 
 #include "Battle/Hero.h"
+#include "Battle/Soldier.h"
 #include "Main/GameLayer/CancleDispatchLayer.h"
 #include "engine/ui/Button.h"
 
@@ -232,11 +233,11 @@ TEST_F(GameLayerTouchTest, AWideMapScrollsBetweenItsEndsAndANarrowOneRefusesTouc
 }
 
 TEST_F(GameLayerTouchTest, TheHeroGoesAlongTheRoadsToATappedTowerWithTheFlag) {
-    // An L of roads: the own main city at 1, the corner 2, a neutral tower at 3; the straight line from 1 to 3
-    // crosses no road.
+    // An L of roads: the own main city at 1, the corner 2, another own tower at 3 (no enemy to stop for); the
+    // straight line from 1 to 3 crosses no road.
     FixtureMap map;
     map.nodes = {{1, 200, 200, "2"}, {2, 200, 520, "1|3"}, {3, 800, 520, "2"}};
-    map.towers = {{1, 0, 1, true}, {3, 2}};
+    map.towers = {{1, 0, 1, true}, {3, 0}};
     installMap(kFixtureMap, map);
     setUser("heroID", 1);
     ASSERT_NE(startBattle(kFixtureMap), nullptr);
@@ -329,4 +330,29 @@ TEST_F(GameLayerTouchTest, ACancelledTouchEndsLikeAReleaseEvenUnderAPopup) {
     input().cancelAllTouches();
     step();
     EXPECT_FALSE(battle()->isTouching());
+}
+
+TEST_F(GameLayerTouchTest, AStopAfterTheTowerWasCapturedClosesThePopupAndChangesNothing) {
+    ASSERT_NE(startStar({0, 180}, {2, 1}), nullptr);
+    dragFromCentre(0);
+    tap(nodeOnWindow(1));
+    auto* cancel = dynamic_cast<CancleDispatchLayer*>(cancelPopup());
+    ASSERT_NE(cancel, nullptr);
+    // An enemy soldier takes the emptied tower under the open popup.
+    GameLayer* b = battle();
+    b->setCurrIdleSoldierCount(0, 1, -tower(0, 1)->getCurrIdleSoldierCount());
+    b->setCurrMoveSoldierCount(1, 3, 1);
+    b->onDispatchSoldier(1, 3, 0, 1, 1);
+    Soldier* soldier = b->getSoldiers().at(1).rbegin()->second;
+    soldier->stopAllActions();
+    soldier->setPosition(nodePosition(1));
+    step();
+    ASSERT_EQ(tower(0, 1), nullptr) << "taken";
+    Tower* taken = tower(1, 1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(b->getTouchBeganTower(), nullptr);
+    const std::pair<int, bool> before = order(taken);
+    tap(middle(cancel->getButtonSoldierStop()->getWorldBoundingBox()));
+    EXPECT_EQ(cancelPopup(), nullptr);
+    EXPECT_EQ(order(taken), before);
 }
