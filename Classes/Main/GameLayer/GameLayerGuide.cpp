@@ -10,12 +10,10 @@
 #include "Main/GuideLayer/GuideLayer.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/TextAtlas.h"
 
 namespace {
 
@@ -501,16 +499,6 @@ void GameLayer::giftMissingProps() {
     for (int row = 0; row < props.count && row < 4; ++row)
         if (props.items[row].currCount <= 0) data->setPropBaseInfo(props.items[row].propID, "currCount", 1);
     // The buttons from the stock now stored.
-    m_propInfo = data->getPropInfo();
-    for (int row = 0; row < m_propInfo.count && row < 4; ++row) {
-        const PropBaseInfo& prop = m_propInfo.items[row];
-        const int id = prop.propID;
-        if (id < 0 || id > 3) continue;
-        if (!m_isPropCoolDown[0][id]) m_isPropReady[0][id] = prop.currCount > 0;
-        if (m_pPropCount[id]) m_pPropCount[id]->setString(GameUtils::int2string(prop.currCount));
-        if (m_pPropCountBg[id]) m_pPropCountBg[id]->setVisible(prop.currCount > 0);
-        if (m_pPropIcon[id])
-            m_pPropIcon[id]->setSpriteFrame(
-                engine::formatString("gamelayer_propicon%d_%s.png", id, prop.currCount > 0 ? "normal" : "disable"));
-    }
+    for (int row = 0; row < props.count && row < 4; ++row)
+        updatePropState(props.items[row].propID);
 }
