@@ -10,9 +10,10 @@
 namespace engine {
 
 // A loaded tiled map as a node: its content size is the map in points (origin at the map's lower-left corner)
-// and it draws its visible tile layers in file order, each cell's tile bottom-left aligned in its cell, with the
-// tile's flips, the layer's opacity and offset, and the node's colour and displayed opacity. The battle reads
-// its size, tile size and object groups.
+// and it shows its visible tile layers in file order, each cell's tile bottom-left aligned in its cell, with the
+// tile's flips and the layer's opacity and offset. The layers are static: they are baked into one picture when
+// the map loads (and again after a layer is shown or hidden), which the map draws in one go with the node's colour
+// and displayed opacity. The battle reads its size, tile size and object groups.
 class TiledMap : public Node {
 public:
     // Loads `tmxFile` (a resource name or an absolute path) and its tileset pictures. Answers null, and logs
@@ -39,12 +40,19 @@ public:
     // Public for createObject(); made with create().
     TiledMap() = default;
 
+    // The baked picture of the visible layers (null when they show nothing) and where its lower-left corner lies
+    // in the map's space (tiles taller than their cells may stand out of the map's rectangle).
+    Texture* getBakedLayers();
+    Vec2 getBakedOrigin() const { return m_bakedOrigin; }
+
 private:
     TiledMapInfo m_info;
     std::vector<RefPtr<Texture>> m_textures; // one per tileset, same order
+    RefPtr<Texture> m_baked;
+    Vec2 m_bakedOrigin;
+    bool m_bakePending = true;
 
-    void drawTile(Renderer& renderer, const AffineTransform& nodeToWorld, const TiledTileLayer& layer, int column,
-                  int row, const Color4B& tint);
+    void bake();
 };
 
 } // namespace engine

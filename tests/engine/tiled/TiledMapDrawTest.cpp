@@ -115,3 +115,37 @@ TEST(TiledMapDraw, HiddenLayersOpacityAndTheNodesPlaceApply) {
     EXPECT_EQ(colourAt(image, 4, 4), "0,0,0");
     EXPECT_EQ(colourAt(image, 12, 4), "255,0,0");
 }
+
+namespace {
+
+// Counts what a node asks the renderer to draw.
+struct CountingRenderer : Renderer {
+    int pictures = 0;
+    void drawTexture(const Texture&, const Rect&, const Quad&, const Color4B&, bool) override { ++pictures; }
+    void fillQuad(const Quad&, const Color4B&) override {}
+    void pushClipRect(const Rect&) override {}
+    void popClipRect() override {}
+    void beginStencil(float, bool) override {}
+    void beginStencilContent() override {}
+    void endStencil() override {}
+};
+
+} // namespace
+
+TEST(TiledMapDraw, TheLayersAreOnePictureBakedAtLoadAndAgainWhenALayerIsShownOrHidden) {
+    const std::string tmx = std::string(OSTROVEL_RESOURCES_DIR) + "/GameLayer/tiledmaps/tiledmap_044.tmx";
+    RefPtr<TiledMap> map(TiledMap::create(tmx));
+    ASSERT_TRUE(map);
+    RefPtr<Texture> baked = map->getBakedLayers(); // kept, so that a new picture cannot take its address
+    ASSERT_NE(baked.get(), nullptr);
+    EXPECT_EQ(baked->getContentSize(), map->getContentSize()) << "every tile inside the map's rectangle";
+    CountingRenderer renderer;
+    map->visit(renderer, AffineTransform::identity());
+    EXPECT_EQ(renderer.pictures, 1) << "hundreds of tiles drawn as one picture";
+    ASSERT_FALSE(map->getMapInfo().layers.empty());
+    const std::string top = map->getMapInfo().layers.back().name;
+    EXPECT_TRUE(map->setLayerVisible(top, true));
+    EXPECT_EQ(map->getBakedLayers(), baked.get()) << "no change, no new picture";
+    EXPECT_TRUE(map->setLayerVisible(top, false));
+    EXPECT_NE(map->getBakedLayers(), baked.get()) << "baked again without the hidden layer";
+}
