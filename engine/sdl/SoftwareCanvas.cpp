@@ -121,8 +121,15 @@ void blendRow(uint32_t* dst, const uint32_t* src, int step, int count, const uin
                                  : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)),
                                                      0x1B); // four texels leftwards, in drawing order
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, _mm_setzero_si128())) == 0xFFFF) continue; // clear
-            if (TintKind == 1) source = scaleFour(source, factor);
             __m128i* target = reinterpret_cast<__m128i*>(dst + i);
+            if (TintKind == 0) {
+                const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, opaque), opaque)) == 0xFFFF) {
+                    _mm_storeu_si128(target, source); // four opaque texels cover what is there
+                    continue;
+                }
+            }
+            if (TintKind == 1) source = scaleFour(source, factor);
             _mm_storeu_si128(target, overFour(source, _mm_loadu_si128(target)));
         }
     }
