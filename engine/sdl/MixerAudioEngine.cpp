@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kChannelCount = 32;
 constexpr int kSampleRate = 44100;
+// Samples per buffer: about 23 ms on a device, 1.5 ms on the silent driver.
+constexpr int kChunkSamples = 1024;
+constexpr int kSilentChunkSamples = 64;
 
 enum class Output { DEVICE, SILENT, NONE };
 enum class MusicState { STOPPED, PLAYING, PAUSED };
@@ -65,7 +68,12 @@ struct MixerAudioEngine::Impl {
 
 bool MixerAudioEngine::Impl::openMixer() {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    // The silent driver's audio thread sleeps a buffer's length between buffers, and closing waits for it to
+    // wake: a short buffer there keeps the close short (no sound means no latency to trade).
+    const char* driver = SDL_GetCurrentAudioDriver();
+    bool silent = driver && std::strcmp(driver, "dummy") == 0;
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunkSamples : kChunkSamples) != 0)
+        return false;
     Mix_QuerySpec(&frequency, &format, &channels);
     Mix_AllocateChannels(kChannelCount);
     return true;
