@@ -52,6 +52,23 @@ static void BM_DatabaseLoadAtStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseLoadAtStartUp)->Unit(benchmark::kMillisecond);
 
+// The database's part of that start alone: the data manager and the settings store live on, as they do in the
+// process; the database is opened and checked (not timed), then its tables are read into the in-memory ones
+// (the schema looked at, upgraded if need be, every table loaded): what the plain program below does.
+static void BM_DatabaseTablesLoad(benchmark::State& state) {
+    Scratch scratch;
+    loadEverything();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameDataBaseManager::releaseInstance();
+        GameDataBaseManager* manager = GameDataBaseManager::getInstance();
+        state.ResumeTiming();
+        manager->loadAllTables();
+        benchmark::DoNotOptimize(manager->getMapConfigInfo().count);
+    }
+}
+BENCHMARK(BM_DatabaseTablesLoad)->Unit(benchmark::kMillisecond);
+
 // The first start: the shipped database is copied into place first.
 static void BM_DatabaseFirstRun(benchmark::State& state) {
     Scratch scratch;

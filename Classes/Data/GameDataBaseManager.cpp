@@ -8,6 +8,7 @@
 #include "engine/files/FileUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sqlite3.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,38 +80,139 @@ std::vector<NeededTable> neededTables(int version) {
     return tables;
 }
 
-// What a database lacks of what the loaders need, from one look at its schema: "the tables A, B" and "the column
-// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all.
-std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
-    std::map<std::string, std::set<std::string>> present;
-    auto query = db.prepare(
-        "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
-        "WHERE m.type = 'table';",
-        false);
-    schemaRead = false;
-    if (!query) return {};
-    try {
-        while (query->executeStep())
-            present[query->getColumn(0).getString()].insert(query->getColumn(1).getString());
-    } catch (const std::exception& e) {
-        db.reportFailure("read the schema", e);
-        return {};
-    }
-    schemaRead = true;
-    std::string tables;
-    std::string columns;
-    for (const NeededTable& table : neededTables(version)) {
-        auto found = present.find(table.name);
-        if (found == present.end()) {
-            tables += (tables.empty() ? "" : ", ") + table.name;
+// The column names of a CREATE TABLE statement as SQLite keeps it in its schema (an ALTER TABLE ... ADD COLUMN
+// is written into it too); false when it does not read as one.
+bool columnsOfCreateStatement(const std::string& sql, std::set<std::string>& columns) {
+    size_t at = sql.find('(');
+    if (at == std::string::npos) return false;
+    // The definitions between the outer parentheses, cut at the commas outside quotes and inner parentheses.
+    std::vector<std::string_view> pieces;
+    const std::string_view text(sql);
+    size_t pieceStart = at + 1;
+    int depth = 0;
+    for (++at; at < sql.size(); ++at) {
+        char c = sql[at];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            // A quoted name or text, skipped whole (a doubled quote inside it stays inside).
+            char close = c == '[' ? ']' : c;
+            size_t end = at + 1;
+            for (; end < sql.size(); ++end) {
+                if (sql[end] != close) continue;
+                if (close != ']' && end + 1 < sql.size() && sql[end + 1] == close) {
+                    ++end; // a doubled quote
+                    continue;
+                }
+                break;
+            }
+            if (end >= sql.size()) return false;
+            at = end;
             continue;
         }
-        for (const std::string& column : table.columns) {
-            if (!found->second.count(column)) columns += (columns.empty() ? "" : ", ") + table.name + "." + column;
+        if (c == '(') ++depth;
+        if ((c == ')' && depth-- == 0) || (c == ',' && depth == 0)) {
+            pieces.push_back(text.substr(pieceStart, at - pieceStart));
+            pieceStart = at + 1;
+            if (c == ')') break;
         }
     }
-    std::string missing = tables.empty() ? "" : "the tables " + tables;
-    if (!columns.empty()) missing += (missing.empty() ? "" : " and ") + std::string("the columns ") + columns;
+    if (at >= sql.size()) return false;
+    static const std::set<std::string> kConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    for (std::string_view piece : pieces) {
+        size_t start = piece.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) return false;
+        char first = piece[start];
+        std::string name;
+        if (first == '\'' || first == '"' || first == '`' || first == '[') {
+            char close = first == '[' ? ']' : first;
+            for (size_t i = start + 1; i < piece.size(); ++i) {
+                if (piece[i] == close) {
+                    if (close != ']' && i + 1 < piece.size() && piece[i + 1] == close) {
+                        name += close;
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += piece[i];
+            }
+        } else {
+            size_t end = start;
+            while (end < piece.size() && (std::isalnum(static_cast<unsigned char>(piece[end])) || piece[end] == '_' ||
+                                          static_cast<unsigned char>(piece[end]) >= 0x80))
+                ++end;
+            name = std::string(piece.substr(start, end - start));
+            std::string upper = name;
+            for (char& ch : upper)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            if (kConstraints.count(upper)) continue;
+        }
+        if (name.empty()) return false;
+        columns.insert(name);
+    }
+    return true;
+}
+
+// The tables and their columns: from the CREATE statements (cheap: one small table), or, with `exact`, from
+// SQLite's own account of every table (pragma_table_info, many times dearer). False when the schema cannot be
+// read; `parsed` false when a CREATE statement did not read as one.
+bool readSchema(GameDatabase& db, bool exact, std::map<std::string, std::set<std::string>>& present, bool& parsed) {
+    present.clear();
+    parsed = true;
+    auto query = db.prepare(exact ? "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+                                    "WHERE m.type = 'table';"
+                                  : "SELECT name, sql FROM sqlite_master WHERE type = 'table';",
+                            false);
+    if (!query) return false;
+    try {
+        while (query->executeStep()) {
+            std::string table = query->getColumn(0).getString();
+            if (exact)
+                present[table].insert(query->getColumn(1).getString());
+            else
+                parsed = columnsOfCreateStatement(query->getColumn(1).getString(), present[table]) && parsed;
+        }
+    } catch (const std::exception& e) {
+        db.reportFailure("read the schema", e);
+        return false;
+    }
+    return true;
+}
+
+// What a database lacks of what the loaders need, from one look at its schema: "the tables A, B" and "the column
+// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all. The look reads the
+// CREATE statements; only when they do not read, or seem to lack something, does SQLite's own account decide.
+std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
+    std::map<std::string, std::set<std::string>> present;
+    schemaRead = false;
+    auto lacking = [&] {
+        std::string tables;
+        std::string columns;
+        for (const NeededTable& table : neededTables(version)) {
+            auto found = present.find(table.name);
+            if (found == present.end()) {
+                tables += (tables.empty() ? "" : ", ") + table.name;
+                continue;
+            }
+            for (const std::string& column : table.columns) {
+                if (!found->second.count(column)) columns += (columns.empty() ? "" : ", ") + table.name + "." + column;
+            }
+        }
+        std::string missing = tables.empty() ? "" : "the tables " + tables;
+        if (!columns.empty()) missing += (missing.empty() ? "" : " and ") + std::string("the columns ") + columns;
+        return missing;
+    };
+    bool parsed = false;
+    if (!readSchema(db, false, present, parsed)) return {};
+    std::string missing = lacking();
+    if (!parsed || !missing.empty()) {
+        if (!readSchema(db, true, present, parsed)) return {};
+        missing = lacking();
+    }
+    schemaRead = true;
+    std::set<std::string> tableNames;
+    for (const auto& [table, columnsOfTable] : present)
+        tableNames.insert(table);
+    db.rememberTables(std::move(tableNames));
     return missing;
 }
 
@@ -348,6 +451,8 @@ void GameDataBaseManager::loadAllTables() {
     if (!missing.empty()) return failOnDatabase(gameDataBasePath(), "it lacks " + missing);
     int ownVersion = m_dataBase.userVersion();
     updateDB();
+    // The tables are read in one transaction: one lock and one look at the schema for all of them.
+    bool inTransaction = m_dataBase.executeUnlogged("BEGIN;");
     initUserInfo();
     initGoodsInfo();
     initPropInfo();
@@ -362,6 +467,7 @@ void GameDataBaseManager::loadAllTables() {
     initMapInfo();
     initLoginGiftRewardInfo();
     initLoginGiftInfo();
+    if (inTransaction && !m_dataBase.executeUnlogged("COMMIT;")) m_dataBase.executeUnlogged("ROLLBACK;");
     if (m_loadFailure.empty()) {
         // A database from before it carried its version takes the one it is at now, so that it decides from
         // here on (not while an upgrade it needs could not run: then the file stays as it was).

@@ -6,6 +6,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <cstring>
+
 GameDatabase::GameDatabase() = default;
 GameDatabase::~GameDatabase() = default;
 
@@ -46,7 +48,9 @@ bool GameDatabase::tableNames(std::vector<std::string>& names) {
 
 bool GameDatabase::checkIntegrity(std::string& problem) {
     problem.clear();
-    auto query = prepare("PRAGMA integrity_check;", false);
+    // The quick check reads every page and its structure as the full one does, without comparing each index
+    // with its table row by row: the damage a start must find, at a fraction of the cost.
+    auto query = prepare("PRAGMA quick_check;", false);
     if (!query) return false;
     try {
         // One row "ok" for a sound file, else one row per complaint.
@@ -56,7 +60,7 @@ bool GameDatabase::checkIntegrity(std::string& problem) {
         }
         return true;
     } catch (const std::exception& e) {
-        reportFailure("PRAGMA integrity_check", e);
+        reportFailure("PRAGMA quick_check", e);
         return false;
     }
 }
@@ -76,7 +80,10 @@ bool GameDatabase::setUserVersion(int version) {
     return executeUnlogged("PRAGMA user_version = " + std::to_string(version) + ";");
 }
 
-void GameDatabase::close() { m_db.reset(); }
+void GameDatabase::close() {
+    m_db.reset();
+    m_tables.reset();
+}
 
 bool GameDatabase::execute(const std::string& sql) {
     GameUtils::showDebugInfo("%s", sql.c_str());
@@ -84,6 +91,8 @@ bool GameDatabase::execute(const std::string& sql) {
 }
 
 bool GameDatabase::executeUnlogged(const std::string& sql) {
+    // Anything but the start or end of a transaction may create or drop a table.
+    if (sql != "BEGIN;" && sql != "COMMIT;" && sql != "ROLLBACK;") m_tables.reset();
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
         GameUtils::showDebugInfo("%s", m_lastError.c_str());
@@ -100,6 +109,10 @@ bool GameDatabase::executeUnlogged(const std::string& sql) {
 
 std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql, bool logText) {
     if (logText) GameUtils::showDebugInfo("%s", sql.c_str());
+    // A statement that creates, drops or changes a table makes the next look at the tables a fresh one.
+    for (const char* change : {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH"}) {
+        if (sql.compare(0, std::strlen(change), change) == 0) m_tables.reset();
+    }
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
         GameUtils::showDebugInfo("%s", m_lastError.c_str());
@@ -113,16 +126,23 @@ std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql,
     }
 }
 
+void GameDatabase::rememberTables(std::set<std::string> tables) { m_tables = std::move(tables); }
+
 bool GameDatabase::tableExists(const std::string& name) {
     if (!m_db) return false;
-    try {
-        SQLite::Statement query(*m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?;");
-        query.bind(1, name);
-        return query.executeStep() && query.getColumn(0).getInt() > 0;
-    } catch (const std::exception& e) {
-        reportFailure("look up table " + name, e);
-        return false;
+    if (!m_tables) {
+        std::set<std::string> tables;
+        try {
+            SQLite::Statement query(*m_db, "SELECT name FROM sqlite_master WHERE type = 'table';");
+            while (query.executeStep())
+                tables.insert(query.getColumn(0).getString());
+        } catch (const std::exception& e) {
+            reportFailure("look up table " + name, e);
+            return false;
+        }
+        m_tables = std::move(tables);
     }
+    return m_tables->count(name) > 0;
 }
 
 void GameDatabase::reportFailure(const std::string& what, const std::exception& error) {

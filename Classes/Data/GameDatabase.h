@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@ public:
     bool executeUnlogged(const std::string& sql);
     // A prepared query or statement; null when SQLite rejects it.
     std::unique_ptr<SQLite::Statement> prepare(const std::string& sql, bool logText = true);
+    // From one look at the schema, kept until a statement that may change it runs.
     bool tableExists(const std::string& name);
+    // The tables a look at the schema just found (so that the next tableExists needs no look of its own).
+    void rememberTables(std::set<std::string> tables);
     // The names of every table, from one look at the schema; false when the schema cannot be read.
     bool tableNames(std::vector<std::string>& names);
     // SQLite's own check of the whole file: true when it could run, with `problem` empty when the file is sound
@@ -75,4 +80,6 @@ private:
     int m_lastErrorCode = 0;
     std::string m_path;
     bool m_warnOnFileFailures = false;
+    // The tables as the last look at the schema found them; empty when not looked at since the last change.
+    std::optional<std::set<std::string>> m_tables;
 };
