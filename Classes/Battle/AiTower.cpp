@@ -16,7 +16,7 @@ AiTower* AiTower::create(TowerConfigInfo& info, GameLayer* layer) { return engin
 
 bool AiTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    loadSheet(kSheet, kFrame);
     initLayer();
     return true;
 }

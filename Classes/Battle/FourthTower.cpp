@@ -17,7 +17,7 @@ FourthTower* FourthTower::create(TowerConfigInfo& info, GameLayer* layer) {
 
 bool FourthTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    loadSheet(kSheet, kFrame);
     initLayer();
     return true;
 }

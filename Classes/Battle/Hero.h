@@ -140,6 +140,8 @@ public:
     virtual engine::Rect getInjuryRect() const;
     virtual engine::Rect getAttackRect() const;
     virtual CurrHeroInfo getCurrHeroInfo() const { return currHeroInfo; }
+    // The same without a copy (the collision pass reads it for every contact).
+    const CurrHeroInfo& heroInfo() const { return currHeroInfo; }
     // New values (a level-up): intervals, full blood and regeneration, with the player's hero talents. The
     // current blood is not changed.
     virtual void setCurrHeroInfo(CurrHeroInfo info);

@@ -9,7 +9,7 @@ MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) { return engin
 
 bool MeTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    loadSheet(kSheet, kFrame);
     initLayer();
     return true;
 }

@@ -25,16 +25,17 @@ std::string& loadedSheet() {
     return sheet;
 }
 
-std::vector<engine::SpriteFrame*> framesOf(const char* prefix, const char* facing, const char* action, int count) {
-    std::vector<engine::SpriteFrame*> frames;
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-    for (int i = 0; i < count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s_%s%s_%02d.png", prefix, facing, action, i);
-        if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(name)) frames.push_back(frame);
-    }
-    return frames;
+// The soldier frames a kind's sheet may declare: four sides, two facings, walk and death, up to ten pictures each.
+const char* const kPrefixes[] = {"mesoldier", "aisoldier", "thirdsoldier", "fourthsoldier"};
+constexpr int kMostPictures = 10;
+
+std::string frameName(const char* prefix, const char* facing, const char* action, int index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%s%s_%02d.png", prefix, facing, action, index);
+    return name;
 }
+
+std::string sheetOf(int soldierKind) { return engine::formatString("GameLayer/soldier_%03d.plist", soldierKind); }
 
 } // namespace
 
@@ -129,10 +130,7 @@ void Soldier::startMove(const engine::Vec2&) {}
 
 void Soldier::showDeadAnim(bool) {}
 
-engine::Rect Soldier::getAttackRect() const {
-    const engine::Size& body = soldierConfigInfo.bodySize;
-    return engine::Rect(getPositionX() - body.width / 2, getPositionY() - body.height / 2, body.width, body.height);
-}
+engine::Rect Soldier::getAttackRect() const { return bodyRect(); }
 
 float Soldier::walkDuration(float distance, float speed) {
     if (!(speed > 0.0f)) {
@@ -144,18 +142,63 @@ float Soldier::walkDuration(float distance, float speed) {
     return std::isfinite(duration) ? duration : 0.0f;
 }
 
-void Soldier::loadSheet() {
+bool Soldier::loadFrames(int soldierKind, SoldierFrames& out) {
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-    const std::string sheet = engine::formatString("GameLayer/soldier_%03d.plist", currSoldierInfo.soldierID);
+    const std::string sheet = sheetOf(soldierKind);
+    if (!cache.addSpriteFramesWithFile(sheet)) return false;
+    loadedSheet() = sheet;
+    for (const char* prefix : kPrefixes) {
+        for (const char* facing : {"face", "back"}) {
+            for (const char* action : {"move", "dead"}) {
+                for (int i = 0; i < kMostPictures; ++i) {
+                    const std::string name = frameName(prefix, facing, action, i);
+                    if (!cache.hasSpriteFrame(name)) break;
+                    out[name] = cache.getSpriteFrameByName(name);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void Soldier::loadSheet() {
+    if (gameLayer) {
+        frames = gameLayer->getSoldierFrames(currSoldierInfo.soldierID);
+        if (frames) return;
+    }
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    const std::string sheet = sheetOf(currSoldierInfo.soldierID);
     if (sheet != loadedSheet() || !cache.hasSpriteFrame("mesoldier_facemove_00.png")) {
         cache.addSpriteFramesWithFile(sheet);
         loadedSheet() = sheet;
     }
 }
 
+std::vector<engine::SpriteFrame*> Soldier::framesOf(const char* prefix, const char* facing, const char* action,
+                                                    int count) const {
+    std::vector<engine::SpriteFrame*> found;
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = frameName(prefix, facing, action, i);
+        if (frames) {
+            auto it = frames->find(name);
+            if (it != frames->end()) found.push_back(it->second.get());
+        } else if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(name)) {
+            found.push_back(frame);
+        }
+    }
+    return found;
+}
+
 void Soldier::makeSprite(const char* firstFrame) {
     if (soldierSprite) return;
-    soldierSprite = engine::Sprite::createWithSpriteFrameName(firstFrame);
+    if (frames) {
+        auto it = frames->find(firstFrame);
+        soldierSprite = it != frames->end() ? engine::Sprite::createWithSpriteFrame(it->second.get()) : nullptr;
+        if (!soldierSprite) engine::log("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
+    } else {
+        soldierSprite = engine::Sprite::createWithSpriteFrameName(firstFrame);
+    }
     if (!soldierSprite) return; // logged by the sprite: the soldier walks unseen
     const engine::Size& size = getContentSize();
     soldierSprite->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
@@ -203,10 +246,12 @@ void Soldier::walkWith(const engine::Vec2& target, const Look& look) {
     if (soldierSprite) {
         soldierSprite->setFlippedX(target.x < position.x);
         if (!frames.empty()) {
-            engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
+            // One stride forward and back, as one animation (the frames, then the same backwards).
+            std::vector<engine::SpriteFrame*> stride = frames;
+            stride.insert(stride.end(), frames.rbegin(), frames.rend());
+            engine::Animation* animation = engine::Animation::createWithSpriteFrames(stride, kFrameDelay);
             animation->setRestoreOriginalFrame(true);
-            engine::Animate* walk = engine::Animate::create(animation);
-            soldierSprite->runAction(engine::RepeatForever::create(engine::Sequence::create({walk, walk->reverse()})));
+            soldierSprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
         }
     }
     runAction(engine::MoveTo::create(moveDuration, target));

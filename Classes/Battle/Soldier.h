@@ -2,15 +2,23 @@
 
 #include "Battle/SoldierConfigInfo.h"
 #include "Data/GameDataInfo.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
+#include <map>
 #include <string>
 
 class GameLayer;
 
 namespace engine {
 class Sprite;
-}
+class SpriteFrame;
+} // namespace engine
+
+// The pictures of one soldier kind by frame name ("mesoldier_facemove_00.png", ...). Every kind's sheet names
+// its frames alike, so the frame cache can hold one kind at a time; a battle keeps each kind's frames in a set of
+// its own (GameLayer::getSoldierFrames), read from the sheet once, and its soldiers draw from their kind's set.
+using SoldierFrames = std::map<std::string, engine::RefPtr<engine::SpriteFrame>>;
 
 // A soldier that a tower sends to another tower: it walks in a straight line to the target's position, takes
 // hits from what it touches, and is removed after a short death sequence. The battle decides everything else
@@ -71,8 +79,15 @@ public:
     // Replaces the statistics without touching the blood.
     virtual void setCurrSoldierInfo(const CurrSoldierInfo& info) { currSoldierInfo = info; }
     virtual CurrSoldierInfo getCurrSoldierInfo() const { return currSoldierInfo; }
+    // Its statistics without a copy (the collision pass reads them for every contact).
+    const CurrSoldierInfo& soldierInfo() const { return currSoldierInfo; }
     // The hit box: bodySize centred on the soldier (map node space).
     virtual engine::Rect getAttackRect() const;
+    // The same box, without the virtual call (the collision pass files every soldier by it in every frame).
+    engine::Rect bodyRect() const {
+        const engine::Size& body = soldierConfigInfo.bodySize;
+        return engine::Rect(getPositionX() - body.width / 2, getPositionY() - body.height / 2, body.width, body.height);
+    }
 
     engine::Sprite* getSoldierSprite() const { return soldierSprite; }
     // Whether the soldier still counts as on the way for its tower.
@@ -83,6 +98,9 @@ public:
     // narrowed as the game does). A speed of 0 or below, or a result that is not finite, gives 0 (logged):
     // such a soldier arrives at once instead of standing for ever.
     static float walkDuration(float distance, float speed);
+    // Reads the sheet of a soldier kind ("GameLayer/soldier_%03d.plist") into the frame cache and takes every
+    // soldier frame it declares into `out`. False (logged) when the sheet cannot be read.
+    static bool loadFrames(int soldierKind, SoldierFrames& out);
 
 protected:
     // Frame names and counts of a side's pictures.
@@ -94,9 +112,12 @@ protected:
     // The walk and the death as the sides do them, with the side's frames.
     void walkWith(const engine::Vec2& target, const Look& look);
     void dieWith(bool animate, const Look& look);
-    // Adds the sheet of the soldier kind, "GameLayer/soldier_%03d.plist", unless it is the sheet read last and its
-    // frames are still there (soldiers are spawned all the time).
+    // The pictures of the soldier's kind: the battle's set of that kind; without a battle, the sheet is added to
+    // the frame cache unless it is the sheet read last and its frames are still there.
     void loadSheet();
+    // The frames of a side's walk or death ("move", "dead") in a facing ("face", "back"), from the kind's set.
+    std::vector<engine::SpriteFrame*> framesOf(const char* prefix, const char* facing, const char* action,
+                                               int count) const;
     // Makes the picture from the side's first frame, at the bottom centre of the body.
     void makeSprite(const char* firstFrame);
     // The look of the sides whose frame counts follow the soldier kind (sides 1 to 3).
@@ -119,4 +140,5 @@ protected:
     float moveDuration = 0.0f;
     engine::Sprite* soldierSprite = nullptr;
     GameLayer* gameLayer = nullptr;
+    const SoldierFrames* frames = nullptr; // the battle's set of the soldier's kind; null: the frame cache
 };

@@ -9,7 +9,7 @@ ThirdTower* ThirdTower::create(TowerConfigInfo& info, GameLayer* layer) {
 
 bool ThirdTower::init(TowerConfigInfo& info, GameLayer* layer) {
     if (!Tower::init(info, layer)) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
+    loadSheet(kSheet, kFrame);
     initLayer();
     return true;
 }

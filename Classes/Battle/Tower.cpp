@@ -6,6 +6,7 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 
 #include <algorithm>
@@ -218,6 +219,13 @@ void Tower::addHitedEffectByHero() {
     engine::Vec2 at(towerConfigInfo.rect.size.width / 2,
                     towerConfigInfo.sideRect.origin.y + towerConfigInfo.sideRect.size.height / 2);
     BattleEffect::play(this, "GameEffect/effect_hit.csb", at, 1, 0, kHitFrames, false);
+}
+
+void Tower::loadSheet(const char* sheetFile, const char* frameFormat) {
+    char name[32];
+    std::snprintf(name, sizeof name, frameFormat, currTowerInfo.towerID);
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    if (!cache.hasSpriteFrame(name)) cache.addSpriteFramesWithFile(sheetFile);
 }
 
 engine::Sprite* Tower::makeTowerSprite(const char* frameFormat) {

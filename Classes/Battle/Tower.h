@@ -101,6 +101,9 @@ public:
     virtual CurrTowerInfo getCurrTowerInfo() const { return currTowerInfo; }
     virtual void setCurrTowerInfo(CurrTowerInfo info) { currTowerInfo = info; }
     virtual CurrSoldierInfo getCurrSoldierInfo() const { return currSoldierInfo; }
+    // The same without a copy, and the record's road position (the collision pass reads them for every contact).
+    const CurrSoldierInfo& soldierInfo() const { return currSoldierInfo; }
+    const engine::Vec2& getRoadPosition() const { return towerConfigInfo.position; }
     virtual void setCurrSoldierInfo(CurrSoldierInfo info) { currSoldierInfo = info; }
     // The hit box: the side's picture box moved by the tower's position (map node space).
     virtual engine::Rect getInjuryRect() const;
@@ -134,6 +137,9 @@ protected:
     void removeFlagEffect();
     // The three tower talents of the player's side, when learned.
     void applyTowerTalents();
+    // Adds the side's tower sheet unless the tower's own picture (frameFormat with its tower type) is there
+    // already: towers are made again at every capture, and a sheet is read from its file each time it is added.
+    void loadSheet(const char* sheetFile, const char* frameFormat);
     // A sprite of a side's tower picture at the tower's lower-left corner; null (logged) when the frame is missing.
     engine::Sprite* makeTowerSprite(const char* frameFormat);
     engine::Node* makeFlagEffect(const char* file, const engine::Vec2& point);

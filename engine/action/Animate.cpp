@@ -20,12 +20,13 @@ Animate* Animate::reverse() const { return create(m_animation->reversed()); }
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shown = -1;
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    m_originalFrame = sprite ? sprite->getSpriteFrame() : nullptr;
+    m_sprite = dynamic_cast<Sprite*>(target);
+    m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    // Found once at the start: an animation updates its sprite every frame.
+    Sprite* sprite = m_target == m_sprite ? m_sprite : dynamic_cast<Sprite*>(m_target);
     const auto& frames = m_animation->getFrames();
     if (!sprite || frames.empty()) return;
     size_t count = frames.size();

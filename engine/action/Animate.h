@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Sprite;
+
 // Plays an Animation on a Sprite: frame i of a pass shows from i * delay to (i + 1) * delay, over
 // loops * frames * delay seconds. At its end (or when stopped early) the sprite shows the frame it had before
 // when the animation restores the original frame, else it keeps the last frame shown. On a node that is not a
@@ -26,6 +28,7 @@ public:
 private:
     RefPtr<Animation> m_animation;
     RefPtr<SpriteFrame> m_originalFrame;
+    Sprite* m_sprite = nullptr; // the target as a sprite, found when the action starts (null: not a sprite)
     int m_shown = -1;
 };
 

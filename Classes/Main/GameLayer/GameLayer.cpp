@@ -26,6 +26,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/PropEffect.h"
 #include "Main/GameLayer/SoldierGrid.h"
+#include "Main/GameLayer/TowerGrid.h"
 #include "Main/GuideLayer/GuideLayer.h"
 #include "Main/HomeLayer/HomeLayer.h"
 #include "Main/LoadingLayer/LoadingLayer.h"
@@ -181,7 +182,7 @@ engine::Scene* GameLayer::createScene() {
 
 GameLayer* GameLayer::create() { return engine::createObject<GameLayer>(); }
 
-GameLayer::GameLayer() : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pMapLayer(engine::Node::create()) {
+GameLayer::GameLayer() : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pTowerGrid(std::make_unique<TowerGrid>()), m_pMapLayer(engine::Node::create()) {
     for (int side = 0; side < 4; ++side)
         m_userInfo[side].userID = side;
 }
@@ -189,6 +190,7 @@ GameLayer::GameLayer() : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pMap
 GameLayer::~GameLayer() {
     // A layer that never entered the stage still owns its graph.
     delete m_pMapPath;
+    m_mapSearch.clear();
 }
 
 bool GameLayer::init() {
@@ -459,6 +461,7 @@ void GameLayer::onExit() {
     setPause(true);
     unscheduleUpdate();
     delete m_pMapPath;
+    m_mapSearch.clear();
     m_pMapPath = nullptr;
     AdsManager* ads = AdsManager::getInstance();
     ads->hideBanner();
@@ -475,7 +478,6 @@ void GameLayer::update(float dt) {
     // Inside the frame the soldiers stand still: one view of them serves every pass.
     m_isInFrame = true;
     m_pSoldierGrid->invalidate();
-    m_isTowerBoxValid = false;
     updateActiveProp(dt);
     updateReliveHero(dt);
     updateCollision(dt);
@@ -575,6 +577,7 @@ TowerConfigInfo GameLayer::getTowerConfigInfo(int userId) const {
 
 void GameLayer::initMapPath() {
     delete m_pMapPath;
+    m_mapSearch.clear();
     m_pMapPath = new MapPath();
     for (const NodeConfigInfo& info : m_vecNodeConfigInfo) {
         if (m_mapRoadNode.count(info.id)) {
@@ -618,6 +621,7 @@ void GameLayer::addMapRoad(RoadNode* a, RoadNode* b) {
     const int weight = static_cast<int>(a->getNodeConfigInfo().position.distance(b->getNodeConfigInfo().position));
     m_pMapPath->addMapRoad(idA, idB, weight);
     m_pMapPath->addMapRoad(idB, idA, weight);
+    m_mapSearch.clear();
     m_mapRoad[sm_nRoadNumber++][a] = b;
 }
 
@@ -648,6 +652,25 @@ bool GameLayer::findRoadNode(const engine::Vec2& point, std::vector<RoadNode*>& 
     return false;
 }
 
+const FindResult& GameLayer::searchFrom(MapNode* start) const {
+    // The roads never change during a battle: one search per start vertex serves every later question. A search
+    // leaves its costs on the vertices, so a kept one puts its costs back as a new search would.
+    auto kept = m_mapSearch.find(start);
+    if (kept == m_mapSearch.end()) {
+        DijkstraFinder finder;
+        finder.execute(*m_pMapPath, start->getID());
+        Search search;
+        search.result = finder.GetFindResult();
+        for (const auto& [id, vertex] : m_pMapPath->getMapNodes())
+            if (vertex) search.costs.emplace_back(vertex, vertex->getCost());
+        kept = m_mapSearch.emplace(start, std::move(search)).first;
+    } else {
+        for (const auto& [vertex, cost] : kept->second.costs)
+            vertex->setCost(cost);
+    }
+    return kept->second.result;
+}
+
 void GameLayer::findRoadPath(const engine::Vec2& from, const std::vector<RoadNode*>& starts,
                              const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const {
     if (starts.empty() || ends.empty() || !m_pMapPath) return;
@@ -658,9 +681,7 @@ void GameLayer::findRoadPath(const engine::Vec2& from, const std::vector<RoadNod
     for (RoadNode* start : starts) {
         for (RoadNode* end : ends) {
             if (!start || !end || !start->getMapNode() || !end->getMapNode()) continue;
-            DijkstraFinder finder;
-            finder.execute(*m_pMapPath, start->getMapNode()->getID());
-            const FindResult& result = finder.GetFindResult();
+            const FindResult& result = searchFrom(start->getMapNode());
             // An end the search did not reach has no path.
             if (!result.contains(end->getMapNode())) continue;
             std::vector<RoadNode*> candidate;
@@ -710,7 +731,7 @@ void GameLayer::addTower(TowerConfigInfo& info) {
     tower->setPosition(info.rect.origin);
     m_pMapLayer->addChild(tower, info.orderId);
     m_mapTower[info.userId][info.id] = tower;
-    m_isTowerBoxValid = false;
+    m_pTowerGrid->invalidate();
     addTowerRebuildAnim(tower);
 }
 
@@ -1045,7 +1066,9 @@ int GameLayer::getCurrZorder(HeroDirection direction, const engine::Vec2& point,
 
 void GameLayer::setCurrIdleSoldierCount(int side, int towerId, int delta) {
     int& count = m_mapIdleSoldierCount[side][towerId];
-    count = std::max(0, count + delta);
+    const int before = count;
+    count = std::max(0, int(std::clamp<long long>((long long)count + delta, INT_MIN, INT_MAX)));
+    m_mapTotalSoldierCount[side] += (long long)count - before;
     if (Tower* tower = getTower(side, towerId)) tower->setCurrIdleSoldierCount(count);
     // The badge map is keyed by tower id alone; after a capture a late change for the old side must not write
     // that side's count onto the new owner's badge.
@@ -1057,7 +1080,9 @@ void GameLayer::setCurrIdleSoldierCount(int side, int towerId, int delta) {
 
 void GameLayer::setCurrMoveSoldierCount(int side, int towerId, int delta) {
     int& count = m_mapMoveSoldierCount[side][towerId];
-    count = std::max(0, count + delta);
+    const int before = count;
+    count = std::max(0, int(std::clamp<long long>((long long)count + delta, INT_MIN, INT_MAX)));
+    m_mapTotalSoldierCount[side] += (long long)count - before;
     if (Tower* tower = getTower(side, towerId)) tower->setCurrMoveSoldierCount(count);
     auto badge = m_mapTowerSoldierNum.find(towerId);
     if (badge != m_mapTowerSoldierNum.end() && badge->second->getUserID() == side)
@@ -1070,14 +1095,9 @@ int GameLayer::getCurrIdleSoldierCount(int side, int towerId) { return m_mapIdle
 int GameLayer::getCurrMoveSoldierCount(int side, int towerId) { return m_mapMoveSoldierCount[side][towerId]; }
 
 int GameLayer::getCurrTotalSoldierCount(int side) const {
-    int total = 0;
-    for (const auto* counts : {&m_mapIdleSoldierCount, &m_mapMoveSoldierCount}) {
-        auto it = counts->find(side);
-        if (it == counts->end()) continue;
-        for (const auto& [id, count] : it->second)
-            total += count;
-    }
-    return total;
+    // Kept up to date by the two count changes, which are the only writers of the counts.
+    auto it = m_mapTotalSoldierCount.find(side);
+    return it == m_mapTotalSoldierCount.end() ? 0 : int(std::clamp<long long>(it->second, INT_MIN, INT_MAX));
 }
 
 int GameLayer::getCurrTotalSoldierCountLimit(int side) const {
@@ -1158,6 +1178,15 @@ void GameLayer::updateSafeLevel() {
 }
 
 // --- Services of the units --------------------------------------------------------------------------------
+
+const SoldierFrames* GameLayer::getSoldierFrames(int soldierKind) {
+    auto it = m_mapSoldierFrames.find(soldierKind);
+    if (it == m_mapSoldierFrames.end()) {
+        it = m_mapSoldierFrames.emplace(soldierKind, SoldierFrames()).first;
+        Soldier::loadFrames(soldierKind, it->second);
+    }
+    return it->second.empty() ? nullptr : &it->second;
+}
 
 std::map<int, std::map<int, std::map<int, engine::Node*>>>& GameLayer::getPropEffectNodes(int propId) {
     return m_mapPropEffectNode[std::clamp(propId, 0, 3)];
@@ -1516,25 +1545,17 @@ void GameLayer::updateHeroKillHeros(Hero*, int) {}
 // --- Combat and capture -----------------------------------------------------------------------------------
 
 int GameLayer::heroDamage(const Hero* hero) {
-    const CurrHeroInfo info = hero->getCurrHeroInfo();
+    const CurrHeroInfo& info = hero->heroInfo();
     if (hero->getStatus() == HeroStatus::SkillA) return static_cast<int>(info.skills[0].skillValidValue);
     return info.attackValue;
 }
 
-const std::vector<GameLayer::TowerBox>& GameLayer::towerBoxes(int side) {
-    if (!m_isTowerBoxValid) {
-        for (auto& [s, boxes] : m_mapTowerBox)
-            boxes.clear();
-        for (const auto& [s, towers] : m_mapTower) {
-            std::vector<TowerBox>& boxes = m_mapTowerBox[s];
-            for (const auto& [id, tower] : towers)
-                if (tower) boxes.push_back({tower, id, tower->getInjuryRect()});
-        }
-        m_isTowerBoxValid = true;
-    }
-    static const std::vector<TowerBox> none;
-    auto it = m_mapTowerBox.find(side);
-    return it == m_mapTowerBox.end() ? none : it->second;
+const TowerGrid& GameLayer::towerGrid() {
+    // Soldier boxes are 20 x 20 (the battle makes them so); a larger one found later builds the grid again.
+    const engine::Vec2 reach(std::max(10.0f, m_pSoldierGrid->getReach().x), std::max(10.0f, m_pSoldierGrid->getReach().y));
+    if (!m_pTowerGrid->isValid() || reach.x > m_pTowerGrid->getReach().x || reach.y > m_pTowerGrid->getReach().y)
+        m_pTowerGrid->build(m_mapTower, reach);
+    return *m_pTowerGrid;
 }
 
 void GameLayer::killSoldierLater(Soldier* soldier) {
@@ -1576,48 +1597,67 @@ void GameLayer::collisionSoldier(float dt) {
     // Outside a frame (a direct call) the pass keeps this view too: nothing moves during it.
     const bool inFrame = m_isInFrame;
     m_isInFrame = true;
-    for (auto& [soldierSide, soldiers] : m_mapSoldier) {
-        for (auto& [id, soldier] : soldiers) {
-            if (!soldier || !soldier->isActive() || soldier->isPause()) continue;
-            bool contact = false;
-            for (int side : m_vecUserID) {
-                int attack = 0, dealt = 0, taken = 0;
-                if (isCollisionSoldierWithSoldier(soldier, side, attack, dealt)) {
-                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
-                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
-                } else if (isCollisionSoldierWithHero(soldier, side, attack, dealt)) {
-                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
-                } else if (isCollisionSoldierWithTower(soldier, side, attack, dealt)) {
-                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
-                    // A soldier that survives its tower is spent all the same: it leaves the field.
-                    if (soldier->isDead(attack, taken))
-                        killSoldierLater(soldier);
-                    else
-                        retireSoldier(soldier);
-                } else {
-                    continue;
-                }
-                contact = true;
-                break; // one contact of its own per soldier and frame
-            }
-            // A walk that ended without meeting its tower would leave the soldier standing for ever, counted as
-            // on the way: it is taken as an arrival at the tower where it stands.
-            if (!contact && !m_isGameOver && soldier->getPosition() == soldier->getMovePoint()) {
-                int attack = 0;
-                if (resolveArrival(soldier, attack)) {
-                    int taken = 0;
-                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
-                    if (soldier->isDead(attack, taken))
-                        killSoldierLater(soldier);
-                    else
-                        retireSoldier(soldier);
-                } else {
+    m_nHeroSides = 0;
+    for (int side = 0; side < 4; ++side) {
+        m_heroBox[side] = heroBoxOf(side);
+        if (m_heroBox[side].hero) m_nHeroSides |= 1u << unsigned(side);
+    }
+    m_isHeroBoxValid = true;
+    towerGrid();
+    // The grid holds every soldier in the battle's order (sides, then ids) with its box; the passes below only
+    // ever make soldiers inactive, so its list stays the one to walk.
+    for (const SoldierGrid::Entry& entry : m_pSoldierGrid->entries()) {
+        Soldier* soldier = entry.soldier;
+        const int soldierSide = entry.side;
+        if (!soldier || !soldier->isActive() || soldier->isPause()) continue;
+        const engine::Rect& body = entry.box;
+        if (soldier->getOpacity() != 255) revealSoldier(soldier, body);
+        const SoldierProbe probe = probeOf(soldier, body);
+        const SoldierGrid::Range cells = m_pSoldierGrid->rangeOf(body);
+        // What can meet it at all: soldiers of other sides in its cells, a tower's box, another side's hero.
+        const unsigned others = m_pSoldierGrid->sidesNear(cells) & ~(1u << unsigned(soldierSide));
+        const bool anything = others != 0 || probe.metCount != 0 || probe.heroes != 0;
+        bool contact = false;
+        for (int side : m_vecUserID) {
+            if (m_isGameOver || !anything) break;
+            int attack = 0, dealt = 0, taken = 0;
+            const bool soldiersThere = side >= 0 && side < 4 && (others & (1u << unsigned(side)));
+            if (soldiersThere && soldierMeetsSoldier(probe, cells, side, attack, dealt)) {
+                if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+            } else if (soldierMeetsHero(probe, side, attack, dealt)) {
+                if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+            } else if (soldierMeetsTower(probe, side, attack, dealt)) {
+                if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                // A soldier that survives its tower is spent all the same: it leaves the field.
+                if (soldier->isDead(attack, taken))
+                    killSoldierLater(soldier);
+                else
                     retireSoldier(soldier);
-                }
+            } else {
+                continue;
+            }
+            contact = true;
+            break; // one contact of its own per soldier and frame
+        }
+        // A walk that ended without meeting its tower would leave the soldier standing for ever, counted as on
+        // the way: it is taken as an arrival at the tower where it stands.
+        if (!contact && !m_isGameOver && soldier->isActive() && soldier->getPosition() == soldier->getMovePoint()) {
+            int attack = 0;
+            if (resolveArrival(soldier, attack)) {
+                int taken = 0;
+                if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                if (soldier->isDead(attack, taken))
+                    killSoldierLater(soldier);
+                else
+                    retireSoldier(soldier);
+            } else {
+                retireSoldier(soldier);
             }
         }
     }
     m_isInFrame = inFrame;
+    m_isHeroBoxValid = false;
     cleanDeadSoldier(dt);
     cleanDeadHero(dt);
     cleanDeadTower(dt);
@@ -1639,30 +1679,101 @@ bool GameLayer::resolveArrival(Soldier* soldier, int& attack) {
     return false;
 }
 
+namespace {
+
+// The common conditions of a soldier's tests.
+bool isTesting(const Soldier* soldier, bool isGameOver) {
+    return !isGameOver && soldier && soldier->isActive() && !soldier->isPause();
+}
+
+} // namespace
+
 bool GameLayer::isCollisionSoldierWithSoldier(Soldier* soldier, int side, int& attack, int& dealt) {
-    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause() || soldier->getUserID() == side)
-        return false;
-    auto others = m_mapSoldier.find(side);
-    if (others == m_mapSoldier.end() || others->second.empty()) return false;
-    Soldier* other = soldierGrid().findFirst(side, soldier->getAttackRect(), isActiveSoldier);
-    if (!other) return false;
-    attack = other->getCurrSoldierInfo().soldierAttack;
-    if (other->isDead(soldier->getCurrSoldierInfo().soldierAttack, dealt)) killSoldierLater(other);
-    return true;
+    if (!isTesting(soldier, m_isGameOver)) return false;
+    const engine::Rect body = soldier->getAttackRect();
+    return soldierMeetsSoldier(probeOf(soldier, body), soldierGrid().rangeOf(body), side, attack, dealt);
 }
 
 bool GameLayer::isCollisionSoldierWithHero(Soldier* soldier, int side, int& attack, int& dealt) {
-    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause() || soldier->getUserID() == side)
-        return false;
+    if (!isTesting(soldier, m_isGameOver)) return false;
+    return soldierMeetsHero(probeOf(soldier, soldier->getAttackRect()), side, attack, dealt);
+}
+
+bool GameLayer::isCollisionSoldierWithTower(Soldier* soldier, int side, int& attack, int& dealt) {
+    if (!isTesting(soldier, m_isGameOver)) return false;
+    const engine::Rect body = soldier->getAttackRect();
+    if (side == soldier->getUserID() && soldier->getOpacity() != 255) revealSoldier(soldier, body);
+    return soldierMeetsTower(probeOf(soldier, body), side, attack, dealt);
+}
+
+GameLayer::SoldierProbe GameLayer::probeOf(Soldier* soldier, const engine::Rect& body) {
+    SoldierProbe probe;
+    probe.soldier = soldier;
+    probe.body = body;
+    probe.side = soldier->getUserID();
+    probe.source = soldier->getTowerID();
+    probe.attack = soldier->soldierInfo().soldierAttack;
+    probe.towers = nullptr;
+    probe.metCount = -1;
+    probe.heroesKnown = false;
+    probe.heroes = 0;
+    // Inside the soldier pass the grid is ready (a capture renews it at once); outside it, it is checked.
+    const TowerGrid& grid = m_isHeroBoxValid && m_pTowerGrid->isValid() ? *m_pTowerGrid : towerGrid();
+    // The towers near the soldier; without cells (or for a soldier larger than the grid was made for) its tests
+    // ask every tower of the side.
+    if (grid.hasCells() && body.size.width / 2 <= grid.getReach().x && body.size.height / 2 <= grid.getReach().y) {
+        probe.towers = &grid.near(engine::Vec2(body.getMidX(), body.getMidY()));
+        probe.metCount = 0;
+        for (int index : *probe.towers) {
+            const TowerGrid::Box& entry = grid.boxes()[size_t(index)];
+            if (entry.side == probe.side && entry.id == probe.source) continue; // its own tower
+            if (!body.intersectsRect(entry.box)) continue;
+            if (probe.metCount == SoldierProbe::kMostMet) {
+                probe.metCount = -1;
+                break;
+            }
+            probe.met[probe.metCount++] = index;
+        }
+    }
+    if (m_isHeroBoxValid) {
+        probe.heroesKnown = true;
+        for (unsigned sides = m_nHeroSides & ~(1u << unsigned(probe.side)); sides; sides &= sides - 1) {
+            const int side = __builtin_ctz(sides);
+            if (body.intersectsRect(m_heroBox[side].box)) probe.heroes |= 1u << unsigned(side);
+        }
+    }
+    return probe;
+}
+
+bool GameLayer::soldierMeetsSoldier(const SoldierProbe& probe, const SoldierGrid::Range& cells, int side,
+                                    int& attack, int& dealt) {
+    if (probe.side == side) return false;
+    Soldier* other = soldierGrid().findFirst(side, probe.body, cells, isActiveSoldier);
+    if (!other) return false;
+    attack = other->soldierInfo().soldierAttack;
+    if (other->isDead(probe.attack, dealt)) killSoldierLater(other);
+    return true;
+}
+
+GameLayer::HeroBox GameLayer::heroBoxOf(int side) const {
+    HeroBox found;
     auto it = m_mapHero.find(side);
-    if (it == m_mapHero.end()) return false;
-    Hero* hero = it->second;
-    if (!hero || !hero->isActive() || hero->isPause()) return false;
+    if (it == m_mapHero.end() || !it->second || it->second->isPause()) return found;
+    found.hero = it->second;
     // A hero using skill A fights with its whole reach.
-    const engine::Rect box = hero->getStatus() == HeroStatus::SkillA ? hero->getAttackRect() : hero->getInjuryRect();
-    if (!soldier->getAttackRect().intersectsRect(box)) return false;
+    found.box = found.hero->getStatus() == HeroStatus::SkillA ? found.hero->getAttackRect() : found.hero->getInjuryRect();
+    return found;
+}
+
+bool GameLayer::soldierMeetsHero(const SoldierProbe& probe, int side, int& attack, int& dealt) {
+    if (probe.side == side) return false;
+    if (probe.heroesKnown && !(isSide(side) && (probe.heroes & (1u << unsigned(side))))) return false;
+    // Inside the soldier pass the heroes' boxes are taken once (nothing moves there); outside it, afresh.
+    const HeroBox found = m_isHeroBoxValid && isSide(side) ? m_heroBox[side] : heroBoxOf(side);
+    Hero* hero = found.hero;
+    if (!hero || !hero->isActive() || !probe.body.intersectsRect(found.box)) return false;
     attack = heroDamage(hero);
-    if (hero->isDead(soldier->getCurrSoldierInfo().soldierAttack, dealt)) {
+    if (hero->isDead(probe.attack, dealt)) {
         onHeroDeath(side);
         killHeroLater(hero);
     }
@@ -1670,22 +1781,30 @@ bool GameLayer::isCollisionSoldierWithHero(Soldier* soldier, int side, int& atta
     return true;
 }
 
-bool GameLayer::isCollisionSoldierWithTower(Soldier* soldier, int side, int& attack, int& dealt) {
-    if (m_isGameOver || !soldier || !soldier->isActive() || soldier->isPause()) return false;
-    if (!m_mapTower.count(side)) return false;
-    const engine::Rect body = soldier->getAttackRect();
-    const bool ownSide = side == soldier->getUserID();
-    for (const TowerBox& entry : towerBoxes(side)) {
-        if (ownSide && entry.id == soldier->getTowerID()) {
-            // Its own tower: a soldier born transparent there shows once it has left it.
-            if (entry.tower->isActive() && !entry.tower->isPause() && !body.intersectsRect(entry.box) &&
-                soldier->getOpacity() != 255)
-                soldier->setOpacity(255);
-            continue;
+void GameLayer::revealSoldier(Soldier* soldier, const engine::Rect& body) {
+    Tower* source = getTower(soldier->getUserID(), soldier->getTowerID());
+    if (source && source->isActive() && !source->isPause() && !body.intersectsRect(source->getInjuryRect()))
+        soldier->setOpacity(255);
+}
+
+bool GameLayer::soldierMeetsTower(const SoldierProbe& probe, int side, int& attack, int& dealt) {
+    const TowerGrid& grid = *m_pTowerGrid;
+    if (probe.metCount >= 0) {
+        for (int k = 0; k < probe.metCount; ++k) {
+            const TowerGrid::Box& entry = grid.boxes()[size_t(probe.met[k])];
+            if (entry.side != side || !entry.tower->isActive() || entry.tower->isPause()) continue;
+            return strikeTowerWithSoldier(probe.soldier, entry.tower, attack, dealt);
         }
-        if (!body.intersectsRect(entry.box)) continue;
+        return false;
+    }
+    const bool ownSide = side == probe.side;
+    for (int index : probe.towers ? *probe.towers : grid.bySide(side)) {
+        const TowerGrid::Box& entry = grid.boxes()[size_t(index)];
+        if (entry.side != side) continue;
+        if (ownSide && entry.id == probe.source) continue; // its own tower
+        if (!probe.body.intersectsRect(entry.box)) continue;
         if (!entry.tower->isActive() || entry.tower->isPause()) continue;
-        return strikeTowerWithSoldier(soldier, entry.tower, attack, dealt);
+        return strikeTowerWithSoldier(probe.soldier, entry.tower, attack, dealt);
     }
     return false;
 }
@@ -1696,11 +1815,11 @@ bool GameLayer::strikeTowerWithSoldier(Soldier* soldier, Tower* tower, int& atta
         attack = 0;
     } else {
         const long long answer =
-            (long long)tower->getCurrIdleSoldierCount() * tower->getCurrSoldierInfo().soldierAttack;
+            (long long)tower->getCurrIdleSoldierCount() * tower->soldierInfo().soldierAttack;
         attack = static_cast<int>(std::clamp<long long>(answer, 0, INT_MAX));
     }
     const bool captured =
-        tower->isAttackedBySoldier(taker, soldier->getTowerID(), soldier->getCurrSoldierInfo().soldierAttack, dealt);
+        tower->isAttackedBySoldier(taker, soldier->getTowerID(), soldier->soldierInfo().soldierAttack, dealt);
     if (captured) captureTower(tower, taker, true);
     return true;
 }
@@ -1759,7 +1878,7 @@ bool GameLayer::isCollisionHeroWithSoldier(Hero* hero, int side, int& attack, in
     if (soldiers == m_mapSoldier.end() || soldiers->second.empty()) return false;
     Soldier* soldier = soldierGrid().findFirst(side, hero->getAttackRect(), isActiveUnpausedSoldier);
     if (!soldier) return false;
-    attack = soldier->getCurrSoldierInfo().soldierAttack;
+    attack = soldier->soldierInfo().soldierAttack;
     if (soldier->isDead(heroDamage(hero), dealt)) killSoldierLater(soldier);
     hero->setAttack(false); // one blow, one target
     return true;
@@ -1832,7 +1951,7 @@ void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
     addTowerSoldierNum(record);
     addTower(record);
     addTowerStarNum(record);
-    m_isTowerBoxValid = false;
+    m_pTowerGrid->invalidate();
     updateSafeLevel();
     if (bySoldier) onGuideTowerCaptured();
     if (record.isMainCity) setResultInfo(taker);
@@ -1840,7 +1959,6 @@ void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
 
 void GameLayer::cleanDeadSoldier(float) {
     size_t kept = 0;
-    bool removed = false;
     for (size_t i = 0; i < m_vecDeadSoldier.size(); ++i) {
         Soldier* soldier = m_vecDeadSoldier[i];
         if (soldier->isActive() || !soldier->isDeadRemove()) {
@@ -1852,11 +1970,11 @@ void GameLayer::cleanDeadSoldier(float) {
             auto entry = side->second.find(soldier->getID());
             if (entry != side->second.end() && entry->second == soldier) side->second.erase(entry);
         }
+        // The frame's view of the soldiers forgets it (it is about to go) rather than being made again.
+        m_pSoldierGrid->forget(soldier);
         soldier->removeFromParentAndCleanup(true);
-        removed = true;
     }
     m_vecDeadSoldier.resize(kept);
-    if (removed) m_pSoldierGrid->invalidate();
 }
 
 void GameLayer::cleanDeadHero(float) {
@@ -1892,7 +2010,7 @@ void GameLayer::cleanDeadTower(float) {
             if (entry != side->second.end() && entry->second == tower) side->second.erase(entry);
         }
         tower->removeFromParentAndCleanup(true);
-        m_isTowerBoxValid = false;
+        m_pTowerGrid->invalidate();
     }
     m_vecDeadTower.resize(kept);
 }

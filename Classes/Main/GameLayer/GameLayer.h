@@ -1,9 +1,12 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "Battle/FindResult.h"
 #include "Battle/HeroDirection.h"
 #include "Battle/NodeConfigInfo.h"
+#include "Battle/Soldier.h"
 #include "Battle/TowerConfigInfo.h"
+#include "Main/GameLayer/SoldierGrid.h"
 #include "Data/GameDataInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -16,11 +19,12 @@
 #include <vector>
 
 class Hero;
+class MapNode;
 class MapPath;
 class PropAttackRange;
 class RoadNode;
 class Soldier;
-class SoldierGrid;
+class TowerGrid;
 class Tower;
 class TowerSoldierNum;
 class TowerStarNum;
@@ -226,6 +230,9 @@ public:
     void updateSafeLevel();
 
     // --- Services of the units ----------------------------------------------------------------------------
+    // The pictures of a soldier kind, read from its sheet the first time a soldier of that kind is made in this
+    // battle; null when the sheet cannot be read.
+    const SoldierFrames* getSoldierFrames(int soldierKind);
     // Removes a prop effect node that a captured tower hands back from the effect table of that prop and caster.
     void cleanPropAttackEffect(int propId, int casterSide, engine::Node* node);
     // The player's blood bar: the hero's current blood over its full blood (0 % without a hero or full blood).
@@ -640,16 +647,46 @@ private:
     // The capture of `tower` by `taker`: the tower goes, one of the taker's class takes its place with new
     // badges, the safe levels are renewed, and a main city decides the battle.
     void captureTower(Tower* tower, int taker, bool bySoldier);
-    // The towers of each side with their hit boxes, for the soldiers' tests; renewed after every capture.
-    struct TowerBox {
-        Tower* tower;
-        int id;
+    // The towers by cell for the soldiers' tests, built again when the towers change.
+    const TowerGrid& towerGrid();
+    // What a soldier's tests need of it, worked out once per soldier and pass: its box, the cells of the soldier
+    // grid it reaches and the towers near it.
+    struct SoldierProbe {
+        Soldier* soldier;
+        engine::Rect body;
+        int side;
+        int source; // its tower's id
+        int attack;
+        const std::vector<int>* towers; // the near towers of every side (indices into the tower grid's boxes);
+                                        // null: ask all of a side's towers
+        // The near towers whose boxes meet the body (its own tower left out), in the battle's order; -1: more than
+        // the probe holds (ask `towers`).
+        static constexpr int kMostMet = 6;
+        int met[kMostMet];
+        int metCount;
+        // In the soldier pass: the sides (bit 1 << side) whose hero's box the body meets.
+        bool heroesKnown;
+        unsigned heroes;
+    };
+    SoldierProbe probeOf(Soldier* soldier, const engine::Rect& body);
+    // A side's hero as soldiers meet it: the hero (null when none stands unpaused) and the box they meet.
+    struct HeroBox {
+        Hero* hero = nullptr;
         engine::Rect box;
     };
-    const std::vector<TowerBox>& towerBoxes(int side);
+    HeroBox heroBoxOf(int side) const;
+    // The soldiers' tests for a probe.
+    bool soldierMeetsSoldier(const SoldierProbe& probe, const SoldierGrid::Range& cells, int side, int& attack,
+                             int& dealt);
+    bool soldierMeetsHero(const SoldierProbe& probe, int side, int& attack, int& dealt);
+    bool soldierMeetsTower(const SoldierProbe& probe, int side, int& attack, int& dealt);
+    // A soldier born see-through at its tower shows once its box has left the tower's.
+    void revealSoldier(Soldier* soldier, const engine::Rect& body);
     // The soldiers by cell: built once per frame inside the frame, afresh for every call outside it.
     const SoldierGrid& soldierGrid();
     void leaveAfterResult(bool home);
+    // The shortest-path search from a vertex of the road graph, made once per vertex.
+    const FindResult& searchFrom(MapNode* start) const;
     // Adds to a counter in 64 bits, held at the int range.
     static void addCount(int& counter, int amount);
 
@@ -703,9 +740,16 @@ private:
     std::vector<NodeConfigInfo> m_vecNodeConfigInfo;
     std::vector<TowerConfigInfo> m_vecTowerConfigInfo;
     MapPath* m_pMapPath = nullptr; // owned; deleted when the layer leaves the stage
+    // The searches of the road graph by start vertex (see searchFrom), dropped when a road is added.
+    struct Search {
+        FindResult result;
+        std::vector<std::pair<MapNode*, int>> costs;
+    };
+    mutable std::map<MapNode*, Search> m_mapSearch;
 
     // --- Soldier counts ---
     std::map<int, int> m_mapSoldierCountLimit;
+    std::map<int, long long> m_mapTotalSoldierCount; // per side: the sum of its idle and on-the-way counts
     std::map<int, std::map<int, int>> m_mapIdleSoldierCount;
     std::map<int, std::map<int, int>> m_mapMoveSoldierCount;
 
@@ -729,8 +773,13 @@ private:
     // --- The collision pass's views: the soldiers by cell, the towers' boxes by side ---
     std::unique_ptr<SoldierGrid> m_pSoldierGrid;
     bool m_isInFrame = false; // inside the per-frame update (or a collision pass), where nothing moves
-    std::map<int, std::vector<TowerBox>> m_mapTowerBox;
-    bool m_isTowerBoxValid = false;
+    std::unique_ptr<TowerGrid> m_pTowerGrid;
+    HeroBox m_heroBox[4];
+    unsigned m_nHeroSides = 0; // the sides (bit 1 << side) with a hero in m_heroBox
+    bool m_isHeroBoxValid = false; // inside the soldier pass
+
+    // The soldiers' pictures by kind (see getSoldierFrames); a kind whose sheet cannot be read maps to an empty set.
+    std::map<int, SoldierFrames> m_mapSoldierFrames;
 
     // --- The end ---
     bool m_isResultScheduled = false;

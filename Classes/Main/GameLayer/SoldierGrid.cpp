@@ -10,10 +10,19 @@ namespace {
 // A grid larger than this (a soldier far off the map) files everything beyond it in the border cells.
 constexpr int kMaxCellsPerAxis = 512;
 
+// Cells are found by multiplying with the inverse of their side, the same way when filing and when asking.
+constexpr float kPerCell = 1.0f / SoldierGrid::kCellSize;
+
 int cellIndex(float value, float origin, int count) {
-    const float cell = std::floor((value - origin) / SoldierGrid::kCellSize);
-    if (!(cell >= 0.0f)) return 0; // below the origin, or not a number
-    return cell >= float(count - 1) ? count - 1 : int(cell);
+    const float cell = (value - origin) * kPerCell; // at or above 0 for every filed soldier
+    if (!(cell >= 0.0f)) return 0;                                // below the origin, or not a number
+    return cell >= float(count - 1) ? count - 1 : int(cell);     // truncation is the floor here
+}
+
+// The floor of a value within the int range.
+int floorOf(float value) {
+    const int i = int(value);
+    return i - (value < float(i));
 }
 
 } // namespace
@@ -27,7 +36,7 @@ void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) 
         if (side < 0 || side >= kSides) continue;
         for (const auto& [id, soldier] : byId) {
             if (!soldier) continue;
-            const engine::Rect box = soldier->getAttackRect();
+            const engine::Rect box = soldier->bodyRect();
             const float cx = box.getMidX(), cy = box.getMidY();
             if (m_entries.empty()) {
                 minX = maxX = cx;
@@ -44,32 +53,31 @@ void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) 
         }
     }
     m_origin = engine::Vec2(minX, minY);
-    m_columns = std::clamp(int(std::floor((maxX - minX) / kCellSize)) + 1, 1, kMaxCellsPerAxis);
-    m_rows = std::clamp(int(std::floor((maxY - minY) / kCellSize)) + 1, 1, kMaxCellsPerAxis);
+    m_columns = std::clamp(int(std::floor((maxX - minX) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
+    m_rows = std::clamp(int(std::floor((maxY - minY) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
     const int cells = m_columns * m_rows;
-    for (Entry& entry : m_entries)
+    m_sides.assign(size_t(cells), 0);
+    for (Entry& entry : m_entries) {
         entry.cell = cellOf(entry.box.getMidX(), entry.box.getMidY());
-    // A counting sort per side: the entries come in ascending id within a side, and the sort keeps their order,
-    // so every cell lists its soldiers in ascending id.
-    for (int side = 0; side < kSides; ++side) {
-        std::vector<int>& start = m_cellStart[side];
-        start.assign(size_t(cells) + 1, 0);
-        if (m_sideCount[side] == 0) continue;
-        for (const Entry& entry : m_entries)
-            if (entry.side == side) ++start[size_t(entry.cell) + 1];
-        for (int cell = 0; cell < cells; ++cell)
-            start[size_t(cell) + 1] += start[size_t(cell)];
-        std::vector<int>& order = m_order[side];
-        order.resize(size_t(m_sideCount[side]));
-        // `start` is used as the fill cursor and restored afterwards.
-        for (int i = 0; i < int(m_entries.size()); ++i) {
-            const Entry& entry = m_entries[size_t(i)];
-            if (entry.side == side) order[size_t(start[size_t(entry.cell)]++)] = i;
-        }
-        for (int cell = cells; cell > 0; --cell)
-            start[size_t(cell)] = start[size_t(cell) - 1];
-        start[0] = 0;
+        m_sides[size_t(entry.cell)] |= (unsigned char)(1u << entry.side);
     }
+    // One counting sort by (side, cell): the entries come in side and id order and the sort keeps it, so every
+    // cell lists its soldiers in ascending id.
+    const size_t keys = size_t(kSides) * size_t(cells);
+    m_start.assign(keys + 1, 0);
+    for (const Entry& entry : m_entries)
+        ++m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 1];
+    for (size_t key = 0; key < keys; ++key)
+        m_start[key + 1] += m_start[key];
+    m_order.resize(m_entries.size());
+    // `m_start` serves as the fill cursor and is put back afterwards.
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const Entry& entry = m_entries[size_t(i)];
+        m_order[size_t(m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell)]++)] = i;
+    }
+    for (size_t key = keys; key > 0; --key)
+        m_start[key] = m_start[key - 1];
+    m_start[0] = 0;
     m_isValid = true;
 }
 
@@ -78,17 +86,30 @@ int SoldierGrid::cellOf(float x, float y) const {
 }
 
 bool SoldierGrid::cellRange(const engine::Rect& rect, int& x0, int& y0, int& x1, int& y1) const {
-    const float left = (rect.getMinX() - m_reachX - m_origin.x) / kCellSize;
-    const float right = (rect.getMaxX() + m_reachX - m_origin.x) / kCellSize;
-    const float bottom = (rect.getMinY() - m_reachY - m_origin.y) / kCellSize;
-    const float top = (rect.getMaxY() + m_reachY - m_origin.y) / kCellSize;
+    const float left = (rect.getMinX() - m_reachX - m_origin.x) * kPerCell;
+    const float right = (rect.getMaxX() + m_reachX - m_origin.x) * kPerCell;
+    const float bottom = (rect.getMinY() - m_reachY - m_origin.y) * kPerCell;
+    const float top = (rect.getMaxY() + m_reachY - m_origin.y) * kPerCell;
     if (!(right >= 0.0f) || !(top >= 0.0f)) return false;
     // Boxes beyond the grid's last cell are filed in it, so the last cell is reached from any point past it.
     if (!(left < float(m_columns)) && m_columns < kMaxCellsPerAxis) return false;
     if (!(bottom < float(m_rows)) && m_rows < kMaxCellsPerAxis) return false;
-    x0 = std::clamp(int(std::floor(left)), 0, m_columns - 1);
-    x1 = std::clamp(int(std::floor(right)), 0, m_columns - 1);
-    y0 = std::clamp(int(std::floor(bottom)), 0, m_rows - 1);
-    y1 = std::clamp(int(std::floor(top)), 0, m_rows - 1);
+    // Clamped before they become ints, so that a far point cannot overflow.
+    const float lastX = float(m_columns - 1), lastY = float(m_rows - 1);
+    x0 = floorOf(std::clamp(left, 0.0f, lastX));
+    x1 = floorOf(std::clamp(right, 0.0f, lastX));
+    y0 = floorOf(std::clamp(bottom, 0.0f, lastY));
+    y1 = floorOf(std::clamp(top, 0.0f, lastY));
     return true;
+}
+
+void SoldierGrid::forget(const Soldier* soldier) {
+    if (!m_isValid || !soldier) return;
+    // The entries are in side, then id order.
+    const int side = soldier->getUserID(), id = soldier->getID();
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(side, id),
+                               [](const Entry& e, const std::pair<int, int>& key) {
+                                   return std::make_pair(e.side, e.id) < key;
+                               });
+    if (it != m_entries.end() && it->soldier == soldier) it->soldier = nullptr;
 }

@@ -21,30 +21,72 @@ class Soldier;
 class SoldierGrid {
 public:
     // Side of a cell in design units; larger than a soldier's box, so a small query covers at most four cells.
-    static constexpr float kCellSize = 64.0f;
+    static constexpr float kCellSize = 96.0f;
 
     // Files every soldier of the map (active or not); the grid is valid until invalidate().
     void build(const std::map<int, std::map<int, Soldier*>>& soldiers);
     void invalidate() { m_isValid = false; }
+    // Leaves a soldier that is about to be removed out of every later answer (its entry stays, empty).
+    void forget(const Soldier* soldier);
     bool isValid() const { return m_isValid; }
     // Soldiers filed by the last build.
     size_t size() const { return m_entries.size(); }
 
+    struct Entry {
+        Soldier* soldier;
+        int id;
+        int side;
+        int cell;
+        engine::Rect box;
+    };
+    // Every soldier filed, in the battle's order (sides ascending, then ids ascending), with its box; a forgotten
+    // one has no soldier.
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // Half the largest box filed.
+    engine::Vec2 getReach() const { return engine::Vec2(m_reachX, m_reachY); }
+
+    // The cells a query rectangle reaches; a rectangle asked about for several sides needs them once.
+    struct Range {
+        bool any = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Range rangeOf(const engine::Rect& rect) const {
+        Range r;
+        r.any = m_isValid && cellRange(rect, r.x0, r.y0, r.x1, r.y1);
+        return r;
+    }
+    // Soldiers of a side filed by the last build.
+    int count(int side) const { return side >= 0 && side < kSides ? m_sideCount[side] : 0; }
+    // The sides (bit 1 << side) that have a soldier filed in the cells of a range: no other side there, no soldier
+    // of it can meet the rectangle.
+    unsigned sidesNear(const Range& range) const {
+        if (!range.any) return 0;
+        unsigned sides = 0;
+        for (int cy = range.y0; cy <= range.y1; ++cy)
+            for (int cx = range.x0; cx <= range.x1; ++cx)
+                sides |= m_sides[size_t(cy * m_columns + cx)];
+        return sides;
+    }
+
     // The soldier of `side` with the lowest id whose box (as built) meets `rect` and that `counts`; null when none.
     template <class Counts> Soldier* findFirst(int side, const engine::Rect& rect, Counts counts) const {
-        if (!m_isValid || side < 0 || side >= kSides || m_sideCount[side] == 0) return nullptr;
-        int x0, y0, x1, y1;
-        if (!cellRange(rect, x0, y0, x1, y1)) return nullptr;
+        return findFirst(side, rect, rangeOf(rect), counts);
+    }
+    // The same with the rectangle's cells (rangeOf(rect)) at hand.
+    template <class Counts>
+    Soldier* findFirst(int side, const engine::Rect& rect, const Range& range, Counts counts) const {
+        if (!range.any || side < 0 || side >= kSides || m_sideCount[side] == 0) return nullptr;
+        const int x0 = range.x0, y0 = range.y0, x1 = range.x1, y1 = range.y1;
         const Entry* best = nullptr;
-        const std::vector<int>& start = m_cellStart[side];
+        const int cells = m_columns * m_rows;
         for (int cy = y0; cy <= y1; ++cy) {
             for (int cx = x0; cx <= x1; ++cx) {
-                const int cell = cy * m_columns + cx;
+                const int key = side * cells + cy * m_columns + cx;
                 // Each cell holds its soldiers in ascending id: past the best so far nothing can win.
-                for (int i = start[cell]; i < start[cell + 1]; ++i) {
-                    const Entry& entry = m_entries[m_order[side][i]];
+                for (int i = m_start[size_t(key)]; i < m_start[size_t(key) + 1]; ++i) {
+                    const Entry& entry = m_entries[size_t(m_order[size_t(i)])];
                     if (best && entry.id >= best->id) break;
-                    if (entry.box.intersectsRect(rect) && counts(entry.soldier)) {
+                    if (entry.soldier && entry.box.intersectsRect(rect) && counts(entry.soldier)) {
                         best = &entry;
                         break;
                     }
@@ -56,22 +98,17 @@ public:
 
 private:
     static constexpr int kSides = 4;
-    struct Entry {
-        Soldier* soldier;
-        int id;
-        int side;
-        int cell;
-        engine::Rect box;
-    };
     // The cells a query rectangle can reach (boxes are filed by their centres); false when it lies beyond them.
     bool cellRange(const engine::Rect& rect, int& x0, int& y0, int& x1, int& y1) const;
     int cellOf(float x, float y) const;
 
     bool m_isValid = false;
     std::vector<Entry> m_entries;
-    // Per side: entry indices sorted by cell, then id, and where each cell begins (one extra end marker).
-    std::vector<int> m_order[kSides];
-    std::vector<int> m_cellStart[kSides];
+    // Entry indices sorted by side, then cell, then id, and where each (side, cell) begins: key side x cells +
+    // cell, with one extra end marker.
+    std::vector<int> m_order;
+    std::vector<int> m_start;
+    std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there
     int m_sideCount[kSides] = {};
     engine::Vec2 m_origin;
     int m_columns = 0;

@@ -144,9 +144,15 @@ TEST_F(GameLayerFrameTest, AHeroInReachUsesWhatIsReadyByItsKindAndBlood) {
         battle()->updateHeroAction(0);
         EXPECT_EQ(h->getStatus(), c.expected) << "kind " << c.kind << ", blood " << c.blood;
         // The chosen one's ready flag is spent.
-        if (c.expected == HeroStatus::SkillA) EXPECT_FALSE(h->isSkillActionReady(0));
-        if (c.expected == HeroStatus::SkillB) EXPECT_FALSE(h->isSkillActionReady(1));
-        if (c.expected == HeroStatus::Attack) EXPECT_FALSE(h->isAttackActionReady());
+        if (c.expected == HeroStatus::SkillA) {
+            EXPECT_FALSE(h->isSkillActionReady(0));
+        }
+        if (c.expected == HeroStatus::SkillB) {
+            EXPECT_FALSE(h->isSkillActionReady(1));
+        }
+        if (c.expected == HeroStatus::Attack) {
+            EXPECT_FALSE(h->isAttackActionReady());
+        }
         EXPECT_EQ(h->getDirection(), HeroDirection::UpRight) << "turned to the soldier";
     }
 }

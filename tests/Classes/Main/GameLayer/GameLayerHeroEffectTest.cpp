@@ -83,7 +83,9 @@ TEST_F(GameLayerHeroEffectTest, EveryOperationShowsItsKindsEffectWithItsSoundAnd
                 const int before = *stage.sounds[k] ? played(stage.sounds[k]) : 0;
                 (battle()->*(back ? stage.back : stage.front))(h);
                 EXPECT_TRUE(shows(stage.files[k])) << stage.files[k] << (back ? " back" : " front");
-                if (*stage.sounds[k]) EXPECT_EQ(played(stage.sounds[k]), before + 1) << stage.files[k];
+                if (*stage.sounds[k]) {
+                    EXPECT_EQ(played(stage.sounds[k]), before + 1) << stage.files[k];
+                }
                 EXPECT_EQ(h->isAttack(), stage.attack[k] == 1) << stage.files[k];
                 EXPECT_EQ(h->isSkillAttack1(), stage.skillA) << stage.files[k];
                 run(1.1f); // every effect has ended

@@ -1,0 +1,72 @@
+#include "Main/GameLayer/TowerGrid.h"
+
+#include "Battle/Tower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const std::vector<int> kNone;
+// A grid larger than this (a tower far off the map) is not made: every soldier then asks every tower.
+constexpr int kMaxCells = 1 << 16;
+
+} // namespace
+
+void TowerGrid::build(const std::map<int, std::map<int, Tower*>>& towers, const engine::Vec2& reach) {
+    m_reach = reach;
+    m_boxes.clear();
+    for (auto& [side, ids] : m_bySide)
+        ids.clear();
+    for (const auto& [side, byId] : towers) {
+        for (const auto& [id, tower] : byId) {
+            if (!tower) continue;
+            m_bySide[side].push_back(int(m_boxes.size()));
+            m_boxes.push_back({tower, side, id, tower->getInjuryRect()});
+        }
+    }
+    for (auto& cell : m_cells)
+        cell.clear();
+    m_columns = m_rows = 0;
+    m_isValid = true;
+    if (m_boxes.empty()) return;
+    float minX = m_boxes[0].box.getMinX(), minY = m_boxes[0].box.getMinY();
+    float maxX = m_boxes[0].box.getMaxX(), maxY = m_boxes[0].box.getMaxY();
+    for (const Box& b : m_boxes) {
+        minX = std::min(minX, b.box.getMinX());
+        minY = std::min(minY, b.box.getMinY());
+        maxX = std::max(maxX, b.box.getMaxX());
+        maxY = std::max(maxY, b.box.getMaxY());
+    }
+    m_origin = engine::Vec2(minX - reach.x, minY - reach.y);
+    const float columns = std::floor((maxX + reach.x - m_origin.x) / kCellSize) + 1;
+    const float rows = std::floor((maxY + reach.y - m_origin.y) / kCellSize) + 1;
+    if (!(columns * rows <= float(kMaxCells))) return; // no cells: near() answers nothing, callers scan bySide
+    m_columns = int(columns);
+    m_rows = int(rows);
+    m_cells.resize(size_t(m_columns) * size_t(m_rows));
+    for (int i = 0; i < int(m_boxes.size()); ++i) {
+        const engine::Rect& r = m_boxes[size_t(i)].box;
+        const int x0 = int(std::floor((r.getMinX() - reach.x - m_origin.x) / kCellSize));
+        const int x1 = int(std::floor((r.getMaxX() + reach.x - m_origin.x) / kCellSize));
+        const int y0 = int(std::floor((r.getMinY() - reach.y - m_origin.y) / kCellSize));
+        const int y1 = int(std::floor((r.getMaxY() + reach.y - m_origin.y) / kCellSize));
+        for (int y = std::max(0, y0); y <= std::min(m_rows - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(m_columns - 1, x1); ++x)
+                m_cells[size_t(y) * size_t(m_columns) + size_t(x)].push_back(i);
+    }
+}
+
+const std::vector<int>& TowerGrid::bySide(int side) const {
+    auto it = m_bySide.find(side);
+    return it == m_bySide.end() ? kNone : it->second;
+}
+
+const std::vector<int>& TowerGrid::near(const engine::Vec2& centre) const {
+    if (m_columns == 0) return kNone;
+    const float x = (centre.x - m_origin.x) / kCellSize;
+    const float y = (centre.y - m_origin.y) / kCellSize;
+    // Below the origin (or not a number) is beyond the grid; at or above it truncation is the floor.
+    if (!(x >= 0 && x < float(m_columns) && y >= 0 && y < float(m_rows))) return kNone;
+    return m_cells[size_t(y) * size_t(m_columns) + size_t(x)];
+}
