@@ -225,19 +225,20 @@ def slots(width, count, rng):
 
 
 def assign_sides(places, counts):
-    """Player on the left, the computer sides on the right (side 1 above side 3), neutrals between."""
+    """Player on the left, the first computer side on the right, the second computer side (when there is one)
+    between them, neutrals between the player and the computer sides. The second side stands in front of the
+    first, so the first side's main city at the far right is not next door to it: were it taken by the second
+    side, the battle would end between the two of them."""
     by_x = sorted(range(len(places)), key=lambda i: (places[i][0], places[i][1]))
     sides = [None] * len(places)
     for i in by_x[:counts[0]]:
         sides[i] = 0
-    computer = [s for s in (1, 3) if counts.get(s)]
-    right = by_x[len(places) - sum(counts[s] for s in computer):]
-    right.sort(key=lambda i: -places[i][1])  # top first
-    at = 0
-    for s in computer:
-        for i in right[at:at + counts[s]]:
-            sides[i] = s
-        at += counts[s]
+    at = len(places)
+    for s in (1, 3):
+        if counts.get(s):
+            for i in by_x[at - counts[s]:at]:
+                sides[i] = s
+            at -= counts[s]
     for i in range(len(places)):
         if sides[i] is None:
             sides[i] = 2
@@ -341,8 +342,11 @@ def campaign_layout(entry):
         pm = choose_main_cities(L, entry)
         enemy_mains = [i for i in L.main if L.sides[i] != 0]
         far = hops(L, pm)
-        # Fair starts: the enemy's main city is never next door to the player's.
+        # Fair starts: the enemy's main city is never next door to the player's, nor to the second computer side.
         if any(far[i] < 2 for i in enemy_mains):
+            continue
+        first_mains = [i for i in enemy_mains if L.sides[i] == 1]
+        if any(hops(L, i).get(t, 0) < 2 for i in first_mains for t, side in enumerate(L.sides) if side == 3):
             continue
         place_stars(L, pm)
         return renumber(L)

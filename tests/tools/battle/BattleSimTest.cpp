@@ -1,0 +1,265 @@
+// battle_sim: its command line, its orders files, its exit codes and JSON line, and its golden digests.
+//
+// The golden digests pin whole battles of the real game: a change to any rule that moves a unit, changes a count
+// or a hero's blood changes them. When such a change is meant, renew them: run this test
+// (`ctest -R BattleSimGolden --output-on-failure`); its failure prints each row as it is now, ready to paste into
+// kGolden below (or run the command line printed with each row and copy its "digest"). Say in the commit why
+// the battles changed.
+#include "BattleSim.h"
+
+#include "Main/GameLayer/GameLayer.h"
+#include "support/TempDir.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(OSTROVEL_FIXTURES_DIR) + "/battle/";
+const std::string kProgram = std::string(OSTROVEL_BUILD_DIR) + "/tools/battle/battle_sim";
+
+struct ProgramRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the arguments (single-quoted) and collects what it writes.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& scratch) {
+    std::string command = kProgram;
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>'" + scratch + "err.txt'";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(scratch + "err.txt");
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return run;
+}
+
+battle_sim::Options parse(std::vector<std::string> args, std::string& error, bool& ok) {
+    args.insert(args.begin(), "battle_sim");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    battle_sim::Options options;
+    ok = battle_sim::parseOptions(int(argv.size()), argv.data(), options, error);
+    return options;
+}
+
+} // namespace
+
+TEST(BattleSimOptions, BadFlagsAreRefusedNamingTheFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named; // in the message
+    };
+    const Case cases[] = {
+        {{}, "--map"},
+        {{"--map", "45"}, "--map"},
+        {{"--map", "-1"}, "--map"},
+        {{"--map", "five"}, "--map"},
+        {{"--map"}, "--map"},
+        {{"--map", "3", "--map", "4"}, "--map"},
+        {{"--map", "3", "--seconds", "0"}, "--seconds"},
+        {{"--map", "3", "--seconds", "1e9"}, "--seconds"},
+        {{"--map", "3", "--seed", "1.5"}, "--seed"},
+        {{"--map", "3", "--player", "clever"}, "--player"},
+        {{"--map", "3", "--hero", "4"}, "--hero"},
+        {{"--map", "3", "--data-dir="}, "--data-dir"},
+        {{"--map", "3", "--speed", "2"}, "--speed"},
+        {{"--map", "3", "extra"}, "extra"},
+        {{"--map", "3", "--player", "greedy", "--orders", "x.txt"}, "--orders"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        bool ok = true;
+        parse(c.args, error, ok);
+        EXPECT_FALSE(ok) << c.named;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
+    std::string error;
+    bool ok = false;
+    battle_sim::Options o = parse({"--map=7", "--seed", "42", "--seconds", "90.5", "--player", "greedy", "--hero=3",
+                                   "--data-dir", "/tmp/x"},
+                                  error, ok);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(o.map, 7);
+    EXPECT_EQ(o.seed, 42);
+    EXPECT_DOUBLE_EQ(o.seconds, 90.5);
+    EXPECT_EQ(o.player, "greedy");
+    EXPECT_EQ(o.hero, 3);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    o = parse({"--map", "7", "--orders", "x.txt"}, error, ok);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(o.player, "orders");
+    EXPECT_DOUBLE_EQ(o.seconds, battle_sim::kDefaultSeconds);
+}
+
+TEST(BattleSimOptions, OrdersFilesAreReadLineByLineAndAMalformedLineIsNamed) {
+    std::vector<battle_sim::Order> orders;
+    std::string error;
+    ASSERT_TRUE(battle_sim::parseOrders("# a comment\n\n30 2 4\r\n0 0 2\n  600 2 -1\n", "o.txt", orders, error))
+        << error;
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[0].frame, 0u) << "in frame order";
+    EXPECT_EQ(orders[1].from, 2);
+    EXPECT_EQ(orders[2].to, -1);
+    for (const char* bad : {"1 2\n", "1 2 3 4\n", "a 2 3\n", "-5 2 3\n", "1 -2 3\n", "1 2 -3\n", "1 2 3x\n"}) {
+        orders.clear();
+        EXPECT_FALSE(battle_sim::parseOrders(std::string("0 1 2\n") + bad, "o.txt", orders, error)) << bad;
+        EXPECT_EQ(error.rfind("o.txt:2: ", 0), 0u) << error;
+    }
+}
+
+TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
+    testing_support::TempDir dir;
+    ProgramRun ok = runProgram({"--map", "3", "--seconds", "20", "--player", "greedy"}, dir.path());
+    ASSERT_EQ(ok.code, 0) << ok.err;
+    ASSERT_FALSE(ok.out.empty());
+    EXPECT_EQ(ok.out.back(), '\n');
+    const std::string line = ok.out.substr(ok.out.rfind('\n', ok.out.size() - 2) + 1);
+    for (const char* key : {"{\"map\":3,", "\"seed\":1,", "\"player\":\"greedy\",", "\"frames\":", "\"battle_seconds\":",
+                            "\"wall_seconds\":", "\"outcome\":\"", "\"towers\":{\"0\":", "\"digest\":\""})
+        EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
+
+    // A map without its file, and a resource root without the shipped database.
+    const std::string noMap = dir.file("nomap/"), noDatabase = dir.file("nodb/");
+    for (const std::string& root : {noMap, noDatabase}) {
+        fs::create_directories(root);
+        for (const auto& entry : fs::directory_iterator(OSTROVEL_RESOURCES_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (root == noDatabase && name == "KelvarinDB2.db") continue;
+            if (root == noMap && name == "GameLayer") continue;
+            fs::create_symlink(entry.path(), root + name);
+        }
+    }
+    fs::create_directories(noMap + "GameLayer");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    std::ofstream(dir.file("bad_orders.txt")) << "0 0 1\nzero 1 2\n";
+    const Case cases[] = {
+        {{"--map", "45"}, "--map"},
+        {{"--map", "3", "--resources", noMap}, "tiledmap_003.tmx"},
+        {{"--map", "3", "--resources", noDatabase}, "database"},
+        {{"--map", "3", "--orders", dir.file("bad_orders.txt")}, "bad_orders.txt:2"},
+        {{"--map", "3", "--orders", dir.file("missing.txt")}, "missing.txt"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun bad = runProgram(c.args, dir.path());
+        EXPECT_EQ(bad.code, 2) << c.says;
+        EXPECT_TRUE(bad.out.empty()) << bad.out;
+        EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+    }
+}
+
+TEST(BattleSimRun, TheSameArgumentsGiveTheSameBattleAndRecordedOrdersReplayIt) {
+    battle_sim::Options options;
+    options.map = 8;
+    options.player = "greedy";
+    options.seed = 5;
+    battle_sim::Result first, second;
+    std::string error;
+    ASSERT_TRUE(battle_sim::run(options, first, error)) << error;
+    ASSERT_TRUE(battle_sim::run(options, second, error)) << error;
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.outcome, "win");
+    ASSERT_FALSE(first.orders.empty());
+    // The greedy player's orders, written out and replayed, are the same battle: its orders are all it did.
+    testing_support::TempDir dir;
+    {
+        std::ofstream file(dir.file("greedy.txt"));
+        for (const battle_sim::Order& o : first.orders)
+            file << o.frame << " " << o.from << " " << o.to << "\n";
+    }
+    battle_sim::Options replay;
+    replay.map = 8;
+    replay.seed = 5;
+    replay.player = "orders";
+    replay.ordersFile = dir.file("greedy.txt");
+    battle_sim::Result replayed;
+    ASSERT_TRUE(battle_sim::run(replay, replayed, error)) << error;
+    EXPECT_EQ(replayed.digest, first.digest);
+    EXPECT_EQ(replayed.outcome, "win");
+}
+
+TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutcome) {
+    testing_support::TempDir dir;
+    battle_sim::Options options;
+    options.map = 0;
+    options.player = "greedy";
+    options.dataDir = dir.file("player");
+    std::vector<std::string> children;
+    options.observer = [&children](const GameLayer& layer, unsigned long frame) {
+        if (frame == 1)
+            for (engine::Node* child : layer.getChildren())
+                children.push_back(child->getName());
+        return true;
+    };
+    battle_sim::Result result;
+    std::string error;
+    ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
+    EXPECT_EQ(result.outcome, "win");
+    EXPECT_TRUE(std::find(children.begin(), children.end(), "GuideLayer") == children.end());
+    // The win on map 0 opened map 1 in the player's data, and the guides are stored as seen.
+    SQLite::Database db(dir.file("player/KelvarinDB.db"));
+    EXPECT_EQ(db.execAndGet("SELECT maxMapID FROM UserInfo").getInt(), 1);
+    std::ifstream settings(dir.file("player/settings.xml"));
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    for (const char* flag : {"isFinishGameGuide1", "isFinishGameGuide4", "isFinishHeroGuide"})
+        EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+TEST(BattleSimGolden, WholeBattlesKeepTheirDigests) {
+    struct Row {
+        std::vector<std::string> args; // besides the map
+        int map;
+        const char* outcome;
+        const char* digest;
+    };
+    const std::string orders = kFixtures + "orders_map12.txt";
+    const Row kGolden[] = {
+        {{"--player", "greedy"}, 5, "win", "977f3dc76c8894f7"},
+        {{"--seed", "2", "--seconds", "120"}, 5, "undecided", "1a3dbcfe99add367"},
+        {{"--seed", "7", "--player", "greedy", "--hero", "2"}, 24, "win", "2594d61320e06e11"},
+        {{"--seed", "3", "--player", "greedy", "--seconds", "180"}, 44, "undecided", "bfe9146853d385a3"},
+        {{"--orders", orders, "--seconds", "60"}, 12, "undecided", "3e2026a928fa8fc9"},
+    };
+    std::string now;
+    for (const Row& row : kGolden) {
+        std::vector<std::string> args = row.args;
+        args.insert(args.begin(), {"battle_sim", "--map", std::to_string(row.map)});
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        battle_sim::Options options;
+        std::string error;
+        ASSERT_TRUE(battle_sim::parseOptions(int(argv.size()), argv.data(), options, error)) << error;
+        battle_sim::Result result;
+        ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
+        std::string command = "battle_sim";
+        for (size_t i = 1; i < args.size(); ++i)
+            command += " " + args[i];
+        EXPECT_EQ(result.outcome, row.outcome) << command;
+        EXPECT_EQ(result.digest, row.digest) << command;
+        now += "        ... " + std::to_string(row.map) + ", \"" + result.outcome + "\", \"" + result.digest +
+               "\"},  // " + command + "\n";
+    }
+    if (HasFailure()) std::printf("The digests as they are now:\n%s", now.c_str());
+}
