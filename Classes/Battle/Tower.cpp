@@ -95,7 +95,9 @@ void Tower::onExit() {
 
 void Tower::reportStartingGarrison(int garrison) {
     currIdleSoldierCount = garrison;
-    currMoveSoldierCount = 0;
+    // Soldiers of this side that left an earlier tower of this id (before it was lost) may still walk; the battle
+    // counts them under the id, and so does the tower that takes the id back.
+    currMoveSoldierCount = gameLayer->getCurrMoveSoldierCount(userID, id);
     gameLayer->setCurrIdleSoldierCount(userID, id, garrison);
     gameLayer->setCurrMoveSoldierCount(userID, id, 0);
 }
