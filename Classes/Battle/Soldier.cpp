@@ -195,7 +195,8 @@ void Soldier::makeSprite(const char* firstFrame) {
     if (frames) {
         auto it = frames->find(firstFrame);
         soldierSprite = it != frames->end() ? engine::Sprite::createWithSpriteFrame(it->second.get()) : nullptr;
-        if (!soldierSprite) engine::log("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
+        if (!soldierSprite)
+            engine::log("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
     } else {
         soldierSprite = engine::Sprite::createWithSpriteFrameName(firstFrame);
     }

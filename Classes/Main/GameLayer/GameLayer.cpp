@@ -182,7 +182,9 @@ engine::Scene* GameLayer::createScene() {
 
 GameLayer* GameLayer::create() { return engine::createObject<GameLayer>(); }
 
-GameLayer::GameLayer() : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pTowerGrid(std::make_unique<TowerGrid>()), m_pMapLayer(engine::Node::create()) {
+GameLayer::GameLayer()
+    : m_pSoldierGrid(std::make_unique<SoldierGrid>()), m_pTowerGrid(std::make_unique<TowerGrid>()),
+      m_pMapLayer(engine::Node::create()) {
     for (int side = 0; side < 4; ++side)
         m_userInfo[side].userID = side;
 }
@@ -1552,7 +1554,8 @@ int GameLayer::heroDamage(const Hero* hero) {
 
 const TowerGrid& GameLayer::towerGrid() {
     // Soldier boxes are 20 x 20 (the battle makes them so); a larger one found later builds the grid again.
-    const engine::Vec2 reach(std::max(10.0f, m_pSoldierGrid->getReach().x), std::max(10.0f, m_pSoldierGrid->getReach().y));
+    const engine::Vec2 reach(std::max(10.0f, m_pSoldierGrid->getReach().x),
+                             std::max(10.0f, m_pSoldierGrid->getReach().y));
     if (!m_pTowerGrid->isValid() || reach.x > m_pTowerGrid->getReach().x || reach.y > m_pTowerGrid->getReach().y)
         m_pTowerGrid->build(m_mapTower, reach);
     return *m_pTowerGrid;
@@ -1745,8 +1748,8 @@ GameLayer::SoldierProbe GameLayer::probeOf(Soldier* soldier, const engine::Rect&
     return probe;
 }
 
-bool GameLayer::soldierMeetsSoldier(const SoldierProbe& probe, const SoldierGrid::Range& cells, int side,
-                                    int& attack, int& dealt) {
+bool GameLayer::soldierMeetsSoldier(const SoldierProbe& probe, const SoldierGrid::Range& cells, int side, int& attack,
+                                    int& dealt) {
     if (probe.side == side) return false;
     Soldier* other = soldierGrid().findFirst(side, probe.body, cells, isActiveSoldier);
     if (!other) return false;
@@ -1761,7 +1764,8 @@ GameLayer::HeroBox GameLayer::heroBoxOf(int side) const {
     if (it == m_mapHero.end() || !it->second || it->second->isPause()) return found;
     found.hero = it->second;
     // A hero using skill A fights with its whole reach.
-    found.box = found.hero->getStatus() == HeroStatus::SkillA ? found.hero->getAttackRect() : found.hero->getInjuryRect();
+    found.box =
+        found.hero->getStatus() == HeroStatus::SkillA ? found.hero->getAttackRect() : found.hero->getInjuryRect();
     return found;
 }
 
@@ -1814,8 +1818,7 @@ bool GameLayer::strikeTowerWithSoldier(Soldier* soldier, Tower* tower, int& atta
     if (taker == tower->getUserID()) {
         attack = 0;
     } else {
-        const long long answer =
-            (long long)tower->getCurrIdleSoldierCount() * tower->soldierInfo().soldierAttack;
+        const long long answer = (long long)tower->getCurrIdleSoldierCount() * tower->soldierInfo().soldierAttack;
         attack = static_cast<int>(std::clamp<long long>(answer, 0, INT_MAX));
     }
     const bool captured =

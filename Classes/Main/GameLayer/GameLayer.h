@@ -6,8 +6,8 @@
 #include "Battle/NodeConfigInfo.h"
 #include "Battle/Soldier.h"
 #include "Battle/TowerConfigInfo.h"
-#include "Main/GameLayer/SoldierGrid.h"
 #include "Data/GameDataInfo.h"
+#include "Main/GameLayer/SoldierGrid.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/tiled/TiledMap.h"
@@ -775,7 +775,7 @@ private:
     bool m_isInFrame = false; // inside the per-frame update (or a collision pass), where nothing moves
     std::unique_ptr<TowerGrid> m_pTowerGrid;
     HeroBox m_heroBox[4];
-    unsigned m_nHeroSides = 0; // the sides (bit 1 << side) with a hero in m_heroBox
+    unsigned m_nHeroSides = 0;     // the sides (bit 1 << side) with a hero in m_heroBox
     bool m_isHeroBoxValid = false; // inside the soldier pass
 
     // The soldiers' pictures by kind (see getSoldierFrames); a kind whose sheet cannot be read maps to an empty set.

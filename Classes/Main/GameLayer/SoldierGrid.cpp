@@ -14,9 +14,9 @@ constexpr int kMaxCellsPerAxis = 512;
 constexpr float kPerCell = 1.0f / SoldierGrid::kCellSize;
 
 int cellIndex(float value, float origin, int count) {
-    const float cell = (value - origin) * kPerCell; // at or above 0 for every filed soldier
-    if (!(cell >= 0.0f)) return 0;                                // below the origin, or not a number
-    return cell >= float(count - 1) ? count - 1 : int(cell);     // truncation is the floor here
+    const float cell = (value - origin) * kPerCell;          // at or above 0 for every filed soldier
+    if (!(cell >= 0.0f)) return 0;                           // below the origin, or not a number
+    return cell >= float(count - 1) ? count - 1 : int(cell); // truncation is the floor here
 }
 
 // The floor of a value within the int range.
@@ -107,9 +107,8 @@ void SoldierGrid::forget(const Soldier* soldier) {
     if (!m_isValid || !soldier) return;
     // The entries are in side, then id order.
     const int side = soldier->getUserID(), id = soldier->getID();
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(side, id),
-                               [](const Entry& e, const std::pair<int, int>& key) {
-                                   return std::make_pair(e.side, e.id) < key;
-                               });
+    auto it = std::lower_bound(
+        m_entries.begin(), m_entries.end(), std::make_pair(side, id),
+        [](const Entry& e, const std::pair<int, int>& key) { return std::make_pair(e.side, e.id) < key; });
     if (it != m_entries.end() && it->soldier == soldier) it->soldier = nullptr;
 }

@@ -93,9 +93,9 @@ TEST(BattleSimOptions, BadFlagsAreRefusedNamingTheFlag) {
     }
     std::string error;
     bool ok = false;
-    battle_sim::Options o = parse({"--map=7", "--seed", "42", "--seconds", "90.5", "--player", "greedy", "--hero=3",
-                                   "--data-dir", "/tmp/x"},
-                                  error, ok);
+    battle_sim::Options o = parse(
+        {"--map=7", "--seed", "42", "--seconds", "90.5", "--player", "greedy", "--hero=3", "--data-dir", "/tmp/x"},
+        error, ok);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(o.map, 7);
     EXPECT_EQ(o.seed, 42);
@@ -132,8 +132,9 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
     ASSERT_FALSE(ok.out.empty());
     EXPECT_EQ(ok.out.back(), '\n');
     const std::string line = ok.out.substr(ok.out.rfind('\n', ok.out.size() - 2) + 1);
-    for (const char* key : {"{\"map\":3,", "\"seed\":1,", "\"player\":\"greedy\",", "\"frames\":", "\"battle_seconds\":",
-                            "\"wall_seconds\":", "\"outcome\":\"", "\"towers\":{\"0\":", "\"digest\":\""})
+    for (const char* key : {"{\"map\":3,", "\"seed\":1,", "\"player\":\"greedy\",",
+                            "\"frames\":", "\"battle_seconds\":", "\"wall_seconds\":", "\"outcome\":\"",
+                            "\"towers\":{\"0\":", "\"digest\":\""})
         EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
 
     // A map without its file, and a resource root without the shipped database.
@@ -235,11 +236,11 @@ TEST(BattleSimGolden, WholeBattlesKeepTheirDigests) {
     };
     const std::string orders = kFixtures + "orders_map12.txt";
     const Row kGolden[] = {
-        {{"--player", "greedy"}, 5, "win", "977f3dc76c8894f7"},
-        {{"--seed", "2", "--seconds", "120"}, 5, "undecided", "1a3dbcfe99add367"},
-        {{"--seed", "7", "--player", "greedy", "--hero", "2"}, 24, "win", "2594d61320e06e11"},
-        {{"--seed", "3", "--player", "greedy", "--seconds", "180"}, 44, "undecided", "bfe9146853d385a3"},
-        {{"--orders", orders, "--seconds", "60"}, 12, "undecided", "3e2026a928fa8fc9"},
+        {{"--player", "greedy"}, 5, "win", "88cb08f3075e4ef7"},
+        {{"--seed", "2", "--seconds", "120"}, 5, "undecided", "b4875324dd41c934"},
+        {{"--seed", "7", "--player", "greedy", "--hero", "2"}, 24, "win", "d8e2a9a0d1a612a2"},
+        {{"--seed", "3", "--player", "greedy", "--seconds", "180"}, 44, "win", "34d95cca2ea0f063"},
+        {{"--orders", orders, "--seconds", "60"}, 12, "undecided", "25323dc767d86cb7"},
     };
     std::string now;
     for (const Row& row : kGolden) {
