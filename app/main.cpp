@@ -188,6 +188,12 @@ int main(int argc, char** argv) {
             scriptOptions.startBattle = GameLayerInspector::startBattle;
             scriptOptions.battleState = GameLayerInspector::describeRunning;
             scriptOptions.guideState = GuideLayerInspector::describeRunning;
+            BattleAutoplay autoplay;
+            scriptOptions.setAutoplay = [&autoplay](bool on, std::string&) {
+                autoplay.setOn(on);
+                return true;
+            };
+            scriptOptions.beforeFrame = [&autoplay] { autoplay.beforeFrame(); };
             app::ScriptRunner runner(director, scriptOptions, stepFrame);
             if (!runner.run(script, error)) {
                 engine::logError("%s", error.c_str());

@@ -160,3 +160,27 @@ std::string GameLayerInspector::describe(const GameLayer& layer) {
     }
     return out + "\n    ]\n  }";
 }
+
+void BattleAutoplay::setOn(bool on) {
+    m_on = on;
+    if (!on) {
+        m_player.reset();
+        m_layer = nullptr;
+    }
+}
+
+void BattleAutoplay::beforeFrame() {
+    if (!m_on) return;
+    GameLayer* layer = GameLayerInspector::runningBattle();
+    if (!layer) {
+        m_player.reset();
+        m_layer = nullptr;
+        return;
+    }
+    if (m_layer.get() != layer || !m_player) {
+        m_layer = layer;
+        m_player = std::make_unique<BattleAutoPlayer>(layer);
+    }
+    if (layer->isPause() || layer->isGuideRunning()) return;
+    m_player->update();
+}

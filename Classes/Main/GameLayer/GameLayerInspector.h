@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Main/GameLayer/BattleAutoPlayer.h"
+#include "engine/base/Ref.h"
+
+#include <memory>
 #include <string>
 
 class GameLayer;
@@ -22,4 +26,21 @@ public:
     static std::string describe(const GameLayer& layer);
     // describe() of the running battle, "" when none runs.
     static std::string describeRunning();
+};
+
+// The headless script's `autoplay on|off`: while on, the player's side of every battle that runs is played by the
+// game's own player (BattleAutoPlayer), which looks at the field before each frame and gives its orders through
+// the drag path a finger uses. It waits while the battle is paused or a guide leads the player, as a finger
+// would have to; a new battle gets a new player.
+class BattleAutoplay {
+public:
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+    // Runs before every frame of the script.
+    void beforeFrame();
+
+private:
+    bool m_on = false;
+    engine::WeakRef<GameLayer> m_layer;
+    std::unique_ptr<BattleAutoPlayer> m_player;
 };

@@ -1,9 +1,12 @@
 // The real executable plays a battle through its headless script: a drag from a player tower of map 6 to a linked
 // enemy tower (both read from the map file, placed on the window by the map's scroll as the dump shows it) streams
-// soldiers down that road; the Back key opens the pause dialog and, while it is open, does nothing more.
+// soldiers down that road; the Back key opens the pause dialog and, while it is open, does nothing more. With
+// `autoplay on` the game's own player plays a battle to its end, and a won battle leads through the result screen
+// to the next map.
 
 #include "support/TempDir.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <tinyxml2.h>
@@ -107,8 +110,22 @@ protected:
         if (doc.HasParseError()) doc.SetObject();
         return doc;
     }
+    int queryInt(const std::string& sql) {
+        return SQLite::Database(tmp.file("data") + "/KelvarinDB.db").execAndGet(sql).getInt();
+    }
     testing_support::TempDir tmp;
 };
+
+// The text of the first node named `name` in a dump, "" when there is none.
+std::string textOf(const rapidjson::Value& nodes, const std::string& name) {
+    const rapidjson::Value* node = findNode(nodes, "name", name);
+    return node && node->HasMember("text") ? (*node)["text"].GetString() : "";
+}
+
+bool shown(const rapidjson::Value& nodes, const std::string& name) {
+    const rapidjson::Value* node = findNode(nodes, "name", name);
+    return node && (*node)["visible"].GetBool();
+}
 
 } // namespace
 
@@ -143,7 +160,8 @@ TEST_F(BattleScriptsTest, ADragFromAPlayerTowerStreamsSoldiersDownTheRoadAndBack
            << "frames 150\ndump stream\n"
            << "back\nframes 30\ndump paused\n"
            << "back\nframes 5\ndump stillPaused\n"
-           << "tap ButtonPlay\nframes 5\ndump resumed\nquit\n";
+           << "tap ButtonPlay\nframes 5\ndump resumed\n"
+           << "autoplay on\nframes 6000\ndump end\nquit\n";
     ASSERT_EQ(run(script.str(), output), 0) << script.str() << output;
 
     rapidjson::Document stream = dump("stream");
@@ -178,4 +196,83 @@ TEST_F(BattleScriptsTest, ADragFromAPlayerTowerStreamsSoldiersDownTheRoadAndBack
     rapidjson::Document resumed = dump("resumed");
     EXPECT_EQ(findNode(resumed["nodes"], "tag", "1001"), nullptr) << "Play closed the dialog";
     EXPECT_FALSE(resumed["battle"]["paused"].GetBool());
+    // The game's own player takes over from there and wins.
+    rapidjson::Document end = dump("end");
+    ASSERT_TRUE(end.HasMember("battle")) << output;
+    EXPECT_TRUE(end["battle"]["over"].GetBool());
+    EXPECT_EQ(end["battle"]["winner"].GetInt(), 0);
+}
+
+TEST_F(BattleScriptsTest, AutoplayWinsABattleWhoseResultScreenPaysItsCoinsAndLeadsOnToTheNextMap) {
+    // A fresh player's coins, before any battle.
+    std::string output;
+    ASSERT_EQ(run("frames 30\nquit\n", output), 0) << output;
+    const int coinsBefore = queryInt("SELECT currCoins FROM UserInfo");
+
+    // Map 7, played by the game's own player from the banner's end. A first win there asks for a rating first
+    // (every third map from map 4 on, until the player has rated); Later leads to the result screen.
+    const std::string script =
+        "battle 7\nframes 150\nautoplay on\nframes 2400\ndump won\n"
+        "tap ButtonNextTime\nframes 300\ndump result\n"
+        "tap Button_RewardCard2\nframes 780\ndump card\n"
+        "tap Button_Next\nframes 300\ndump next\nquit\n";
+    ASSERT_EQ(run(script, output), 0) << output;
+    rapidjson::Document won = dump("won");
+    ASSERT_TRUE(won.HasMember("battle")) << output;
+    EXPECT_TRUE(won["battle"]["over"].GetBool());
+    EXPECT_EQ(won["battle"]["winner"].GetInt(), 0) << "the player's side won";
+    EXPECT_NE(findNode(won["nodes"], "tag", "1003"), nullptr) << "the rate prompt";
+
+    rapidjson::Document result = dump("result");
+    ASSERT_TRUE(result.HasMember("nodes"));
+    const rapidjson::Value* screen = findNode(result["nodes"], "tag", "1002");
+    ASSERT_NE(screen, nullptr) << "the result screen is open";
+    EXPECT_STREQ((*screen)["kind"].GetString(), "ResultLayer");
+    const int starCoins = std::atoi(textOf(result["nodes"], "AtlasLabel_CoinNum").c_str());
+    EXPECT_GT(starCoins, 0);
+
+    // The flipped card shows "+N" (coins or achievement points) or "xN" (a prop); the roll follows the clock.
+    rapidjson::Document card = dump("card");
+    ASSERT_TRUE(card.HasMember("nodes"));
+    int cardPlus = 0;
+    if (shown(card["nodes"], "AtlasLabel_RewardNum22"))
+        cardPlus = std::atoi(textOf(card["nodes"], "AtlasLabel_RewardNum22").c_str() + 1);
+    else
+        EXPECT_TRUE(shown(card["nodes"], "AtlasLabel_RewardNum21")) << "the card shows what it gave";
+    EXPECT_TRUE(shown(card["nodes"], "Button_Next"));
+
+    // Next: the battle of map 8.
+    rapidjson::Document next = dump("next");
+    ASSERT_TRUE(next.HasMember("battle")) << output;
+    EXPECT_EQ(next["battle"]["map"].GetInt(), 8);
+    EXPECT_FALSE(next["battle"]["over"].GetBool());
+
+    EXPECT_EQ(queryInt("SELECT mapStar FROM Map WHERE mapID = 7"), 3);
+    EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), 8);
+    // The star coins, and the card's "+N" when it paid coins.
+    const int beyondStars = queryInt("SELECT currCoins FROM UserInfo") - coinsBefore - starCoins;
+    EXPECT_TRUE(beyondStars == 0 || (cardPlus > 0 && beyondStars == cardPlus)) << beyondStars << ", card +" << cardPlus;
+}
+
+TEST_F(BattleScriptsTest, AutoplayWaitsWhileTheBattleIsPausedThenPlaysItOut) {
+    std::string output;
+    ASSERT_EQ(run("battle 5\nframes 150\nback\nframes 30\nautoplay on\nframes 600\ndump paused\n"
+                  "tap ButtonPlay\nframes 9000\ndump end\nquit\n",
+                  output),
+              0)
+        << output;
+    auto sending = [](const rapidjson::Document& d) {
+        int towers = 0;
+        for (const auto& tower : d["battle"]["towers"].GetArray())
+            if (tower["side"].GetInt() == 0 && tower["sendsTo"].GetInt() >= 0) ++towers;
+        return towers;
+    };
+    rapidjson::Document paused = dump("paused");
+    ASSERT_TRUE(paused.HasMember("battle")) << output;
+    EXPECT_TRUE(paused["battle"]["paused"].GetBool());
+    EXPECT_EQ(sending(paused), 0) << "no order while the pause dialog is open";
+    rapidjson::Document end = dump("end");
+    ASSERT_TRUE(end.HasMember("battle")) << output;
+    EXPECT_TRUE(end["battle"]["over"].GetBool()) << "map 5 played out";
+    EXPECT_EQ(end["battle"]["winner"].GetInt(), 0);
 }
