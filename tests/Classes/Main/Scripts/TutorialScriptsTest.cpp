@@ -2,8 +2,9 @@
 // through every tutorial: the home hub's guide, the map selection's, the loading scene, the battles of maps 0 to 4
 // with their guides and the result screen with its settle guide. The script grows as it goes: each look at the
 // screen runs it so far on a fresh data directory and writes a dump, and the touches that follow are made at the
-// holes, pointers and targets the overlay shows in that dump. Afterwards the stored flags and the current map are
-// read from the data directory the last run left.
+// holes, pointers and targets the overlay shows in that dump. Once a guide has ended, the game's own player plays
+// the player's side to the battle's end. Afterwards the stored flags and the current map are read from the data
+// directory the last run left.
 
 #include "engine/base/Geometry.h"
 #include "engine/files/FileUtils.h"
@@ -47,6 +48,18 @@ std::string at(const Vec2& p) {
     return text;
 }
 
+// Whether a node of the tag is anywhere in a dump's node tree.
+bool hasTag(const rapidjson::Value& node, int tag) {
+    if (node.HasMember("tag") && node["tag"].GetInt() == tag) return true;
+    if (!node.HasMember("children")) return false;
+    for (const auto& child : node["children"].GetArray())
+        if (hasTag(child, tag)) return true;
+    return false;
+}
+
+constexpr int kResultTag = 1002; // the result screen, a popup of the battle's scene
+constexpr int kRateTag = 1003;   // the rate prompt before it
+
 // What a dump shows: the running scene's tag, and of the tutorial overlay on screen its type, step, holes,
 // pointers and targets.
 struct Look {
@@ -58,6 +71,7 @@ struct Look {
     int scene() const { return doc["scene"]["tag"].GetInt(); }
     int type() const { return hasGuide() ? guide()["type"].GetInt() : -1; }
     int step() const { return hasGuide() ? guide()["step"].GetInt() : -1; }
+    bool ending() const { return hasGuide() && guide()["ending"].GetBool(); }
     // The hole of the name; an empty rectangle when none is shown.
     Rect hole(const std::string& holeName) const {
         if (!hasGuide()) return Rect();
@@ -66,6 +80,7 @@ struct Look {
         return Rect();
     }
     size_t holeCount() const { return hasGuide() ? guide()["holes"].GetArray().Size() : 0; }
+    Rect holeAt(size_t index) const { return rectOf(guide()["holes"][rapidjson::SizeType(index)]["box"]); }
     // Entry `index` of the targets of a rect kind; an empty rectangle when none is registered.
     Rect target(int kind, size_t index = 0) const {
         if (!hasGuide()) return Rect();
@@ -75,6 +90,12 @@ struct Look {
             return index < boxes.Size() ? rectOf(boxes[rapidjson::SizeType(index)]) : Rect();
         }
         return Rect();
+    }
+    size_t targetCount(int kind) const {
+        if (!hasGuide()) return 0;
+        for (const auto& t : guide()["targets"].GetArray())
+            if (t["kind"].GetInt() == kind) return t["boxes"].GetArray().Size();
+        return 0;
     }
     // Where the pointer of a kind ("arrow", "click", "hand", "prop") stands; false when none is shown.
     bool pointer(const std::string& kind, Vec2& out) const {
@@ -87,6 +108,39 @@ struct Look {
         return false;
     }
     const rapidjson::Value* battle() const { return doc.HasMember("battle") ? &doc["battle"] : nullptr; }
+    bool battleFlag(const char* key) const { return battle() && (*battle())[key].GetBool(); }
+    int winner() const { return battle() ? (*battle())["winner"].GetInt() : -2; }
+    bool resultShown() const { return doc.HasMember("nodes") && hasTag(doc["nodes"], kResultTag); }
+    bool rateShown() const { return doc.HasMember("nodes") && hasTag(doc["nodes"], kRateTag); }
+};
+
+// One touch of a battle guide, made where the dump of the step before it shows the guide's pointer: a tap there,
+// or a drag from there to the middle of a target the host registered.
+struct GuideTouch {
+    int step;            // the step the overlay stands at before the touch
+    const char* pointer; // "arrow", "click", "hand" or "prop"
+    int onKind;          // the rect kind of the target (entry `onIndex`) the pointer stands in; -1: anywhere
+    int onIndex;
+    int toKind; // the rect kind of the target a drag ends on; -1: a tap
+    int toIndex;
+    int holesOn = -1; // the rect kind whose targets the step's holes lie on, one hole each; -1: none checked
+};
+
+// Rect kinds of the overlay's targets.
+constexpr int kStar = 2, kPropIcon = 3, kEnemyTower = 4, kNeutralTower = 5, kOwnTower = 6, kHeroIcon = 7,
+              kStopButton = 9;
+constexpr int kAnywhere = -1, kTap = -1;
+const Rect kWindow(0, 0, 1280, 720); // design units
+
+// Guide 1 (map 0): the enemy's towers and the own tower shown, a drag to the enemy, the battle runs a while, a
+// tap on the sending tower opens the cancel-dispatch popup, its stop button, a second drag.
+const std::vector<GuideTouch> kGameGuide1 = {
+    {1, "arrow", kAnywhere, 0, kTap, 0, kEnemyTower},
+    {2, "arrow", kAnywhere, 0, kTap, 0, kOwnTower},
+    {3, "hand", kOwnTower, 0, kEnemyTower, 0},
+    {6, "hand", kOwnTower, 0, kTap, 0},
+    {8, "click", kStopButton, 0, kTap, 0},
+    {10, "hand", kOwnTower, 0, kEnemyTower, 0},
 };
 
 class TutorialScriptsTest : public ::testing::Test {
@@ -96,11 +150,12 @@ protected:
     void tapAt(const Vec2& p) { add("touch down " + at(p) + "\ntouch up " + at(p) + "\nframes 1\n"); }
     void dragFromTo(const Vec2& from, const Vec2& to) { add("drag " + at(from) + " " + at(to) + " 12\nframes 1\n"); }
 
-    // Runs the script so far with a dump at its end, on a fresh data directory, and reads the dump. The dump stays
-    // in the script, so the next run passes through it again.
+    // Runs the script so far with a dump at its end, on a fresh data directory (a copy of the prepared one when
+    // there is one), and reads the dump. The dump stays in the script, so the next run passes through it again.
     bool look(const std::string& name, Look& out) {
         add("dump " + name + "\n");
         std::filesystem::remove_all(data());
+        if (!prepared.empty()) std::filesystem::copy(prepared, data(), std::filesystem::copy_options::recursive);
         std::ofstream(tmp.file("script.txt")) << script << "quit\n";
         const std::string log = tmp.file("output.txt");
         const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
@@ -121,6 +176,118 @@ protected:
         return true;
     }
 
+    // Lets the game run `frames` at a time, looking after each, until `done` holds of the look (at most `tries`
+    // looks). False when it never did.
+    template <class Done> bool waitFor(const std::string& name, Look& out, int frames, int tries, Done done) {
+        for (int n = 0; n < tries; ++n) {
+            add("frames " + std::to_string(frames) + "\n");
+            if (!look(name + "-" + std::to_string(n), out)) return false;
+            if (done(out)) return true;
+        }
+        return false;
+    }
+
+    // Plays the battle guide of `type`, which `out` shows at the first touch's step, by its touches; each touch is
+    // made where the dump before it shows the pointer, after checking that the pointer stands in its target. Ends
+    // when the overlay has gone and the battle runs on.
+    void playGuide(int type, const std::vector<GuideTouch>& touches, Look& out) {
+        for (size_t i = 0; i < touches.size(); ++i) {
+            const GuideTouch& t = touches[i];
+            SCOPED_TRACE("guide " + std::to_string(type) + " step " + std::to_string(t.step));
+            ASSERT_EQ(out.type(), type);
+            ASSERT_EQ(out.step(), t.step);
+            Vec2 from;
+            ASSERT_TRUE(out.pointer(t.pointer, from)) << "no " << t.pointer << " pointer in " << out.name;
+            if (t.holesOn >= 0) {
+                // The holes cut over the targets the step talks about (each picture keeps its own size).
+                ASSERT_EQ(out.holeCount(), out.targetCount(t.holesOn));
+                for (size_t h = 0; h < out.holeCount(); ++h)
+                    EXPECT_EQ(out.holeAt(h).origin, out.target(t.holesOn, h).origin) << "hole " << h;
+            }
+            if (t.onKind != kAnywhere) {
+                const Rect on = out.target(t.onKind, size_t(t.onIndex));
+                ASSERT_TRUE(on.containsPoint(from)) << "the " << t.pointer << " pointer at " << at(from)
+                                                    << " is outside target " << t.onKind << "/" << t.onIndex;
+            }
+            // A player can touch only what the window shows.
+            ASSERT_TRUE(kWindow.containsPoint(from)) << "the " << t.pointer << " pointer is off screen at " << at(from);
+            if (t.toKind == kTap) {
+                tapAt(from);
+            } else {
+                const Rect to = out.target(t.toKind, size_t(t.toIndex));
+                ASSERT_GT(to.size.width, 0.0f) << "no target " << t.toKind << "/" << t.toIndex;
+                ASSERT_TRUE(kWindow.containsPoint(middle(to))) << "target " << t.toKind << " is off screen";
+                dragFromTo(from, middle(to));
+            }
+            const std::string name = "guide" + std::to_string(type) + "-" + std::to_string(i);
+            if (i + 1 < touches.size()) {
+                const int next = touches[i + 1].step;
+                ASSERT_TRUE(waitFor(name, out, 60, 12, [&](const Look& l) { return l.step() != t.step || l.ending(); }))
+                    << "the guide stays at step " << t.step;
+                if (out.step() != next) { // a step the host ends at a battle event: wait for that event
+                    ASSERT_TRUE(waitFor(name + "-wait", out, 60, 15, [&](const Look& l) { return l.step() == next; }))
+                        << "the guide never reaches step " << next << "; it stands at " << out.step();
+                }
+            } else {
+                ASSERT_TRUE(waitFor(name, out, 60, 6, [](const Look& l) { return !l.hasGuide(); }))
+                    << "the overlay stays after the last touch, at step " << out.step();
+            }
+        }
+        EXPECT_FALSE(out.battleFlag("guideRunning"));
+        EXPECT_FALSE(out.battleFlag("paused"));
+        EXPECT_FALSE(out.battleFlag("over"));
+    }
+
+    // The game's own player plays the player's side until the result screen shows. A win that first asks for a
+    // rating (from map 4 on) is answered with Later, which leads on to the result.
+    void playToResult(Look& out) {
+        add("autoplay on\n");
+        ASSERT_TRUE(waitFor("play", out, 1800, 20, [](const Look& l) { return l.resultShown() || l.rateShown(); }))
+            << "no result after ten minutes of play";
+        add("autoplay off\n");
+        if (!out.rateShown()) return;
+        add("tap ButtonNextTime\n");
+        ASSERT_TRUE(waitFor("rated", out, 60, 10, [](const Look& l) { return l.resultShown(); }))
+            << "no result after the rate prompt";
+    }
+
+    // A data directory as the game makes it on its first start, then as the campaign leaves it before map `mapID`:
+    // the earlier maps won with three stars and their guides seen (the home's, the map selection's and the settle
+    // guide too), and from map 4 on the first hero owned, as the result screen of map 3 grants it.
+    void prepareBefore(int mapID) {
+        prepared = tmp.file("prepared");
+        std::filesystem::remove_all(prepared);
+        std::ofstream(tmp.file("start.txt")) << "frames 240\nexpect scene 2\nquit\n";
+        const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
+                                    "/ostrovel' --headless --lang en --data-dir '" + prepared + "' --script '" +
+                                    tmp.file("start.txt") + "' > '" + tmp.file("start-output.txt") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("start-output.txt"));
+        std::filesystem::remove(prepared + "/ostrovel.lock");
+        {
+            SQLite::Database db(prepared + "/KelvarinDB.db", SQLite::OPEN_READWRITE);
+            const std::string m = std::to_string(mapID);
+            db.exec("UPDATE UserInfo SET maxMapID = " + m + ", currMapID = " + m + ";");
+            db.exec("UPDATE Map SET mapStatus = 1, mapStar = 3 WHERE mapID < " + m + ";");
+            db.exec("UPDATE Map SET mapStatus = 1 WHERE mapID = " + m + ";");
+            if (mapID >= 4)
+                db.exec("UPDATE Hero SET unlockStatus = 1 WHERE heroID = 1; UPDATE UserInfo SET heroID = 1;");
+        }
+        std::vector<std::string> seen = {"isFinishClickBattleGuide", "isFinishClickMapItemGuide",
+                                         "isFinishSettleGuide"};
+        for (int map = 0; map < mapID && map < 4; ++map)
+            seen.push_back("isFinishGameGuide" + std::to_string(map + 1));
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        const std::string saved = files.getWritablePath();
+        ASSERT_TRUE(files.setWritablePath(prepared));
+        engine::UserDefault::destroyInstance();
+        for (const std::string& key : seen)
+            engine::UserDefault::getInstance().setBoolForKey(key.c_str(), true);
+        ASSERT_TRUE(engine::UserDefault::getInstance().flush());
+        engine::UserDefault::destroyInstance();
+        if (!saved.empty()) files.setWritablePath(saved);
+    }
+
     // A stored setting of the data directory the last run left.
     bool storedFlag(const std::string& key) {
         engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -135,17 +302,27 @@ protected:
     int queryInt(const std::string& sql) {
         return SQLite::Database(data() + "/KelvarinDB.db").execAndGet(sql).getInt();
     }
+    // What a reward card can give: coins, achievement (level and points) or props.
+    struct Wealth {
+        int coins, achieve, props;
+    };
+    Wealth wealth() {
+        return {queryInt("SELECT currCoins FROM UserInfo"),
+                queryInt("SELECT achieveLevel * 100000 + achievePoint FROM UserInfo"),
+                queryInt("SELECT SUM(currCount) FROM Prop")};
+    }
 
     std::string data() const { return tmp.file("data"); }
 
     testing_support::TempDir tmp;
     std::string script;
+    std::string prepared; // the data directory each run starts from; empty: an empty one
     int runs = 0;
 };
 
 } // namespace
 
-TEST_F(TutorialScriptsTest, TheFirstRunLeadsFromTheHomeHubThroughTheMapSelectionIntoTheFirstBattlesGuide) {
+TEST_F(TutorialScriptsTest, TheFirstRunLeadsFromTheHomeHubThroughTheFirstBattleAndItsResultIntoTheSecondMap) {
     Look look_;
     // Start-up, then the home hub's guide to the battle button.
     add("frames 2\nexpect scene 1\nframes 160\nexpect scene 2\nframes 180\n");
@@ -183,4 +360,107 @@ TEST_F(TutorialScriptsTest, TheFirstRunLeadsFromTheHomeHubThroughTheMapSelection
     EXPECT_TRUE(storedFlag("isFinishClickMapItemGuide"));
     EXPECT_TRUE(storedFlag("isFinishGameGuide1"));
     EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), 0);
+
+    // Guide 1 to its end by touches, then the battle to its end.
+    playGuide(2, kGameGuide1, look_);
+    if (HasFatalFailure()) return;
+    playToResult(look_);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(look_.winner(), 0) << "the first battle is won";
+    // A win with three stars: the settle guide shows the four reward cards; a touch at a card's hole claims it.
+    ASSERT_TRUE(look_.hasGuide());
+    EXPECT_EQ(look_.type(), 7);
+    EXPECT_EQ(look_.step(), 1);
+    EXPECT_EQ(look_.holeCount(), 4u);
+    const Rect firstCard = look_.hole("CardIconStencil_0");
+    ASSERT_GT(firstCard.size.width, 0.0f);
+    const Wealth before = wealth();
+    tapAt(middle(firstCard));
+    add("frames 420\nexpect visible Button_Next\n");
+    ASSERT_TRUE(look("claimed", look_));
+    EXPECT_FALSE(look_.hasGuide()) << "the settle guide ends with the claim";
+    EXPECT_TRUE(storedFlag("isFinishSettleGuide"));
+    EXPECT_EQ(queryInt("SELECT maxMapID FROM UserInfo"), 1);
+    EXPECT_EQ(queryInt("SELECT mapStatus FROM Map WHERE mapID = 1"), 1);
+    EXPECT_EQ(queryInt("SELECT mapStar FROM Map WHERE mapID = 0"), 3);
+    EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), 0);
+    const Wealth after = wealth();
+    EXPECT_TRUE(after.coins > before.coins || after.achieve > before.achieve || after.props > before.props)
+        << "the claimed card's reward is stored";
+
+    // Next: the loading scene, then map 1 with guide 2 at its first step.
+    add("tap Button_Next\nframes 60\nexpect scene 11\nframes 335\nexpect scene -1\n");
+    ASSERT_TRUE(look("battle1", look_));
+    EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), 1);
+    ASSERT_TRUE(look_.battle());
+    EXPECT_EQ((*look_.battle())["map"].GetInt(), 1);
+    EXPECT_EQ(look_.type(), 3);
+    EXPECT_EQ(look_.step(), 1);
+    EXPECT_TRUE(storedFlag("isFinishGameGuide2"));
+}
+
+// Maps 1 to 4, each from a data directory as the maps before it leave it: the map's guide played to its end by
+// touches where its pointers stand, its flag stored, the battle then played out by the game's own player and won,
+// and the next map unlocked.
+TEST_F(TutorialScriptsTest, EachLaterGuidedMapIsPlayedThroughItsGuideToAWonResult) {
+    struct Case {
+        int map;
+        int type;
+        const char* flag;
+        std::vector<GuideTouch> touches;
+    };
+    const Case cases[] = {
+        // Guide 2: the neutral tower, a drag to take it, the battle runs until it is taken, a drag from it.
+        {1,
+         3,
+         "isFinishGameGuide2",
+         {{1, "arrow", kAnywhere, 0, kTap, 0, kNeutralTower},
+          {2, "hand", kOwnTower, 0, kNeutralTower, 0},
+          {5, "hand", kOwnTower, 1, kEnemyTower, 0}}},
+        // Guide 3: the stars, a drag to the first neutral tower, the battle runs a while, a drag to the second.
+        {2,
+         4,
+         "isFinishGameGuide3",
+         {{1, "arrow", kAnywhere, 0, kTap, 0, kStar},
+          {2, "hand", kOwnTower, 0, kNeutralTower, 0},
+          {5, "hand", kOwnTower, 0, kNeutralTower, 1}}},
+        // Guide 4: a drag to the third neutral tower, then each prop carried from its icon onto its target.
+        {3,
+         5,
+         "isFinishGameGuide4",
+         {{2, "hand", kOwnTower, 0, kNeutralTower, 2},
+          {5, "prop", kPropIcon, 0, kEnemyTower, 0},
+          {7, "prop", kPropIcon, 1, kEnemyTower, 0},
+          {9, "prop", kPropIcon, 2, kNeutralTower, 2},
+          {11, "prop", kPropIcon, 3, kOwnTower, 0}}},
+        // The hero guide: the hero icon, then the enemy's main city the map scrolled to.
+        {4, 6, "isFinishHeroGuide", {{1, "click", kHeroIcon, 0, kTap, 0}, {3, "click", kEnemyTower, 0, kTap, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("map " + std::to_string(c.map));
+        script.clear();
+        prepareBefore(c.map);
+        if (HasFatalFailure()) return;
+        Look look_;
+        add("frames 2\nbattle " + std::to_string(c.map) + "\nframes 200\n");
+        ASSERT_TRUE(look("map" + std::to_string(c.map), look_));
+        ASSERT_EQ(look_.type(), c.type);
+        EXPECT_TRUE(storedFlag(c.flag));
+        playGuide(c.type, c.touches, look_);
+        if (HasFatalFailure()) return;
+        playToResult(look_);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(look_.winner(), 0);
+        EXPECT_FALSE(look_.hasGuide()) << "the settle guide was seen on map 0";
+        EXPECT_TRUE(storedFlag(c.flag));
+        EXPECT_EQ(queryInt("SELECT maxMapID FROM UserInfo"), c.map + 1);
+        EXPECT_EQ(queryInt("SELECT mapStatus FROM Map WHERE mapID = " + std::to_string(c.map + 1)), 1);
+        // The cards turn by themselves; then Next stores the next map as the current one.
+        add("frames 600\nexpect visible Button_Next\ntap Button_Next\nframes 60\n");
+        ASSERT_TRUE(look("next" + std::to_string(c.map), look_));
+        EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), c.map + 1);
+        if (c.map == 3) {
+            EXPECT_EQ(queryInt("SELECT heroID FROM UserInfo"), 1) << "map 3's result grants the first hero";
+        }
+    }
 }
