@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
                 director.step(engine::Director::FIXED_DT);
                 return !director.isEndRequested();
             };
-            app::ScriptRunner::Options scriptOptions{options.screenshotDir, options.frames};
+            app::ScriptRunner::Options scriptOptions;
+            scriptOptions.screenshotDir = options.screenshotDir;
+            scriptOptions.frameLimit = options.frames;
             scriptOptions.startBattle = GameLayerInspector::startBattle;
             scriptOptions.battleState = GameLayerInspector::describeRunning;
             scriptOptions.guideState = GuideLayerInspector::describeRunning;

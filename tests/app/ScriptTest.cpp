@@ -22,7 +22,9 @@ protected:
     bool runText(const std::string& text, std::string& error) {
         Script script;
         if (!Script::parse(text, "t.txt", script, error)) return false;
-        ScriptRunner::Options options{dumps, limit};
+        ScriptRunner::Options options;
+        options.screenshotDir = dumps;
+        options.frameLimit = limit;
         options.startBattle = startBattle;
         options.battleState = battleState;
         options.setAutoplay = setAutoplay;

@@ -1,6 +1,8 @@
 #include "support/BattleTest.h"
 
+#include "Battle/Soldier.h"
 #include "Battle/Tower.h"
+#include "Battle/TowerSoldierNum.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "Main/LevelTipLayer/LevelTipLayer.h"
@@ -17,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -223,6 +226,38 @@ engine::Vec2 BattleTest::nodePosition(int nodeId) const {
 void BattleTest::run(float seconds) {
     const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
     step(frames);
+}
+
+std::string countsDisagreement(const GameLayer& b) {
+    for (const auto& [side, towers] : b.getTowers()) {
+        for (const auto& [id, t] : towers) {
+            if (!t->isActive()) continue;
+            const int idle = b.getIdleSoldierCounts().at(side).at(id);
+            const int moving = b.getMoveSoldierCounts().at(side).at(id);
+            if (t->getCurrIdleSoldierCount() != idle || t->getCurrMoveSoldierCount() != moving)
+                return "tower " + std::to_string(id) + " of side " + std::to_string(side) + " holds idle " +
+                       std::to_string(t->getCurrIdleSoldierCount()) + ", moving " +
+                       std::to_string(t->getCurrMoveSoldierCount()) + "; the battle counts " + std::to_string(idle) +
+                       " and " + std::to_string(moving);
+            const TowerSoldierNum* badge = b.getTowerSoldierNums().at(id);
+            if (badge->getUserID() == side && badge->getCurrentSoldierCount() != idle)
+                return "the badge of tower " + std::to_string(id) + " shows another garrison";
+        }
+    }
+    const std::set<int> sides(b.getUserIDs().begin(), b.getUserIDs().end());
+    for (int side : sides) {
+        int counted = 0, walking = 0;
+        if (b.getMoveSoldierCounts().count(side))
+            for (const auto& [id, n] : b.getMoveSoldierCounts().at(side))
+                counted += n;
+        if (b.getSoldiers().count(side))
+            for (const auto& [id, s] : b.getSoldiers().at(side))
+                walking += s->isOnTheWay();
+        if (counted != walking)
+            return "side " + std::to_string(side) + " counts " + std::to_string(counted) + " on the way, but " +
+                   std::to_string(walking) + " soldiers walk";
+    }
+    return "";
 }
 
 } // namespace testing_support

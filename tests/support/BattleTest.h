@@ -46,6 +46,10 @@ struct FixtureMap {
     static FixtureMap line(const std::vector<int>& sides, float gap = 300.0f);
 };
 
+// Whether every count the battle keeps agrees with its active towers, their badges and the soldiers walking:
+// a description of the first disagreement, "" when all agree.
+std::string countsDisagreement(const GameLayer& battle);
+
 // A battle on the real resources, the shipped database and a fresh data directory, on the null backend and
 // stepped frame by frame. A test may write its own maps: they take the place of the map files of the ids it
 // names (the other resources stay the build's), and the database row of the player says which map is played.

@@ -593,6 +593,9 @@ public:
     void callbackPauseReturn(PauseLayer* sender);
     void callbackPauseReplay(PauseLayer* sender);
     void callbackPausePlay(PauseLayer* sender);
+    // Return's and Replay's common way out: the backdrop and both pauses undone, the adverts hidden, then the
+    // scene that `makeNext` makes asked for at the next frame.
+    void leavePausedBattle(engine::Scene* (*makeNext)());
     bool isPropShopPending() const { return m_isPropShopPending; }
     // The luck box. The offer, 30 s after the entry transition on maps above 3 while free videos are left today
     // (a timer of the battle layer, held by its pauses): with a rewarded video ready in slot 2 the chest shakes

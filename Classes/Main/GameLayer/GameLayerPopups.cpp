@@ -173,7 +173,7 @@ void GameLayer::callbackPausePlay(PauseLayer*) {
     AdsManager::getInstance()->hideNativeAd();
 }
 
-void GameLayer::callbackPauseReturn(PauseLayer*) {
+void GameLayer::leavePausedBattle(engine::Scene* (*makeNext)()) {
     showMaskBg(false);
     m_isPause = false;
     engine::Director& director = engine::Director::getInstance();
@@ -181,19 +181,13 @@ void GameLayer::callbackPauseReturn(PauseLayer*) {
     AdsManager* ads = AdsManager::getInstance();
     ads->hideBanner();
     ads->hideNativeAd();
-    director.replaceScene(MapLayer::createScene());
+    director.replaceScene(makeNext());
 }
 
-void GameLayer::callbackPauseReplay(PauseLayer*) {
-    showMaskBg(false);
-    m_isPause = false;
-    engine::Director& director = engine::Director::getInstance();
-    director.resume();
-    AdsManager* ads = AdsManager::getInstance();
-    ads->hideBanner();
-    ads->hideNativeAd();
-    director.replaceScene(LoadingLayer::createScene()); // the stored map: the one just left
-}
+void GameLayer::callbackPauseReturn(PauseLayer*) { leavePausedBattle(&MapLayer::createScene); }
+
+// The stored map is the one just left, so the loading screen brings the same battle again.
+void GameLayer::callbackPauseReplay(PauseLayer*) { leavePausedBattle(&LoadingLayer::createScene); }
 
 // --- The luck box -------------------------------------------------------------------------------------------------
 

@@ -5,15 +5,9 @@
 //
 // A few whole battles are also checked frame by frame: the battle's counts always equal what stands on the field.
 #include "BattleSim.h"
-
-#include "Battle/Soldier.h"
-#include "Battle/Tower.h"
-#include "Battle/TowerSoldierNum.h"
-#include "Main/GameLayer/GameLayer.h"
+#include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 
@@ -30,35 +24,6 @@ battle_sim::Result play(int map, const std::string& player) {
     std::string error;
     EXPECT_TRUE(battle_sim::run(options, result, error)) << error;
     return result;
-}
-
-// Whether every count the battle keeps agrees with its towers, badges and walking soldiers ("" when it does).
-std::string disagreement(const GameLayer& b) {
-    for (const auto& [side, towers] : b.getTowers()) {
-        for (const auto& [id, t] : towers) {
-            if (!t->isActive()) continue;
-            if (t->getCurrIdleSoldierCount() != b.getIdleSoldierCounts().at(side).at(id) ||
-                t->getCurrMoveSoldierCount() != b.getMoveSoldierCounts().at(side).at(id))
-                return "tower " + std::to_string(id) + " of side " + std::to_string(side) + " holds other counts";
-            const TowerSoldierNum* badge = b.getTowerSoldierNums().at(id);
-            if (badge->getUserID() == side && badge->getCurrentSoldierCount() != t->getCurrIdleSoldierCount())
-                return "the badge of tower " + std::to_string(id) + " shows another garrison";
-        }
-    }
-    std::set<int> sides(b.getUserIDs().begin(), b.getUserIDs().end());
-    for (int side : sides) {
-        int counted = 0, walking = 0;
-        if (b.getMoveSoldierCounts().count(side))
-            for (const auto& [id, n] : b.getMoveSoldierCounts().at(side))
-                counted += n;
-        if (b.getSoldiers().count(side))
-            for (const auto& [id, s] : b.getSoldiers().at(side))
-                walking += s->isOnTheWay();
-        if (counted != walking)
-            return "side " + std::to_string(side) + " counts " + std::to_string(counted) + " on the way, " +
-                   std::to_string(walking) + " walk";
-    }
-    return "";
 }
 
 } // namespace
@@ -83,7 +48,7 @@ TEST(BattleWholeInvariant, CountsEqualTheSoldiersOnTheFieldThroughWholeBattles) 
         std::string problem;
         unsigned long at = 0;
         options.observer = [&](const GameLayer& layer, unsigned long frame) {
-            problem = disagreement(layer);
+            problem = testing_support::countsDisagreement(layer);
             at = frame;
             return problem.empty();
         };

@@ -72,8 +72,9 @@ TEST(BattleTrees, HeroFiguresHoldEveryClipWithItsFrameEvents) {
                 ASSERT_NE(it, timeline.clips.end()) << file << " " << clip;
                 EXPECT_EQ(eventsIn(timeline, *it), events) << file << " " << clip;
                 for (const auto& event : timeline.events) {
-                    if (event.frame >= it->start && event.frame <= it->end)
+                    if (event.frame >= it->start && event.frame <= it->end) {
                         EXPECT_GT(event.frame, it->start) << file << " " << clip << ": an event after the first frame";
+                    }
                 }
             }
         }

@@ -42,29 +42,10 @@ protected:
     // Every count the battle keeps agrees with the towers, badges, soldiers and the HUD. Answers a description of
     // the first disagreement, "" when all agree.
     static std::string disagreement(const GameLayer& b, const Frame& before) {
-        for (const auto& [side, towers] : b.getTowers()) {
-            for (const auto& [id, t] : towers) {
-                const int idle = b.getIdleSoldierCounts().at(side).at(id);
-                const int moving = b.getMoveSoldierCounts().at(side).at(id);
-                if (t->getCurrIdleSoldierCount() != idle || t->getCurrMoveSoldierCount() != moving)
-                    return "tower " + std::to_string(id) + " holds other counts than the battle";
-                const TowerSoldierNum* badge = b.getTowerSoldierNums().at(id);
-                if (badge->getUserID() == side && badge->getCurrentSoldierCount() != idle)
-                    return "the badge of tower " + std::to_string(id) + " shows another garrison";
-            }
-        }
+        const std::string counts = testing_support::countsDisagreement(b);
+        if (!counts.empty()) return counts;
         std::set<int> sides(b.getUserIDs().begin(), b.getUserIDs().end());
         for (int side : sides) {
-            int counted = 0, walking = 0;
-            if (b.getMoveSoldierCounts().count(side))
-                for (const auto& [id, n] : b.getMoveSoldierCounts().at(side))
-                    counted += n;
-            if (b.getSoldiers().count(side))
-                for (const auto& [id, s] : b.getSoldiers().at(side))
-                    walking += s->isOnTheWay();
-            if (counted != walking)
-                return "side " + std::to_string(side) + " counts " + std::to_string(counted) + " on the way, but " +
-                       std::to_string(walking) + " soldiers walk";
             // Towers recruit only below their side's limit. A side that loses a tower loses its capacity at once
             // while its soldiers on the way still count, so it may stand above its limit; it never recruits past
             // it. A tower it takes starts with a small garrison of its own.

@@ -132,9 +132,12 @@ TEST_F(GameLayerGuideTest, EachGuidedMapStartsItsGuideOnceWithTheTargetsInWindow
         ASSERT_EQ(rects(GuideLayer::RECT_ME_TOWER).size(), c.own);
         // A tower's rectangle is its box on the window, through the map node.
         EXPECT_EQ(rects(GuideLayer::RECT_ME_TOWER)[0], windowBox(only(0)));
-        if (c.side2) EXPECT_EQ(rects(GuideLayer::RECT_THIRD_TOWER)[0], windowBox(only(2)));
-        if (c.type == GuideLayer::GAME_GUIDE_1 || c.type == GuideLayer::GAME_GUIDE_4)
+        if (c.side2) {
+            EXPECT_EQ(rects(GuideLayer::RECT_THIRD_TOWER)[0], windowBox(only(2)));
+        }
+        if (c.type == GuideLayer::GAME_GUIDE_1 || c.type == GuideLayer::GAME_GUIDE_4) {
             EXPECT_EQ(rects(GuideLayer::RECT_AI_TOWER)[0], windowBox(only(1)));
+        }
         // Play has started with the guide: the clock stands still while the guide holds the battle.
         run(1.0f);
         EXPECT_EQ(b->getGameTime(), 0.0f);

@@ -114,7 +114,9 @@ TEST_F(GameLayerPopupsTest, TheBannerHoldsTheBattleFor2Point2SecondsThenTheMusic
     bool musicBeforeStart = false;
     for (const std::string& call : audio->calls) {
         if (call.rfind("playBackgroundMusic Sound/GameBg2.mp3", 0) == 0) musicBeforeStart = true;
-        if (call.rfind("playEffect Sound/GameStart.mp3", 0) == 0) EXPECT_TRUE(musicBeforeStart) << "music, then 123";
+        if (call.rfind("playEffect Sound/GameStart.mp3", 0) == 0) {
+            EXPECT_TRUE(musicBeforeStart) << "music, then 123";
+        }
     }
     EXPECT_FALSE(mask()->isVisible());
     EXPECT_FALSE(layer->isPause());

@@ -346,8 +346,12 @@ TEST_F(GameLayerPropEffectsTest, ATowerCapturedUnderAPropTakesItsPendingStagesWi
         step();
         EXPECT_FALSE(pending.get()) << "the stage's node is gone with its actions";
         run(12.0f);
-        if (c.laterSound) EXPECT_EQ(played(c.laterSound), sounds);
-        if (c.prop == kFire || c.prop == kLightning) EXPECT_EQ(taken->getCurrIdleSoldierCount(), garrison);
+        if (c.laterSound) {
+            EXPECT_EQ(played(c.laterSound), sounds);
+        }
+        if (c.prop == kFire || c.prop == kLightning) {
+            EXPECT_EQ(taken->getCurrIdleSoldierCount(), garrison);
+        }
         for (int k = 0; k < 4; ++k)
             EXPECT_FALSE(taken->isPropAttacked(k)) << k;
         for (const char* stage : {"effect_prop_fire_exp", "effect_prop_ice", "effect_prop_ice_exp",

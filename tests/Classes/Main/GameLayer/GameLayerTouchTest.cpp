@@ -57,7 +57,9 @@ TEST_F(GameLayerTouchTest, ADragGivesTheOrderToTheLinkedTowerWithin15DegreesOfIt
         clearOrder(source);
         dragFromCentre(c.degrees);
         EXPECT_EQ(order(source), (c.ordered ? std::make_pair(2, true) : std::make_pair(-1, false))) << c.degrees;
-        if (c.ordered) EXPECT_EQ(source->getCurrDispatchInfo().dispatchType, 2) << "to another side";
+        if (c.ordered) {
+            EXPECT_EQ(source->getCurrDispatchInfo().dispatchType, 2) << "to another side";
+        }
         unknown += !c.ordered;
         EXPECT_EQ(signs("gamelayer_unknow.png"), unknown) << c.degrees << ": the sign shows only without an order";
         EXPECT_FALSE(battle()->isTouching());

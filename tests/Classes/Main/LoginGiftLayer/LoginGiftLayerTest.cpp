@@ -126,7 +126,9 @@ TEST_F(LoginGiftLayerTest, EachClaimStoresTheDayCreditsItsRewardTellsTheOpenerAn
         EXPECT_EQ(after.currCoins - before.currCoins, c.coins);
         for (int prop = 0; prop < 4; ++prop)
             EXPECT_EQ(propCount(prop) - propsBefore[prop], c.props[prop]) << "prop " << prop;
-        if (c.coins > 0) EXPECT_TRUE(has(calls, "uploadRewardInfo " + std::to_string(c.coins) + ".0,6"));
+        if (c.coins > 0) {
+            EXPECT_TRUE(has(calls, "uploadRewardInfo " + std::to_string(c.coins) + ".0,6"));
+        }
         if (c.props[0] > 0) {
             const int price = data()->getPropBaseInfo(0).salePrice;
             EXPECT_TRUE(

@@ -4,6 +4,7 @@
 // `autoplay on` the game's own player plays a battle to its end, and a won battle leads through the result screen
 // to the next map.
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -17,16 +18,11 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::findDumpNode;
+using testing_support::readFile;
 
 struct Point {
     float x = 0, y = 0;
@@ -77,31 +73,11 @@ std::map<int, MapTower> readMap(int mapId) {
     return towers;
 }
 
-const rapidjson::Value* findNode(const rapidjson::Value& node, const std::string& key, const std::string& value) {
-    if (node.HasMember(key.c_str())) {
-        const rapidjson::Value& v = node[key.c_str()];
-        if ((v.IsString() && value == v.GetString()) || (v.IsInt() && std::to_string(v.GetInt()) == value))
-            return &node;
-    }
-    if (!node.HasMember("children")) return nullptr;
-    for (const auto& child : node["children"].GetArray()) {
-        if (const rapidjson::Value* found = findNode(child, key, value)) return found;
-    }
-    return nullptr;
-}
-
 class BattleScriptsTest : public ::testing::Test {
 protected:
     int run(const std::string& script, std::string& output) {
         std::ofstream(tmp.file("script.txt")) << script;
-        const std::string out = tmp.file("output.txt");
-        const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
-                                    "/ostrovel' --headless --lang en --data-dir '" + tmp.file("data") +
-                                    "' --screenshot-dir '" + tmp.path() + "' --script '" + tmp.file("script.txt") +
-                                    "' > '" + out + "' 2>&1";
-        const int status = std::system(command.c_str());
-        output = readFile(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing_support::runProgram(tmp.path(), tmp.file("data"), tmp.file("script.txt"), output);
     }
     // A dump written by the script, parsed; a failed parse leaves it empty.
     rapidjson::Document dump(const std::string& name) {
@@ -118,12 +94,12 @@ protected:
 
 // The text of the first node named `name` in a dump, "" when there is none.
 std::string textOf(const rapidjson::Value& nodes, const std::string& name) {
-    const rapidjson::Value* node = findNode(nodes, "name", name);
+    const rapidjson::Value* node = findDumpNode(nodes, "name", name);
     return node && node->HasMember("text") ? (*node)["text"].GetString() : "";
 }
 
 bool shown(const rapidjson::Value& nodes, const std::string& name) {
-    const rapidjson::Value* node = findNode(nodes, "name", name);
+    const rapidjson::Value* node = findDumpNode(nodes, "name", name);
     return node && (*node)["visible"].GetBool();
 }
 
@@ -149,7 +125,7 @@ TEST_F(BattleScriptsTest, ADragFromAPlayerTowerStreamsSoldiersDownTheRoadAndBack
     ASSERT_EQ(run("battle 6\nframes 150\ndump start\nquit\n", output), 0) << output;
     rapidjson::Document start = dump("start");
     ASSERT_TRUE(start.HasMember("nodes"));
-    const rapidjson::Value* mapLayer = findNode(start["nodes"], "name", "MapLayer");
+    const rapidjson::Value* mapLayer = findDumpNode(start["nodes"], "name", "MapLayer");
     ASSERT_NE(mapLayer, nullptr);
     const float scrollX = (*mapLayer)["position"][0].GetFloat();
     const Point a = towers.at(from).at, b = towers.at(to).at;
@@ -187,14 +163,14 @@ TEST_F(BattleScriptsTest, ADragFromAPlayerTowerStreamsSoldiersDownTheRoadAndBack
     for (const char* name : {"paused", "stillPaused"}) {
         rapidjson::Document paused = dump(name);
         ASSERT_TRUE(paused.HasMember("nodes")) << name;
-        const rapidjson::Value* dialog = findNode(paused["nodes"], "tag", "1001");
+        const rapidjson::Value* dialog = findDumpNode(paused["nodes"], "tag", "1001");
         ASSERT_NE(dialog, nullptr) << name << ": the pause dialog is open";
         EXPECT_STREQ((*dialog)["kind"].GetString(), "PauseLayer");
         EXPECT_TRUE(paused["battle"]["paused"].GetBool());
     }
     EXPECT_EQ(dump("paused")["battle"]["clock"].GetFloat(), dump("stillPaused")["battle"]["clock"].GetFloat());
     rapidjson::Document resumed = dump("resumed");
-    EXPECT_EQ(findNode(resumed["nodes"], "tag", "1001"), nullptr) << "Play closed the dialog";
+    EXPECT_EQ(findDumpNode(resumed["nodes"], "tag", "1001"), nullptr) << "Play closed the dialog";
     EXPECT_FALSE(resumed["battle"]["paused"].GetBool());
     // The game's own player takes over from there and wins.
     rapidjson::Document end = dump("end");
@@ -221,11 +197,11 @@ TEST_F(BattleScriptsTest, AutoplayWinsABattleWhoseResultScreenPaysItsCoinsAndLea
     ASSERT_TRUE(won.HasMember("battle")) << output;
     EXPECT_TRUE(won["battle"]["over"].GetBool());
     EXPECT_EQ(won["battle"]["winner"].GetInt(), 0) << "the player's side won";
-    EXPECT_NE(findNode(won["nodes"], "tag", "1003"), nullptr) << "the rate prompt";
+    EXPECT_NE(findDumpNode(won["nodes"], "tag", "1003"), nullptr) << "the rate prompt";
 
     rapidjson::Document result = dump("result");
     ASSERT_TRUE(result.HasMember("nodes"));
-    const rapidjson::Value* screen = findNode(result["nodes"], "tag", "1002");
+    const rapidjson::Value* screen = findDumpNode(result["nodes"], "tag", "1002");
     ASSERT_NE(screen, nullptr) << "the result screen is open";
     EXPECT_STREQ((*screen)["kind"].GetString(), "ResultLayer");
     const int starCoins = std::atoi(textOf(result["nodes"], "AtlasLabel_CoinNum").c_str());

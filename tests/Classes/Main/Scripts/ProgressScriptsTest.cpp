@@ -4,50 +4,28 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The first node named `name` in a dump's node tree, depth first.
-const rapidjson::Value* findNode(const rapidjson::Value& node, const std::string& name) {
-    if (node.HasMember("name") && name == node["name"].GetString()) return &node;
-    if (!node.HasMember("children")) return nullptr;
-    for (const auto& child : node["children"].GetArray()) {
-        if (const rapidjson::Value* found = findNode(child, name)) return found;
-    }
-    return nullptr;
-}
+using testing_support::readFile;
 
 class ProgressScriptsTest : public ::testing::Test {
 protected:
     int run(const std::string& script, std::string& output) {
         std::ofstream(tmp.file("script.txt")) << script;
-        const std::string out = tmp.file("output.txt");
-        std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
-                              "/ostrovel' --headless --lang en --data-dir '" + data() + "' --screenshot-dir '" +
-                              tmp.path() + "' --script '" + tmp.file("script.txt") + "' > '" + out + "' 2>&1";
-        int status = std::system(command.c_str());
-        output = readFile(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing_support::runProgram(tmp.path(), data(), tmp.file("script.txt"), output);
     }
     // A data directory as the game makes it on its first start, then changed: the home guide seen, every
     // login-gift day claimed (so no popup covers the home hub), and `sql` on the player's database.
@@ -74,7 +52,7 @@ protected:
         rapidjson::Document doc;
         doc.Parse(readFile(tmp.file(dump + ".json")).c_str());
         if (doc.HasParseError() || !doc.HasMember("nodes")) return "<no dump " + dump + ">";
-        const rapidjson::Value* node = findNode(doc["nodes"], name);
+        const rapidjson::Value* node = testing_support::findDumpNode(doc["nodes"], "name", name);
         return node && node->HasMember("text") ? (*node)["text"].GetString() : "<no " + name + ">";
     }
     std::string data() const { return tmp.file("data"); }

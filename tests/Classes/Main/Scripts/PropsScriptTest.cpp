@@ -2,45 +2,24 @@
 // from their buttons onto the field, then the shop opened from the empty fire and one fire bought. The player's
 // database and the script's dumps afterwards hold what the casts and the purchase did.
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool hasNode(const rapidjson::Value& node, const std::string& name) {
-    if (node.HasMember("name") && name == node["name"].GetString()) return true;
-    if (!node.HasMember("children")) return false;
-    for (const auto& child : node["children"].GetArray())
-        if (hasNode(child, name)) return true;
-    return false;
-}
+using testing_support::readFile;
 
 class PropsScriptTest : public ::testing::Test {
 protected:
     int run(const std::string& script, std::string& output) {
-        const std::string out = tmp.file("output.txt");
-        const std::string command = "cd '" + tmp.path() + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
-                                    "/ostrovel' --headless --lang en --data-dir '" + data() + "' --screenshot-dir '" +
-                                    tmp.path() + "' --script '" + script + "' > '" + out + "' 2>&1";
-        const int status = std::system(command.c_str());
-        output = readFile(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing_support::runProgram(tmp.path(), data(), script, output);
     }
     std::string data() const { return tmp.file("data"); }
     int query(const std::string& sql) const {
@@ -88,9 +67,9 @@ TEST_F(PropsScriptTest, EachPropDraggedFromItsButtonIsCastAndTheShopSellsOneToAn
     ASSERT_TRUE(load("props_bought", bought));
     EXPECT_TRUE(bought["battle"]["paused"].GetBool());
     EXPECT_EQ(bought["battle"]["props"][0]["count"].GetInt(), 1);
-    EXPECT_TRUE(hasNode(bought["nodes"], "ButtonBuyItem"));
+    EXPECT_TRUE((testing_support::findDumpNode(bought["nodes"], "name", "ButtonBuyItem") != nullptr));
     ASSERT_TRUE(load("props_closed", closed));
     EXPECT_FALSE(closed["battle"]["paused"].GetBool());
-    EXPECT_FALSE(hasNode(closed["nodes"], "ButtonBuyItem"));
+    EXPECT_FALSE((testing_support::findDumpNode(closed["nodes"], "name", "ButtonBuyItem") != nullptr));
     EXPECT_GT(closed["battle"]["clock"].GetFloat(), bought["battle"]["clock"].GetFloat());
 }
