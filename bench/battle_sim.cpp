@@ -92,6 +92,8 @@ void BM_CollisionPass(benchmark::State& state) {
     director.runWithScene(scene);
     director.step(engine::Director::FIXED_DT);
     auto* layer = dynamic_cast<GameLayer*>(scene->getChildren().at(0));
+    // The level banner holds the battle (and with it the pass) until its callback; the pass alone is wanted.
+    layer->setPause(false);
     layer->unscheduleUpdate(); // the pass alone, called below
     // Soldiers 24 units apart in rows over the field, sides in turn, none inside a tower's box.
     const int sides[] = {0, 1, 3};
