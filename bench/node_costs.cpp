@@ -153,7 +153,12 @@ void BM_MakeAScreensNodeTreeAndTimeline(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RemoveUnitsWithActionsAndListeners)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveUnitsWithActionsAndListeners)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReorderUnitsEveryFrame)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsChangedSeveralTimesAFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MakeAScreensNodeTreeAndTimeline)->Unit(benchmark::kMicrosecond);

@@ -37,6 +37,7 @@ Node::~Node() {
     host.getScheduler().unscheduleAllForTarget(this);
     host.forgetNode(this);
     for (Node* child : m_children) {
+        if (!child) continue;
         child->m_parent = nullptr;
         child->release();
     }
@@ -78,17 +79,35 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = ++g_nextArrival;
     // The newcomer has the latest arrival: after every sibling with a z not greater than its own. At the end it
-    // keeps the order; elsewhere the next look sorts it in.
-    if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder) m_childrenUnsorted = true;
+    // keeps the order; elsewhere (or after an empty slot) the next look sorts it in.
+    if (!m_children.empty() && (!m_children.back() || m_children.back()->m_localZOrder > localZOrder))
+        m_childrenUnsorted = true;
+    child->m_slotInParent = m_children.size();
     m_children.push_back(child);
 }
 
-void Node::sortChildren() const {
-    m_childrenUnsorted = false;
-    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
-        return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
-                                                    : a->m_orderOfArrival < b->m_orderOfArrival;
-    });
+void Node::tidyChildren() const {
+    if (m_childSlotsEmpty) {
+        std::erase(m_children, nullptr);
+        m_childSlotsEmpty = 0;
+    }
+    if (m_childrenUnsorted) {
+        m_childrenUnsorted = false;
+        std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+            return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
+                                                        : a->m_orderOfArrival < b->m_orderOfArrival;
+        });
+    }
+    for (size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->m_slotInParent = i;
+}
+
+size_t Node::slotOf(const Node* child) const {
+    if (child->m_parent != this) return m_children.size();
+    // The slot a child keeps is right unless something went wrong; a search is the fallback.
+    const size_t slot = child->m_slotInParent;
+    if (slot < m_children.size() && m_children[slot] == child) return slot;
+    return size_t(std::find(m_children.begin(), m_children.end(), child) - m_children.begin());
 }
 
 void Node::setLocalZOrder(int z) {
@@ -103,14 +122,11 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
+    if (!child || slotOf(child) == m_children.size()) return;
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(size_t index, bool cleanup) {
-    Node* child = m_children[index];
+void Node::detachChild(Node* child, bool cleanup) {
     RefPtr<Node> keep(child);
     if (child->m_running) {
         // A child removed while its scene is already leaving has had its exit-started callback.
@@ -118,12 +134,16 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // The exit callbacks may have rearranged the children; find it again unless it is where it was.
-    auto it = index < m_children.size() && m_children[index] == child
-                  ? m_children.begin() + std::ptrdiff_t(index)
-                  : std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    m_children.erase(it);
+    // The exit callbacks may have rearranged the children or taken this one away already.
+    const size_t slot = slotOf(child);
+    if (slot == m_children.size()) return;
+    // The last slot goes at once; any other is left empty for the next look to close.
+    if (slot + 1 == m_children.size()) {
+        m_children.pop_back();
+    } else {
+        m_children[slot] = nullptr;
+        ++m_childSlotsEmpty;
+    }
     child->m_parent = nullptr;
     child->release();
 }

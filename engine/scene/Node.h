@@ -55,23 +55,25 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
 
     // In drawing order (z, then arrival). Changes of z-order are sorted in at the next look, once for all of
-    // them, so moving many children's z-orders in a frame costs one sort, not one re-insertion each.
+    // them, so moving many children's z-orders in a frame costs one sort, not one re-insertion each; a removed
+    // child leaves an empty slot that the next look closes, so removing many children costs one pass too.
     const std::vector<Node*>& getChildren() const {
-        if (m_childrenUnsorted) sortChildren();
+        if (m_childrenUnsorted || m_childSlotsEmpty) tidyChildren();
         return m_children;
     }
-    size_t getChildrenCount() const { return m_children.size(); }
+    size_t getChildrenCount() const { return m_children.size() - m_childSlotsEmpty; }
 
     // The drawing order of this node's part of the tree, the one walk that drawing, widgets and touch dispatch
     // share: `visitChild` for every child with z < 0, then `atSelf`, then `visitChild` for the other children.
     template <class AtSelf, class VisitChild> void walkDrawOrder(AtSelf&& atSelf, VisitChild&& visitChild) const {
         const std::vector<Node*>& children = getChildren();
         size_t i = 0;
-        for (; i < children.size() && children[i]->m_localZOrder < 0; ++i)
-            visitChild(children[i]);
+        // A child removed during the walk leaves its slot empty until the next look.
+        for (; i < children.size() && (!children[i] || children[i]->m_localZOrder < 0); ++i)
+            if (children[i]) visitChild(children[i]);
         atSelf();
         for (; i < children.size(); ++i)
-            visitChild(children[i]);
+            if (children[i]) visitChild(children[i]);
     }
     Node* getParent() const { return m_parent; }
     // The first child (drawing order) with the tag or name; null when none.
@@ -224,12 +226,19 @@ public:
 
 private:
     void insertChild(Node* child, int localZOrder);
-    void detachChild(size_t index, bool cleanup);
-    void sortChildren() const;
+    void detachChild(Node* child, bool cleanup);
+    // Closes the empty slots, sorts when unsorted, and tells every child its slot again.
+    void tidyChildren() const;
+    // The slot of `child` in m_children, or m_children.size() when it is not there.
+    size_t slotOf(const Node* child) const;
 
     Node* m_parent = nullptr;
-    mutable std::vector<Node*> m_children; // each retained; sorted when m_childrenUnsorted is clear
+    // Each retained; sorted when m_childrenUnsorted is clear; null in the slots of children removed since the
+    // last look (m_childSlotsEmpty of them).
+    mutable std::vector<Node*> m_children;
     mutable bool m_childrenUnsorted = false;
+    mutable size_t m_childSlotsEmpty = 0;
+    mutable size_t m_slotInParent = 0; // where this node stands in its parent's m_children
     int m_localZOrder = 0;
     unsigned long m_orderOfArrival = 0;
     int m_tag = INVALID_TAG;

@@ -67,7 +67,6 @@ public:
     }
     void draw(Renderer&, const AffineTransform&) override { m_drawn->push_back(getName()); }
 
-private:
     std::vector<std::string>* m_drawn = nullptr;
 };
 
@@ -99,6 +98,60 @@ TEST_F(EngineTest, ChildrenKeepZThenArrivalOrderAndReorderCountsAsArrival) {
     c->setLocalZOrder(5);
     EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"b", "e", "a", "d", "c"}));
     EXPECT_EQ(parent->getChildByTag(Node::INVALID_TAG), parent->getChildren().front());
+}
+
+TEST_F(EngineTest, RemovedChildrenLeaveTheOthersInOrderAndAreGoneAtOnce) {
+    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> other = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(Node::create());
+        parent->addChild(kids.back(), i % 3 - 1, "k" + std::to_string(i)); // z -1, 0, 1 in turn
+    }
+    // Scattered, the last one added among them, one twice, and one that is another node's child.
+    Node* stranger = Node::create();
+    other->addChild(stranger);
+    for (Node* gone : {kids[4], kids[7], kids[5], kids[4], stranger})
+        parent->removeChild(gone);
+    EXPECT_EQ(parent->getChildrenCount(), 5u);
+    EXPECT_EQ(kids[4]->getParent(), nullptr);
+    EXPECT_EQ(stranger->getParent(), other.get());
+    EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"k0", "k3", "k6", "k1", "k2"}));
+    // Newcomers after the removals still go behind their equals; a removed child may be added again.
+    parent->addChild(Node::create(), 0, "late");
+    parent->addChild(kids[5], -1);
+    parent->removeChild(kids[2]);
+    EXPECT_EQ(names(parent.get()), (std::vector<std::string>{"k0", "k3", "k6", "k5", "k1", "late"}));
+    EXPECT_EQ(parent->getChildByName("k2"), nullptr);
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
+TEST_F(EngineTest, AChildRemovedWhileItsParentDrawsIsSkipped) {
+    // Draws, then takes a later sibling away, as a unit dying in the middle of a frame would.
+    class TakesSibling : public DrawnNode {
+    public:
+        Node* sibling = nullptr;
+        void draw(Renderer& renderer, const AffineTransform& t) override {
+            DrawnNode::draw(renderer, t);
+            if (sibling && sibling->getParent()) sibling->removeFromParent();
+        }
+    };
+    std::vector<std::string> drawn;
+    RefPtr<DrawnNode> root = DrawnNode::create(&drawn, "root", 0);
+    auto* first = createObject<TakesSibling>();
+    first->setName("first");
+    first->m_drawn = &drawn;
+    Node* second = DrawnNode::create(&drawn, "second", 0);
+    first->sibling = second;
+    root->addChild(first, 0);
+    root->addChild(second, 0);
+    root->addChild(DrawnNode::create(&drawn, "third", 0), 0);
+    NameRecorder renderer;
+    root->visit(renderer, AffineTransform::identity());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"root", "first", "third"}));
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"first", "third"}));
 }
 
 TEST_F(EngineTest, VisitDrawsNegativeZBeforeParentAndSkipsHiddenSubtrees) {
