@@ -252,9 +252,10 @@ protected:
     }
 
     // A data directory as the game makes it on its first start, then as the campaign leaves it before map `mapID`:
-    // the earlier maps won with three stars and their guides seen (the home's, the map selection's and the settle
-    // guide too), and from map 4 on the first hero owned, as the result screen of map 3 grants it.
-    void prepareBefore(int mapID) {
+    // the earlier maps won with three stars, the home's and the map selection's guides seen, the battle guides of
+    // the first `guidedMaps` maps seen and the settle guide when `settleSeen`, and from map 4 on the first hero
+    // owned, as the result screen of map 3 grants it.
+    void prepareBefore(int mapID, int guidedMaps, bool settleSeen) {
         prepared = tmp.file("prepared");
         std::filesystem::remove_all(prepared);
         std::ofstream(tmp.file("start.txt")) << "frames 240\nexpect scene 2\nquit\n";
@@ -273,9 +274,9 @@ protected:
             if (mapID >= 4)
                 db.exec("UPDATE Hero SET unlockStatus = 1 WHERE heroID = 1; UPDATE UserInfo SET heroID = 1;");
         }
-        std::vector<std::string> seen = {"isFinishClickBattleGuide", "isFinishClickMapItemGuide",
-                                         "isFinishSettleGuide"};
-        for (int map = 0; map < mapID && map < 4; ++map)
+        std::vector<std::string> seen = {"isFinishClickBattleGuide", "isFinishClickMapItemGuide"};
+        if (settleSeen) seen.push_back("isFinishSettleGuide");
+        for (int map = 0; map < guidedMaps && map < 4; ++map)
             seen.push_back("isFinishGameGuide" + std::to_string(map + 1));
         engine::FileUtils& files = engine::FileUtils::getInstance();
         const std::string saved = files.getWritablePath();
@@ -439,7 +440,7 @@ TEST_F(TutorialScriptsTest, EachLaterGuidedMapIsPlayedThroughItsGuideToAWonResul
     for (const Case& c : cases) {
         SCOPED_TRACE("map " + std::to_string(c.map));
         script.clear();
-        prepareBefore(c.map);
+        prepareBefore(c.map, c.map, true);
         if (HasFatalFailure()) return;
         Look look_;
         add("frames 2\nbattle " + std::to_string(c.map) + "\nframes 200\n");
@@ -463,4 +464,41 @@ TEST_F(TutorialScriptsTest, EachLaterGuidedMapIsPlayedThroughItsGuideToAWonResul
             EXPECT_EQ(queryInt("SELECT heroID FROM UserInfo"), 1) << "map 3's result grants the first hero";
         }
     }
+}
+
+// A first battle lost, as an idle player loses map 0 once its guide is over: the result screen's settle guide for a
+// loss shows once, a touch ends it and leaves Home and Again; the battle played again and lost shows no guide.
+TEST_F(TutorialScriptsTest, TheFirstLossShowsTheSettleGuideOnceAndATouchLeavesAgain) {
+    prepareBefore(0, 1, false);
+    if (HasFatalFailure()) return;
+    Look look_;
+    add("frames 2\nbattle 0\nframes 300\n");
+    ASSERT_TRUE(look("battle", look_));
+    ASSERT_FALSE(look_.hasGuide()) << "map 0's guide was seen";
+    ASSERT_TRUE(waitFor("idle", look_, 3600, 10, [](const Look& l) { return l.resultShown(); }))
+        << "the idle player never loses";
+    ASSERT_EQ(look_.winner(), 1);
+    ASSERT_EQ(look_.type(), 8);
+    ASSERT_EQ(look_.step(), 1);
+    EXPECT_EQ(look_.holeCount(), 0u) << "a loss has nothing to pick";
+    EXPECT_TRUE(storedFlag("isFinishSettleGuide"));
+    Vec2 marker;
+    ASSERT_TRUE(look_.pointer("arrow", marker));
+    ASSERT_TRUE(kWindow.containsPoint(marker));
+    tapAt(marker);
+    add("frames 60\nexpect visible Button_Again\nexpect visible Button_Back\n");
+    ASSERT_TRUE(look("touched", look_));
+    EXPECT_FALSE(look_.hasGuide());
+    EXPECT_EQ(queryInt("SELECT maxMapID FROM UserInfo"), 0);
+    EXPECT_EQ(queryInt("SELECT mapStatus FROM Map WHERE mapID = 1"), 0);
+
+    // Again: the same map, lost once more, and the result screen shows its buttons at once.
+    add("tap Button_Again\nframes 400\nexpect scene -1\n");
+    ASSERT_TRUE(waitFor("again", look_, 3600, 10, [](const Look& l) { return l.resultShown(); }))
+        << "the idle player never loses the second time";
+    EXPECT_EQ(look_.winner(), 1);
+    EXPECT_FALSE(look_.hasGuide()) << "the settle guide shows once";
+    add("frames 60\nexpect visible Button_Again\n");
+    ASSERT_TRUE(look("again-buttons", look_));
+    EXPECT_EQ(queryInt("SELECT currMapID FROM UserInfo"), 0);
 }
