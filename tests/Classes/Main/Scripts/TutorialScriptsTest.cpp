@@ -59,6 +59,7 @@ bool hasTag(const rapidjson::Value& node, int tag) {
 
 constexpr int kResultTag = 1002; // the result screen, a popup of the battle's scene
 constexpr int kRateTag = 1003;   // the rate prompt before it
+constexpr int kPauseTag = 1001;  // the battle's pause dialog
 
 // What a dump shows: the running scene's tag, and of the tutorial overlay on screen its type, step, holes,
 // pointers and targets.
@@ -112,6 +113,7 @@ struct Look {
     int winner() const { return battle() ? (*battle())["winner"].GetInt() : -2; }
     bool resultShown() const { return doc.HasMember("nodes") && hasTag(doc["nodes"], kResultTag); }
     bool rateShown() const { return doc.HasMember("nodes") && hasTag(doc["nodes"], kRateTag); }
+    bool pauseShown() const { return doc.HasMember("nodes") && hasTag(doc["nodes"], kPauseTag); }
 };
 
 // One touch of a battle guide, made where the dump of the step before it shows the guide's pointer: a tap there,
@@ -209,6 +211,9 @@ protected:
                 ASSERT_TRUE(on.containsPoint(from)) << "the " << t.pointer << " pointer at " << at(from)
                                                     << " is outside target " << t.onKind << "/" << t.onIndex;
             }
+            // The Back key is ignored while a battle guide runs: no pause dialog comes between the guide and its
+            // touches (the next look shows none).
+            add("back\nframes 1\n");
             // A player can touch only what the window shows.
             ASSERT_TRUE(kWindow.containsPoint(from)) << "the " << t.pointer << " pointer is off screen at " << at(from);
             if (t.toKind == kTap) {
@@ -232,6 +237,7 @@ protected:
                 ASSERT_TRUE(waitFor(name, out, 60, 6, [](const Look& l) { return !l.hasGuide(); }))
                     << "the overlay stays after the last touch, at step " << out.step();
             }
+            EXPECT_FALSE(out.pauseShown()) << "the Back key opened the pause dialog during the guide";
         }
         EXPECT_FALSE(out.battleFlag("guideRunning"));
         EXPECT_FALSE(out.battleFlag("paused"));
