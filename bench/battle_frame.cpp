@@ -5,7 +5,9 @@
 // software canvas.
 //
 // The battle's soldiers walk slowly (a tenth of a unit a second) and its towers send nobody by themselves, so the
-// field stays as set up while the benchmark runs.
+// field stays about as set up while the benchmark runs: the level banner's hold is over before the soldiers are
+// sent, so that every frame timed runs the battle's update, and a run is one minute of battle (the heroes take a
+// soldier now and then; the counters tell the field at the end).
 
 #include "Battle/Soldier.h"
 #include "Battle/Tower.h"
@@ -32,6 +34,8 @@ namespace fs = std::filesystem;
 constexpr int kMap = 44;
 constexpr int kTowers = 30;
 constexpr int kSoldiers = 300;
+constexpr int kBannerFrames = 150;     // 2.5 s
+constexpr int kFramesPerRun = 60 * 60; // one minute of battle
 
 // A resource root of the build's resources with the 30-tower map in place of map 44, and a writable directory.
 struct BattleFixture {
@@ -94,6 +98,9 @@ struct BattleFixture {
         director.runWithScene(scene);
         director.step(engine::Director::FIXED_DT);
         auto* layer = dynamic_cast<GameLayer*>(scene->getChildren().at(0));
+        // The level banner holds the battle for 2.2 s; its end starts the battle's update.
+        for (int frame = 0; frame < kBannerFrames; ++frame)
+            director.step(engine::Director::FIXED_DT);
         int sent = 0;
         while (sent < kSoldiers) {
             for (const TowerConfigInfo& info : layer->getTowerConfigInfos()) {
@@ -105,9 +112,11 @@ struct BattleFixture {
                 ++sent;
             }
         }
-        // The map gives the neutral side no main city to place a hero at: its hero stands at its first tower.
-        if (!layer->getHeroes().count(2) && layer->getTower(2).size())
-            layer->addHero(2, 2, 1, layer->getTower(2).begin()->first);
+        // A side the battle gives no hero (the neutral side has no main city to place one at) gets one at its
+        // first tower: four heroes on the field.
+        for (int side = 0; side < 4; ++side)
+            if (!layer->getHeroes().count(side) && layer->getTower(side).size())
+                layer->addHero(side, side == 2 ? 2 : 1, 1, layer->getTower(side).begin()->first);
         director.step(engine::Director::FIXED_DT);
         return layer;
     }
@@ -152,9 +161,9 @@ void runFrames(benchmark::State& state, const char* backendName) {
 }
 
 void BM_BattleFrame(benchmark::State& state) { runFrames(state, "null"); }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFramesPerRun);
 
 void BM_BattleFrameDrawn(benchmark::State& state) { runFrames(state, "offscreen"); }
-BENCHMARK(BM_BattleFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(kFramesPerRun);
 
 } // namespace
