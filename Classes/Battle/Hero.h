@@ -50,6 +50,7 @@ public:
     void resume() override;
     void update(float dt) override {}
 
+    using engine::Node::init; // the plain init stays callable beside the battle's own
     // Keeps the battle layer (not owned), takes the kind and side and the creation record.
     virtual bool init(HeroConfigInfo info, GameLayer* layer);
     virtual bool isPause() const { return paused; }

@@ -45,6 +45,7 @@ public:
     void pause() override;
     void resume() override;
 
+    using engine::Node::init; // the plain init stays callable beside the battle's own
     // Takes the record, the source tower and the battle layer (not owned); loads the statistics of the side.
     virtual bool init(int towerID, const SoldierConfigInfo& info, GameLayer* layer);
     virtual bool isPause() const { return paused; }

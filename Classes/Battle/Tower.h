@@ -37,6 +37,7 @@ public:
     void pause() override;
     void resume() override;
 
+    using engine::Node::init; // the plain init stays callable beside the battle's own
     // Takes the record and the battle layer (not owned) and loads the statistics of the record's side.
     virtual bool init(TowerConfigInfo& info, GameLayer* layer);
     virtual bool isPause() const { return paused; }

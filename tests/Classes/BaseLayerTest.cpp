@@ -19,6 +19,7 @@ namespace {
 class ProbeScreen : public BaseLayer {
 public:
     static ProbeScreen* create(testing_support::Journal* journal) { return engine::createObject<ProbeScreen>(journal); }
+    using BaseLayer::init;
     bool init(testing_support::Journal* j) {
         journal = j;
         return BaseLayer::init();

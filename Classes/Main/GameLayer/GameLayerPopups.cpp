@@ -30,7 +30,6 @@ namespace {
 
 using TouchType = engine::ui::Widget::TouchEventType;
 
-constexpr int kPopupZOrder = 1000;
 constexpr int kClickSound = 100;
 constexpr int kHudButtonSound = 113;
 constexpr int kStartSound = 123;

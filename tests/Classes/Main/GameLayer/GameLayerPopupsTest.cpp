@@ -34,7 +34,7 @@ namespace {
 
 // Window points of the HUD's buttons and of the pause dialog's, as the layouts place them.
 const Vec2 kPauseButton(1230, 668), kLuckBoxButton(640, 668), kBuyButton0(790, 700);
-const Vec2 kReturn(470, 340), kReplay(640, 340), kPlay(810, 340), kShopClose(1166, 580), kAnywhere(900, 200);
+const Vec2 kPlay(810, 340), kShopClose(1166, 580), kAnywhere(900, 200);
 constexpr int kLuckBoxAppearFrames = 90;    // the chest's "appear" clip and its video request, with a margin
 constexpr int kLuckBoxDisappearFrames = 80; // the chest opening after the touch, up to the reward
 
@@ -264,7 +264,7 @@ TEST_F(GameLayerPopupsTest, TheBackKeyWithEachPopupOpen) {
         {"the luck box before its reward", [](GameLayer* layer) { layer->addLuckBoxLayer(); },
          nothingNew(GameLayer::kLuckBoxLayerTag)},
         {"the luck box after its reward",
-         [this](GameLayer* layer) {
+         [](GameLayer* layer) {
              layer->addLuckBoxLayer();
              step(kLuckBoxAppearFrames);
              tap(kAnywhere);
