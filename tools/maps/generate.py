@@ -125,7 +125,7 @@ def guided_layout(map_id, width):
     elif map_id == 1:  # own tower - neutral - enemy tower - enemy main city
         a = L.add(200, 300, P)
         b = L.add(520, 420, N)
-        c = L.add(820, 300, E)
+        c = L.add(880, 500, E)  # right of the neutral and a little up: the way the guide's hand drags from it
         d = L.add(1090, 440, E)
         L.link(a, b), L.link(b, c), L.link(c, d)
         L.main |= {a, d}
