@@ -108,6 +108,22 @@ struct Look {
         }
         return false;
     }
+    // Where the drag a battle hand shows leads: the arrowhead ("Head") of the hand's pointer tree in the node tree.
+    bool gestureEnd(Vec2& out) const {
+        const rapidjson::Value* head = doc.HasMember("nodes") ? findGestureHead(doc["nodes"], false) : nullptr;
+        if (!head) return false;
+        out = Vec2((*head)["position"][0].GetFloat(), (*head)["position"][1].GetFloat());
+        return true;
+    }
+    static const rapidjson::Value* findGestureHead(const rapidjson::Value& node, bool inHand) {
+        const std::string name = node.HasMember("name") ? node["name"].GetString() : "";
+        if (inHand && name == "Head") return &node;
+        inHand = inHand || name.rfind("yindao_battle_arrow", 0) == 0;
+        if (!node.HasMember("children")) return nullptr;
+        for (const auto& child : node["children"].GetArray())
+            if (const rapidjson::Value* found = findGestureHead(child, inHand)) return found;
+        return nullptr;
+    }
     const rapidjson::Value* battle() const { return doc.HasMember("battle") ? &doc["battle"] : nullptr; }
     bool battleFlag(const char* key) const { return battle() && (*battle())[key].GetBool(); }
     int winner() const { return battle() ? (*battle())["winner"].GetInt() : -2; }
@@ -195,6 +211,7 @@ protected:
     void playGuide(int type, const std::vector<GuideTouch>& touches, Look& out) {
         for (size_t i = 0; i < touches.size(); ++i) {
             const GuideTouch& t = touches[i];
+            std::string gestureNote;
             SCOPED_TRACE("guide " + std::to_string(type) + " step " + std::to_string(t.step));
             ASSERT_EQ(out.type(), type);
             ASSERT_EQ(out.step(), t.step);
@@ -222,20 +239,28 @@ protected:
                 const Rect to = out.target(t.toKind, size_t(t.toIndex));
                 ASSERT_GT(to.size.width, 0.0f) << "no target " << t.toKind << "/" << t.toIndex;
                 ASSERT_TRUE(kWindow.containsPoint(middle(to))) << "target " << t.toKind << " is off screen";
-                dragFromTo(from, middle(to));
+                Vec2 end = middle(to);
+                if (std::string(t.pointer) == "hand") {
+                    // A battle hand shows the drag itself: the player drags the way it goes, to its arrowhead.
+                    ASSERT_TRUE(out.gestureEnd(end)) << "the hand in " << out.name << " shows no arrowhead";
+                    ASSERT_TRUE(kWindow.containsPoint(end)) << "the hand's drag leads off screen to " << at(end);
+                    gestureNote = "the hand drags from " + at(from) + " to " + at(end) + "; the target's middle is " +
+                                  at(middle(to));
+                }
+                dragFromTo(from, end);
             }
             const std::string name = "guide" + std::to_string(type) + "-" + std::to_string(i);
             if (i + 1 < touches.size()) {
                 const int next = touches[i + 1].step;
                 ASSERT_TRUE(waitFor(name, out, 60, 12, [&](const Look& l) { return l.step() != t.step || l.ending(); }))
-                    << "the guide stays at step " << t.step;
+                    << "the guide stays at step " << t.step << "; " << gestureNote;
                 if (out.step() != next) { // a step the host ends at a battle event: wait for that event
                     ASSERT_TRUE(waitFor(name + "-wait", out, 60, 15, [&](const Look& l) { return l.step() == next; }))
                         << "the guide never reaches step " << next << "; it stands at " << out.step();
                 }
             } else {
                 ASSERT_TRUE(waitFor(name, out, 60, 6, [](const Look& l) { return !l.hasGuide(); }))
-                    << "the overlay stays after the last touch, at step " << out.step();
+                    << "the overlay stays after the last touch, at step " << out.step() << "; " << gestureNote;
             }
             EXPECT_FALSE(out.pauseShown()) << "the Back key opened the pause dialog during the guide";
         }
