@@ -79,7 +79,9 @@ POINTER_FRAMES = {
 # towers that way.
 DRAGS = {1: (370, 80), 2: (330, -150), 3: (330, 150), 4: (430, 0)}
 PROP_SPELLS = {"firespell": 0, "freezespell": 1, "flashspell": 2, "roarspell": 3}
-PROP_DRAG = (0, -270)  # prop icons stand in the top bar: the drag goes down onto the field
+# The prop icons stand in the top bar; each prop's drag goes down from its icon to the tower the fourth guide casts
+# it on in map 3 (fire and freeze the enemy tower, lightning the third neutral tower, the horn the own tower).
+PROP_DRAGS = {0: (300, -310), 1: (200, -310), 2: (-320, -310), 3: (-860, -310)}
 HAND_SCALE, HAND_PRESSED = 1.25, 1.12  # the hand picture's scale, lifted and pressed
 
 
@@ -418,7 +420,7 @@ def pointer_tree(name):
     if name.startswith("yindao_battle_arrow"):
         return drag(name, last, DRAGS[int(name[-1])])
     prop = PROP_SPELLS[name[len("yindao_battle_"):]]
-    return drag(name, last, PROP_DRAG, picture="common/common_prop_%d.png" % prop, glow=True)
+    return drag(name, last, PROP_DRAGS[prop], picture="common/common_prop_%d.png" % prop, glow=True)
 
 
 # ---- writing ----------------------------------------------------------------------------------------------
