@@ -108,7 +108,8 @@ struct Look {
         }
         return false;
     }
-    // Where the drag a battle hand shows leads: the arrowhead ("Head") of the hand's pointer tree in the node tree.
+    // Where the drag a battle hand or a prop hint shows leads: the arrowhead ("Head") of its pointer tree in the
+    // node tree.
     bool gestureEnd(Vec2& out) const {
         const rapidjson::Value* head = doc.HasMember("nodes") ? findGestureHead(doc["nodes"], false) : nullptr;
         if (!head) return false;
@@ -118,7 +119,7 @@ struct Look {
     static const rapidjson::Value* findGestureHead(const rapidjson::Value& node, bool inHand) {
         const std::string name = node.HasMember("name") ? node["name"].GetString() : "";
         if (inHand && name == "Head") return &node;
-        inHand = inHand || name.rfind("yindao_battle_arrow", 0) == 0;
+        inHand = inHand || name.rfind("yindao_battle_", 0) == 0; // a battle hand's tree or a prop's
         if (!node.HasMember("children")) return nullptr;
         for (const auto& child : node["children"].GetArray())
             if (const rapidjson::Value* found = findGestureHead(child, inHand)) return found;
@@ -133,7 +134,7 @@ struct Look {
 };
 
 // One touch of a battle guide, made where the dump of the step before it shows the guide's pointer: a tap there,
-// or a drag from there to the middle of a target the host registered.
+// or a drag from there the way the pointer shows it (its arrowhead must stand over the target the host registered).
 struct GuideTouch {
     int step;            // the step the overlay stands at before the touch
     const char* pointer; // "arrow", "click", "hand" or "prop"
@@ -240,12 +241,14 @@ protected:
                 ASSERT_GT(to.size.width, 0.0f) << "no target " << t.toKind << "/" << t.toIndex;
                 ASSERT_TRUE(kWindow.containsPoint(middle(to))) << "target " << t.toKind << " is off screen";
                 Vec2 end = middle(to);
-                if (std::string(t.pointer) == "hand") {
-                    // A battle hand shows the drag itself: the player drags the way it goes, to its arrowhead.
-                    ASSERT_TRUE(out.gestureEnd(end)) << "the hand in " << out.name << " shows no arrowhead";
+                if (std::string(t.pointer) == "hand" || std::string(t.pointer) == "prop") {
+                    // A battle hand or a prop hint shows the drag itself: the player drags the way it goes, to its
+                    // arrowhead.
+                    ASSERT_TRUE(out.gestureEnd(end))
+                        << "the " << t.pointer << " in " << out.name << " shows no arrowhead";
                     ASSERT_TRUE(kWindow.containsPoint(end)) << "the hand's drag leads off screen to " << at(end);
-                    gestureNote = "the hand drags from " + at(from) + " to " + at(end) + "; the target's middle is " +
-                                  at(middle(to));
+                    gestureNote = "the " + std::string(t.pointer) + " drags from " + at(from) + " to " + at(end) +
+                                  "; the target's middle is " + at(middle(to));
                 }
                 dragFromTo(from, end);
             }
