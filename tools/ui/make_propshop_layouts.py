@@ -11,11 +11,16 @@ Pictures come from "GameLayer/propshoplayer.plist" (tools/art/sheets/propshop.py
 y up. The shop and the carousel cover the window from its origin, so the carousel's panel is placed in window
 coordinates (the carousel compares touches with the panel's box).
 """
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+# Node builders shared with the progression screens' tool (the same to the letter), and its screen header.
+from make_progress_layouts import group, node, render, sprite, tree  # noqa: E402
+from make_progress_layouts import header as progress_header  # noqa: E402
+
+
 FONT = "fonts/English.ttf"
 DIGITS = {"atlasFile": "UI/digits.png", "itemWidth": 24, "itemHeight": 32, "startChar": "+"}
 
@@ -37,27 +42,6 @@ CLOSE_AT = (1166, 580)
 
 
 # ---- node helpers ----------------------------------------------------------------------------------------
-
-def node(kind, name="", pos=(0, 0), children=None, **keys):
-    n = {"type": kind}
-    if name:
-        n["name"] = name
-    n["position"] = [round(pos[0], 2), round(pos[1], 2)]
-    n.update(keys)
-    if children:
-        n["children"] = children
-    return n
-
-
-def group(name, pos=(0, 0), children=None, **keys):
-    return node("Node", name, pos, children, **keys)
-
-
-def sprite(name, pos, frame=None, file=None, **keys):
-    k = {"frame": frame} if frame else {"file": file}
-    k.update(keys)
-    return node("Sprite", name, pos, **k)
-
 
 def text(name, pos, size, colour, box=None, outline=False, **keys):
     k = {"text": "", "font": FONT, "fontSize": size, "textColor": colour, "hAlign": 1, "vAlign": 1}
@@ -89,38 +73,12 @@ def button(name, pos, normal, pressed=None, disabled=None, **keys):
     return node("Button", name, pos, **k)
 
 
-def tree(root_name, size, children, anchor=(0, 0), timeline=None):
-    doc = {"root": {"type": "Node", "name": root_name, "position": [0, 0], "anchor": list(anchor), "size": list(size),
-                    "children": children}}
-    if timeline:
-        doc["timeline"] = timeline
-    return doc
-
-
 # ---- the shop ---------------------------------------------------------------------------------------------
 
+
 def header():
-    """The coin block (right, no buy-coins button here) and the achievement block (left) on the header band
-    along the top edge, at the kit's header places (tools/art/kit/ui.py)."""
-    achieve = [
-        button("ButtonAchieveIconBg", (60, 684), "ui_header_levelbadge.png"),
-        sprite("AchieveIcon", (60, 684), file="common/achieveicon_1.png", scale=[0.78, 0.78]),
-        sprite("AchieveLevelBg", (60, 650), "ui_header_levelplate.png"),
-        atlas("AchieveLevelValue", (60, 650), 0.55),
-        sprite("AchieveExpBarBg", (190, 688), "ui_header_expbar_bg.png"),
-        node("LoadingBar", "AchieveExpBar", (190, 688), frame="ui_header_expbar.png", percent=100, direction="left"),
-        atlas("AchieveExpValue", (190, 664), 0.5, text_="0/0"),
-    ]
-    coin = [
-        sprite("", (1130, 684), "ui_header_coinbox.png"),
-        sprite("CoinIcon", (1045, 684), "ui_coin.png", scale=[1.15, 1.15]),
-        atlas("CoinCount", (1138, 684), 0.72),
-    ]
-    return [
-        sprite("", (640, 720), "ui_header_bg.png", anchor=[0.5, 1]),
-        group("AchieveInfo", (0, 0), achieve),
-        group("CoinInfo", (0, 0), coin),
-    ]
+    """The screen header of the progression screens, without the buy-coins button."""
+    return progress_header(buys_coins=False)
 
 
 def prop_shop_layer():
@@ -173,10 +131,6 @@ TREES = {
     "PropShopViewLayer.csb": prop_shop_view_layer,
     "PropShopItemLayer.csb": prop_shop_item_layer,
 }
-
-
-def render(doc):
-    return json.dumps(doc, indent=2, ensure_ascii=False) + "\n"
 
 
 def main():
