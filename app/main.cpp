@@ -8,8 +8,8 @@
 
 #include "GameApplication.h"
 #include "GameServices.h"
-#include "Main/GameLayer/GameLayerInspector.h"
-#include "Main/GuideLayer/GuideLayerInspector.h"
+#include "Main/GameLayer/GameLayerProbe.h"
+#include "Main/GuideLayer/GuideLayerProbe.h"
 #include "Main/InitLayer/StartupReport.h"
 #include "SDK/Bridge/DesktopHost.h"
 
@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
             app::ScriptRunner::Options scriptOptions;
             scriptOptions.screenshotDir = options.screenshotDir;
             scriptOptions.frameLimit = options.frames;
-            scriptOptions.startBattle = GameLayerInspector::startBattle;
-            scriptOptions.battleState = GameLayerInspector::describeRunning;
-            scriptOptions.guideState = GuideLayerInspector::describeRunning;
+            scriptOptions.startBattle = GameLayerProbe::startBattle;
+            scriptOptions.battleState = GameLayerProbe::describeRunning;
+            scriptOptions.guideState = GuideLayerProbe::describeRunning;
             BattleAutoplay autoplay;
             scriptOptions.setAutoplay = [&autoplay](bool on, std::string&) {
                 autoplay.setOn(on);

@@ -34,9 +34,9 @@ from sheets import battlepopups as art  # noqa: E402
 
 def _load_texts():
     path = os.path.join(ROOT, "tools", "strings", "texts_battlepopups.py")
-    spec = importlib.util.spec_from_file_location("texts_battlepopups", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("texts_battlepopups", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.TREE_TEXTS
 
 

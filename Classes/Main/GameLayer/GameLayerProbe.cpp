@@ -1,4 +1,4 @@
-#include "Main/GameLayer/GameLayerInspector.h"
+#include "Main/GameLayer/GameLayerProbe.h"
 
 #include "Battle/Hero.h"
 #include "Battle/Soldier.h"
@@ -30,7 +30,7 @@ const char* boolean(bool value) { return value ? "true" : "false"; }
 
 } // namespace
 
-bool GameLayerInspector::startBattle(int mapID, std::string& error) {
+bool GameLayerProbe::startBattle(int mapID, std::string& error) {
     const std::string file = GameLayer::getTiledMapFileName(mapID);
     if (!engine::FileUtils::getInstance().isFileExist(file)) {
         error = "there is no map file " + file;
@@ -55,7 +55,7 @@ bool GameLayerInspector::startBattle(int mapID, std::string& error) {
     return true;
 }
 
-GameLayer* GameLayerInspector::runningBattle() {
+GameLayer* GameLayerProbe::runningBattle() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return nullptr;
     for (engine::Node* child : scene->getChildren()) {
@@ -64,12 +64,12 @@ GameLayer* GameLayerInspector::runningBattle() {
     return nullptr;
 }
 
-std::string GameLayerInspector::describeRunning() {
+std::string GameLayerProbe::describeRunning() {
     GameLayer* layer = runningBattle();
     return layer ? describe(*layer) : std::string();
 }
 
-std::string GameLayerInspector::describe(const GameLayer& layer) {
+std::string GameLayerProbe::describe(const GameLayer& layer) {
     std::string out = "{\n    \"map\": " + std::to_string(layer.getMapID()) +
                       ", \"clock\": " + number(layer.getGameTime()) + ", \"over\": " + boolean(layer.isGameOver()) +
                       ", \"winner\": " + std::to_string(layer.getWinUserID()) +
@@ -171,7 +171,7 @@ void BattleAutoplay::setOn(bool on) {
 
 void BattleAutoplay::beforeFrame() {
     if (!m_on) return;
-    GameLayer* layer = GameLayerInspector::runningBattle();
+    GameLayer* layer = GameLayerProbe::runningBattle();
     if (!layer) {
         m_player.reset();
         m_layer = nullptr;

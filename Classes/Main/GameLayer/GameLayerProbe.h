@@ -10,9 +10,9 @@ class GameLayer;
 
 // What the headless script's battle commands and the checks of whole battles ask of the battle: starting one on a
 // map, finding the running one, and its state as JSON (docs/script-dump.md).
-class GameLayerInspector {
+class GameLayerProbe {
 public:
-    GameLayerInspector() = delete;
+    GameLayerProbe() = delete;
 
     // Stores the map as the player's current map and asks for a new battle scene of it in place of the running
     // scene (taking effect at the end of the next frame, as every scene change does). When the start-up screen

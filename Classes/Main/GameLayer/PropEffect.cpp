@@ -15,8 +15,8 @@ using engine::Node;
 using engine::studio::NodeTreeLoader;
 using engine::studio::Timeline;
 
-const PropEffect::Spec& PropEffect::specOf(Stage stage) {
-    static const Spec specs[] = {
+const PropEffect::StageInfo& PropEffect::infoOf(Stage stage) {
+    static const StageInfo infos[] = {
         {"GameEffect/effect_prop_fire_fly.csb", 9, false, 116},
         {"GameEffect/effect_prop_fire_exp.csb", 41, false, 0},
         {"GameEffect/effect_prop_ice.csb", 53, false, 117},
@@ -25,7 +25,7 @@ const PropEffect::Spec& PropEffect::specOf(Stage stage) {
         {"GameEffect/effect_prop_lightning_02.csb", 25, false, 120},
         {"GameEffect/effect_prop_horn.csb", 33, true, 121},
     };
-    return specs[static_cast<int>(stage)];
+    return infos[static_cast<int>(stage)];
 }
 
 int PropEffect::packKey(int caster, int side, int towerId) {
@@ -36,11 +36,11 @@ int PropEffect::packKey(int caster, int side, int towerId) {
 
 Node* PropEffect::create(Stage stage, Node* parent, const engine::Vec2& position, int key, Then atLastFrame) {
     if (!parent) return nullptr;
-    const Spec& spec = specOf(stage);
-    Node* node = NodeTreeLoader::createNode(spec.file);
-    Timeline* timeline = node ? NodeTreeLoader::createTimeline(spec.file) : nullptr;
+    const StageInfo& info = infoOf(stage);
+    Node* node = NodeTreeLoader::createNode(info.file);
+    Timeline* timeline = node ? NodeTreeLoader::createTimeline(info.file) : nullptr;
     if (!node || !timeline) {
-        engine::log("prop effect %s cannot be shown: %s", spec.file, NodeTreeLoader::getLastError().c_str());
+        engine::log("prop effect %s cannot be shown: %s", info.file, NodeTreeLoader::getLastError().c_str());
         node = Node::create();
         timeline = nullptr;
     }
@@ -48,14 +48,14 @@ Node* PropEffect::create(Stage stage, Node* parent, const engine::Vec2& position
     node->setUserData(key);
     parent->addChild(node, kZOrder);
     if (!timeline) {
-        if (!spec.loop && atLastFrame) after(node, BattleEffect::durationOf(0, spec.lastFrame), std::move(atLastFrame));
+        if (!info.loop && atLastFrame) after(node, BattleEffect::durationOf(0, info.lastFrame), std::move(atLastFrame));
         return node;
     }
     node->runAction(timeline);
     // The closure belongs to the node's own timeline, so the node is there whenever it runs.
-    if (!spec.loop && atLastFrame)
+    if (!info.loop && atLastFrame)
         timeline->setLastFrameCallback([node, then = std::move(atLastFrame)] { then(node); });
-    timeline->gotoFrameAndPlay(0, spec.lastFrame, spec.loop);
+    timeline->gotoFrameAndPlay(0, info.lastFrame, info.loop);
     return node;
 }
 

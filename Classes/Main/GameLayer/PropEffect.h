@@ -30,13 +30,13 @@ public:
         LIGHTNING_STRIKE, // the bolt landing on a tower, 0-25
         HORN,             // golden waves around a tower, 0-33, looping while the horn lasts
     };
-    struct Spec {
+    struct StageInfo {
         const char* file;
         int lastFrame; // the stage plays frames 0..lastFrame
         bool loop;
         int sound; // the effect id played when the stage starts; 0 for none
     };
-    static const Spec& specOf(Stage stage);
+    static const StageInfo& infoOf(Stage stage);
 
     // The sheet the stages draw from; the battle loads it while it is on stage.
     static constexpr const char* kSheet = "GameEffect/Images/effect_prop.plist";

@@ -1,4 +1,4 @@
-#include "Main/GuideLayer/GuideLayerInspector.h"
+#include "Main/GuideLayer/GuideLayerProbe.h"
 
 #include "Main/GuideLayer/GuideLayer.h"
 #include "engine/app/Director.h"
@@ -35,7 +35,7 @@ const GuideLayer* findGuide(const engine::Node* node) {
 
 } // namespace
 
-std::string GuideLayerInspector::describe(const GuideLayer& guide) {
+std::string GuideLayerProbe::describe(const GuideLayer& guide) {
     std::string out = "{\"type\": " + std::to_string(guide.getGuideType()) +
                       ", \"step\": " + std::to_string(guide.getCurrStep()) +
                       ", \"ending\": " + (guide.isEnding() ? "true" : "false") +
@@ -85,7 +85,7 @@ std::string GuideLayerInspector::describe(const GuideLayer& guide) {
     return out;
 }
 
-std::string GuideLayerInspector::describeRunning() {
+std::string GuideLayerProbe::describeRunning() {
     const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     const GuideLayer* guide = scene ? findGuide(scene) : nullptr;
     return guide ? describe(*guide) : std::string();

@@ -51,10 +51,10 @@ protected:
     static void expectPlays(engine::Node* node, Stage stage) {
         ASSERT_NE(node, nullptr);
         engine::studio::Timeline* timeline = PropEffect::timelineOf(node);
-        ASSERT_NE(timeline, nullptr) << PropEffect::specOf(stage).file;
+        ASSERT_NE(timeline, nullptr) << PropEffect::infoOf(stage).file;
         EXPECT_EQ(timeline->getStartFrame(), 0);
-        EXPECT_EQ(timeline->getEndFrame(), PropEffect::specOf(stage).lastFrame);
-        EXPECT_EQ(timeline->getLastFrame(), PropEffect::specOf(stage).lastFrame) << PropEffect::specOf(stage).file;
+        EXPECT_EQ(timeline->getEndFrame(), PropEffect::infoOf(stage).lastFrame);
+        EXPECT_EQ(timeline->getLastFrame(), PropEffect::infoOf(stage).lastFrame) << PropEffect::infoOf(stage).file;
     }
 };
 
@@ -66,13 +66,13 @@ TEST_F(GameLayerPropEffectsTest, EachStagesFileEndsAtItsLastFrameAndDrawsFromThe
         {Stage::LIGHTNING_FLASH, 7}, {Stage::LIGHTNING_STRIKE, 25}, {Stage::HORN, 33}};
     ASSERT_NE(start({0, 1}), nullptr);
     for (const auto& [stage, last] : stages) {
-        const PropEffect::Spec& spec = PropEffect::specOf(stage);
-        SCOPED_TRACE(spec.file);
-        EXPECT_EQ(spec.lastFrame, last);
+        const PropEffect::StageInfo& info = PropEffect::infoOf(stage);
+        SCOPED_TRACE(info.file);
+        EXPECT_EQ(info.lastFrame, last);
         engine::studio::NodeTreeDocument document;
         std::string error;
         ASSERT_TRUE(engine::studio::NodeTreeReader::readFile(
-            engine::FileUtils::getInstance().fullPathForFilename(spec.file), document, &error))
+            engine::FileUtils::getInstance().fullPathForFilename(info.file), document, &error))
             << error;
         EXPECT_EQ(document.timeline.lastFrame, last);
         // Made on the battle's map node, the tree finds all its pictures (no stand-in) and carries its key.
