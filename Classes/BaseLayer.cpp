@@ -5,7 +5,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 BaseLayer::~BaseLayer() {
     removeTouchEventListener();
@@ -17,7 +17,7 @@ bool BaseLayer::init() { return engine::Layer::init(); }
 void BaseLayer::onEnter() {
     engine::Layer::onEnter();
     cleanupCached();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kEffectSheet, kEffectTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kEffectSheet, kEffectTexture);
 }
 
 void BaseLayer::onEnterTransitionDidFinish() { engine::Layer::onEnterTransitionDidFinish(); }
@@ -42,7 +42,7 @@ void BaseLayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
 
 void BaseLayer::cleanupCached() {
     engine::AnimationCache::destroyInstance();
-    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::FrameCatalog::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
 }
 
@@ -52,11 +52,11 @@ void BaseLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchLi
 
 void BaseLayer::addKeyboardEventListener() {
     if (m_pKeyboardListener.get()) return;
-    auto* listener = engine::EventListenerKeyboard::create();
+    auto* listener = engine::KeyListener::create();
     listener->onKeyPressed = [this](engine::KeyCode key, engine::Event* e) { onKeyPressed(key, e); };
     listener->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(key, e); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    m_pKeyboardListener = engine::WeakRef<engine::EventListenerKeyboard>(listener);
+    m_pKeyboardListener = engine::WeakRef<engine::KeyListener>(listener);
 }
 
 void BaseLayer::removeKeyboardEventListener() { removeRegisteredListener(m_pKeyboardListener); }

@@ -17,16 +17,16 @@ class Touch;
 // names one already. The event dispatcher holds the listener; `handle` is weak, so it turns null by itself when the
 // layer's clean-up takes the listener away.
 template <class LayerType>
-void addSwallowingTouchListener(LayerType* layer, engine::WeakRef<engine::EventListenerTouchOneByOne>& handle) {
+void addSwallowingTouchListener(LayerType* layer, engine::WeakRef<engine::TouchListener>& handle) {
     if (handle) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
+    auto* listener = engine::TouchListener::create();
     listener->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
     listener->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
     listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
     listener->onTouchCancelled = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchCancelled(t, e); };
     listener->setSwallowTouches(true);
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
-    handle = engine::WeakRef<engine::EventListenerTouchOneByOne>(listener);
+    handle = engine::WeakRef<engine::TouchListener>(listener);
 }
 
 // Removes the listener `handle` names from the event dispatcher and clears `handle`; nothing when it is gone.
@@ -84,8 +84,8 @@ public:
 
 private:
     // Weak: the event dispatcher owns the listeners, and a clean-up may release them before this layer goes.
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener;
-    engine::WeakRef<engine::EventListenerKeyboard> m_pKeyboardListener;
+    engine::WeakRef<engine::TouchListener> m_pTouchListener;
+    engine::WeakRef<engine::KeyListener> m_pKeyboardListener;
 };
 
 // The first node named `name` in the tree under `root`, depth first in pre-order (the root itself first, then

@@ -5,9 +5,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/studio/Timeline.h"
 #include "engine/time/ActionManager.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <cxxabi.h>
 
@@ -69,7 +69,7 @@ void writeNode(const Node* node, const ActionManager& actions, int depth, std::s
            number(box.size.width) + ", " + number(box.size.height) + "]";
     if (auto* label = dynamic_cast<const Label*>(node)) out += ", \"text\": " + jsonString(label->getString());
     if (auto* text = dynamic_cast<const ui::Text*>(node)) out += ", \"text\": " + jsonString(text->getString());
-    if (auto* atlas = dynamic_cast<const ui::TextAtlas*>(node)) out += ", \"text\": " + jsonString(atlas->getString());
+    if (auto* atlas = dynamic_cast<const ui::GlyphText*>(node)) out += ", \"text\": " + jsonString(atlas->getString());
     if (auto* bar = dynamic_cast<const ui::LoadingBar*>(node)) out += ", \"percent\": " + number(bar->getPercent());
     const std::string clip = clipOf(node, actions);
     if (!clip.empty()) out += ", \"clip\": " + jsonString(clip);

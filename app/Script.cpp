@@ -4,7 +4,7 @@
 
 #include "engine/app/Backend.h"
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/ActionManager.h"
@@ -272,7 +272,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
         std::string why;
         // A backend that draws nothing says so itself; no directory is made for it.
-        if (backend->renderer() && !FileUtils::getInstance().createDirectories(dir, &why)) {
+        if (backend->renderer() && !FileSystem::getInstance().createDirectories(dir, &why)) {
             message = "screenshot: " + why;
             return false;
         }
@@ -342,7 +342,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& message) {
     case Kind::DUMP: {
         const std::string dir = m_options.screenshotDir.empty() ? "." : m_options.screenshotDir;
         std::string why;
-        FileUtils& files = FileUtils::getInstance();
+        FileSystem& files = FileSystem::getInstance();
         if (!files.createDirectories(dir, &why)) {
             message = "dump: " + why;
             return false;

@@ -21,7 +21,7 @@
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
 #include "engine/files/DirectoryLock.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ bool namesAResource(const std::string& line, const std::string& resourceRoot) {
         for (const char* kind : kKinds) {
             size_t length = std::strlen(kind);
             if (word.size() > length && word.compare(word.size() - length, length, kind) == 0 &&
-                engine::FileUtils::getInstance().isFileExist(word)) {
+                engine::FileSystem::getInstance().isFileExist(word)) {
                 return true;
             }
         }
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     app::Script script;
     bool scripted = !options.scriptPath.empty();
     if (scripted) {
-        std::string text = engine::FileUtils::getInstance().getStringFromFile(options.scriptPath);
+        std::string text = engine::FileSystem::getInstance().getStringFromFile(options.scriptPath);
         if (!app::Script::parse(text, options.scriptPath, script, error)) {
             engine::logError("%s", error.c_str());
             return kExitUsage;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     }
     // One game at a time on a data directory: a second one would write the same files as the first.
     engine::DirectoryLock dataLock;
-    const std::string dataDir = engine::FileUtils::getInstance().getWritablePath();
+    const std::string dataDir = engine::FileSystem::getInstance().getWritablePath();
     if (!dataLock.acquire(dataDir + kLockFile, &error)) {
         if (dataLock.isHeldElsewhere()) {
             engine::logError(
@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
     }
     // Warnings about the game's own files end the run with one piece of advice (they name the files).
     bool damagedResources = false;
-    const std::string resourceRoot = engine::FileUtils::getInstance().getResourceRoot();
+    const std::string resourceRoot = engine::FileSystem::getInstance().getResourceRoot();
     engine::setLogObserver([&damagedResources, resourceRoot](engine::LogLevel level, const std::string& line) {
         if (level <= engine::LogLevel::WARNING && !damagedResources)
             damagedResources = namesAResource(line, resourceRoot);
     });
     // What writes cut short by a crash or a power cut left behind; only this process uses the directory now.
-    for (const std::string& name : engine::FileUtils::getInstance().removeInterruptedWrites(dataDir))
+    for (const std::string& name : engine::FileSystem::getInstance().removeInterruptedWrites(dataDir))
         engine::logInfo("removed %s%s, left by an interrupted write", dataDir.c_str(), name.c_str());
     // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
     if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {

@@ -7,10 +7,10 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 #include "engine/services/EngineServices.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -31,7 +31,7 @@ const char* const kHeroes[] = {"GameAnimation/qishi_Action.csb", "GameAnimation/
                                "GameAnimation/cike.csb", "GameAnimation/qishi_Action.csb"};
 
 Scene* busiestBattle() {
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    FrameCatalog& frames = FrameCatalog::getInstance();
     for (const char* sheet : {"GameLayer/gamelayer.plist", "GameLayer/gamescene.plist", "GameLayer/tower_00.plist",
                               "GameLayer/tower_10.plist", "GameLayer/tower_20.plist", "GameLayer/tower_30.plist",
                               "GameLayer/soldier_100.plist", "GameAnimation/qishi.plist",

@@ -4,12 +4,12 @@
 // Counters: the heap allocations and bytes of one frame.
 
 #include "engine/app/Director.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 #include "engine/services/EngineServices.h"
 #include "support/HeapCounter.h"
@@ -27,7 +27,7 @@ constexpr int kSprites = 300;
 // 300 soldiers spread over the screen, each changed by `look`.
 Scene* soldiers(const std::function<void(Sprite*, int)>& look) {
     Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(30, 40, 60, 255)), -1);
+    scene->addChild(ColorLayer::create(Color4B(30, 40, 60, 255)), -1);
     for (int i = 0; i < kSprites; ++i) {
         Sprite* sprite = Sprite::createWithSpriteFrameName("mesoldier_facemove_00.png");
         sprite->setPosition(float(40 + (i * 97) % 1200), float(40 + (i * 53) % 640));
@@ -44,7 +44,7 @@ void drawScene(benchmark::State& state, const std::function<Scene*()>& build) {
         return;
     }
     for (const char* sheet : {"GameLayer/tower_10.plist", "GameLayer/soldier_100.plist"})
-        SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        FrameCatalog::getInstance().addSpriteFramesWithFile(sheet);
     std::string error;
     auto backend = OffscreenBackend::create(Size(1280, 720), error);
     if (!backend) {
@@ -69,8 +69,8 @@ void drawScene(benchmark::State& state, const std::function<Scene*()>& build) {
 void BM_FullScreenBlend(benchmark::State& state) {
     drawScene(state, [] {
         Scene* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(30, 40, 60, 255)), -1);
-        scene->addChild(LayerColor::create(Color4B(200, 100, 50, 128)));
+        scene->addChild(ColorLayer::create(Color4B(30, 40, 60, 255)), -1);
+        scene->addChild(ColorLayer::create(Color4B(200, 100, 50, 128)));
         return scene;
     });
 }
@@ -122,9 +122,9 @@ void BM_SpritesAndLabelsUnderAClippingHole(benchmark::State& state) {
         Scene* scene = spritesAndLabels();
         Sprite* stencil = Sprite::createWithSpriteFrameName("aitower_05.png");
         stencil->setPosition(640, 360);
-        ClippingNode* clip = ClippingNode::create(stencil);
+        MaskNode* clip = MaskNode::create(stencil);
         clip->setInverted(true);
-        clip->addChild(LayerColor::create(Color4B(0, 0, 0, 160)));
+        clip->addChild(ColorLayer::create(Color4B(0, 0, 0, 160)));
         scene->addChild(clip);
         return scene;
     });

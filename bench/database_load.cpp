@@ -1,7 +1,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "SDK/Common/GameDataManager.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,8 +17,8 @@ struct Scratch {
     Scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ostrovel-bench-XXXXXX").string();
         path = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
-        engine::FileUtils::getInstance().setWritablePath(path);
+        engine::FileSystem::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        engine::FileSystem::getInstance().setWritablePath(path);
     }
     ~Scratch() {
         release();
@@ -28,7 +28,7 @@ struct Scratch {
     static void release() {
         GameDataBaseManager::releaseInstance();
         GameDataManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
     }
     std::string path;
 };

@@ -1,13 +1,13 @@
 // Drawing one battle-like frame with the software renderer (the window's and the offscreen backend's): a
 // background, 300 sprites (a third turned, a third mirrored, a third faded), 20 text labels and a clipping hole.
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ using namespace engine;
 
 Scene* buildScene(bool withHole) {
     Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(30, 40, 60, 255)), -1);
+    scene->addChild(ColorLayer::create(Color4B(30, 40, 60, 255)), -1);
     for (int i = 0; i < 300; ++i) {
         Sprite* sprite = Sprite::createWithSpriteFrameName(i % 2 ? "mesoldier_facemove_00.png" : "aitower_05.png");
         sprite->setPosition(float(40 + (i * 97) % 1200), float(40 + (i * 53) % 640));
@@ -36,18 +36,18 @@ Scene* buildScene(bool withHole) {
     if (withHole) {
         Sprite* stencil = Sprite::createWithSpriteFrameName("aitower_05.png");
         stencil->setPosition(640, 360);
-        ClippingNode* clip = ClippingNode::create(stencil);
+        MaskNode* clip = MaskNode::create(stencil);
         clip->setInverted(true);
-        clip->addChild(LayerColor::create(Color4B(0, 0, 0, 160)));
+        clip->addChild(ColorLayer::create(Color4B(0, 0, 0, 160)));
         scene->addChild(clip);
     }
     return scene;
 }
 
 void drawFrame(benchmark::State& state) {
-    FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+    FileSystem::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
     for (const char* sheet : {"GameLayer/tower_10.plist", "GameLayer/soldier_100.plist"})
-        SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        FrameCatalog::getInstance().addSpriteFramesWithFile(sheet);
     std::string error;
     auto backend = OffscreenBackend::create(Size(1280, 720), error);
     Director& director = Director::getInstance();

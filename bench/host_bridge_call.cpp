@@ -2,7 +2,7 @@
 // converts its texts and calls into a real JVM running the Java host. And the cost without a VM (the desktop
 // default), where every call is a failed lookup.
 #include "SDK/Bridge/AdsManager.h"
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -14,8 +14,8 @@ bool startHost() {
     static bool started = [] {
         std::string error;
         std::string jar = std::string(OSTROVEL_RESOURCES_DIR) + "/../java/ostrovel-host.jar";
-        if (!engine::JniHelper::startJavaVM(jar, {}, error)) std::fprintf(stderr, "%s\n", error.c_str());
-        return engine::JniHelper::getJavaVM() != nullptr;
+        if (!engine::JavaBridge::startJavaVM(jar, {}, error)) std::fprintf(stderr, "%s\n", error.c_str());
+        return engine::JavaBridge::getJavaVM() != nullptr;
     }();
     return started;
 }
@@ -24,7 +24,7 @@ bool startHost() {
 void forgetHostCalls(benchmark::State& state, int64_t round) {
     if (round % 4096 != 0) return;
     state.PauseTiming();
-    engine::JniHelper::callStaticObjectMethod(AdsManager::kActivityClass, "takeCalls", "()[Ljava/lang/String;");
+    engine::JavaBridge::callStaticObjectMethod(AdsManager::kActivityClass, "takeCalls", "()[Ljava/lang/String;");
     state.ResumeTiming();
 }
 
@@ -59,11 +59,11 @@ void BM_EventWithTwoTexts(benchmark::State& state) {
 BENCHMARK(BM_EventWithTwoTexts);
 
 void BM_CallWithoutVm(benchmark::State& state) {
-    JavaVM* running = engine::JniHelper::getJavaVM();
-    engine::JniHelper::setJavaVM(nullptr);
+    JavaVM* running = engine::JavaBridge::getJavaVM();
+    engine::JavaBridge::setJavaVM(nullptr);
     for (auto _ : state)
         AdsManager::getInstance()->setLevel(7);
-    engine::JniHelper::setJavaVM(running);
+    engine::JavaBridge::setJavaVM(running);
 }
 BENCHMARK(BM_CallWithoutVm);
 

@@ -10,10 +10,10 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/services/EngineServices.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
@@ -44,7 +44,7 @@ std::vector<Node*> addUnits(Node* map, int count) {
         unit->setPosition(float(i % 1280), float(i % 720));
         unit->runAction(RepeatForever::create(
             Sequence::create({MoveBy::create(1.0f, Vec2(20, 0)), MoveBy::create(1.0f, Vec2(-20, 0))})));
-        auto* listener = EventListenerTouchOneByOne::create();
+        auto* listener = TouchListener::create();
         listener->onTouchBegan = [](Touch*, Event*) { return false; };
         dispatcher.addEventListenerWithSceneGraphPriority(listener, unit);
         map->addChild(unit);
@@ -141,7 +141,7 @@ void BM_LabelsChangedSeveralTimesAFrame(benchmark::State& state) {
 void BM_MakeAScreensNodeTreeAndTimeline(benchmark::State& state) {
     if (!startServices(state)) return;
     for (const char* sheet : {"GameLayer/gamescene.plist", "GameLayer/gamelayer.plist"})
-        SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        FrameCatalog::getInstance().addSpriteFramesWithFile(sheet);
     for (auto _ : state) {
         RefPtr<Node> tree = studio::NodeTreeLoader::createNode("GameScene.csb");
         RefPtr<studio::Timeline> timeline = studio::NodeTreeLoader::createTimeline("GameScene.csb");

@@ -38,7 +38,7 @@ void buildScene(Director& director) {
             unit->setPosition(static_cast<float>(i * 20), static_cast<float>(g * 15));
             if (i % 2 == 0) {
                 unit->runAction(RepeatForever::create(Sequence::create(
-                    {DelayTime::create(0.5f), ScaleTo::create(0.05f, 1.1f), ScaleTo::create(0.05f, 1.0f)})));
+                    {Wait::create(0.5f), ScaleTo::create(0.05f, 1.1f), ScaleTo::create(0.05f, 1.0f)})));
             } else {
                 unit->runAction(RepeatForever::create(Sequence::create(
                     {EaseSineInOut::create(MoveBy::create(0.7f, Vec2(0, 30))), MoveBy::create(0.7f, Vec2(0, -30))})));

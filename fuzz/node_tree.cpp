@@ -1,7 +1,7 @@
 // Node-tree files (".csb", JSON) with their timelines; a damaged one must only fail, with a message. A file that
 // reads well is also turned into nodes and its timeline played, so odd but valid values are exercised too.
 #include "engine/base/Ref.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/NodeTreeReader.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 void build(const std::string& text) {
     static const std::string file = "/tmp/ostrovel-fuzz-node-tree-" + std::to_string(::getpid()) + ".csb";
-    if (!engine::FileUtils::getInstance().writeStringAtomic(file, text)) return;
+    if (!engine::FileSystem::getInstance().writeStringAtomic(file, text)) return;
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     engine::studio::Timeline* timeline = engine::studio::NodeTreeLoader::createTimeline(file);
     if (node && timeline) {

@@ -1,7 +1,7 @@
 #include "Battle/AiSoldier.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 AiSoldier* AiSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
     return engine::createObject<AiSoldier>(towerID, info, layer);

@@ -2,8 +2,8 @@
 
 #include "Battle/ComputerTargeting.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ Node* BattleEffect::play(Node* parent, const std::string& file, const engine::Ve
     if (!timeline) {
         if (!loop) {
             node->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(durationOf(start, end)), engine::CallFunc::create([node, finished] {
+                {engine::Wait::create(durationOf(start, end)), engine::Invoke::create([node, finished] {
                      if (finished) finished();
                      node->removeFromParent();
                  })}));

@@ -1,7 +1,7 @@
 #include "Battle/FourthSoldier.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 FourthSoldier* FourthSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
     return engine::createObject<FourthSoldier>(towerID, info, layer);

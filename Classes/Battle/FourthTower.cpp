@@ -2,7 +2,7 @@
 
 #include "Battle/ComputerTargeting.h"
 #include "Main/GameLayer/GameLayer.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 namespace {
 

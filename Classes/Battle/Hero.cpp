@@ -10,8 +10,8 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/SkeletonNode.h"
 #include "engine/studio/Timeline.h"
@@ -231,8 +231,8 @@ void Hero::playClip(const std::string& front, const std::string& back, std::func
         if (hero && hero->clipSerial == serial && ended) ended();
     };
     if (!timeline) {
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(kClipTimeWithoutTimeline), engine::CallFunc::create(onEnd)}));
+        runAction(
+            engine::Sequence::create({engine::Wait::create(kClipTimeWithoutTimeline), engine::Invoke::create(onEnd)}));
         return;
     }
     timeline->setAnimationEndCallback(name, onEnd);
@@ -307,13 +307,13 @@ void Hero::showActionDead() {
 
 void Hero::startDeathBlink() {
     engine::WeakRef<Hero> self(this);
-    runAction(engine::Sequence::create(
-        {engine::Blink::create(kDeathBlinkTime, kDeathBlinks), engine::CallFunc::create([self] {
-             if (Hero* hero = self.get()) {
-                 hero->setDeadRemove(true);
-                 hero->setVisible(false);
-             }
-         })}));
+    runAction(
+        engine::Sequence::create({engine::Blink::create(kDeathBlinkTime, kDeathBlinks), engine::Invoke::create([self] {
+                                      if (Hero* hero = self.get()) {
+                                          hero->setDeadRemove(true);
+                                          hero->setVisible(false);
+                                      }
+                                  })}));
 }
 
 void Hero::removeSkillB() {
@@ -415,7 +415,7 @@ void Hero::useSkillB(float scaleX) {
         };
     }
     engine::Action* duration =
-        engine::Sequence::create({engine::DelayTime::create(v), engine::CallFunc::create(std::move(end))});
+        engine::Sequence::create({engine::Wait::create(v), engine::Invoke::create(std::move(end))});
     duration->setTag(kSkillBTag);
     runAction(duration);
 }
@@ -467,7 +467,7 @@ void Hero::makeSkeleton() {
     }
     if (!skeleton) {
         // Heroes are few (placed at the start and at each revival): the sheet is simply read for each.
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(skeletonSheetOf(id));
+        engine::FrameCatalog::getInstance().addSpriteFramesWithFile(skeletonSheetOf(id));
         engine::Node* tree = engine::studio::NodeTreeLoader::createNode(file);
         skeleton = dynamic_cast<engine::studio::SkeletonNode*>(tree);
         if (!skeleton) {
@@ -584,7 +584,7 @@ void Hero::startMoveAction(const std::vector<RoadNode*>& path, const engine::Vec
     if (getPosition() != last) points.push_back(getPosition());
 
     engine::WeakRef<Hero> self(this);
-    std::vector<engine::FiniteTimeAction*> steps;
+    std::vector<engine::TimedAction*> steps;
     for (int k = int(points.size()) - 2; k >= 0; --k) {
         const engine::Vec2 a = points[k + 1], b = points[k];
         HeroDirection facing;
@@ -592,7 +592,7 @@ void Hero::startMoveAction(const std::vector<RoadNode*>& path, const engine::Vec
             facing = a.x < b.x ? HeroDirection::UpRight : HeroDirection::UpLeft;
         else
             facing = a.x < b.x ? HeroDirection::DownRight : HeroDirection::DownLeft;
-        steps.push_back(engine::CallFunc::create([self, facing] {
+        steps.push_back(engine::Invoke::create([self, facing] {
             if (Hero* hero = self.get()) {
                 hero->setDirection(facing);
                 hero->setStatus(HeroStatus::Move);
@@ -602,11 +602,11 @@ void Hero::startMoveAction(const std::vector<RoadNode*>& path, const engine::Vec
         auto zOrder = [self] {
             if (Hero* hero = self.get()) hero->updateWalkZOrder();
         };
-        steps.push_back(engine::Sequence::create({engine::CallFunc::create(zOrder),
+        steps.push_back(engine::Sequence::create({engine::Invoke::create(zOrder),
                                                   engine::MoveTo::create(segmentDuration((b - a).length()), b),
-                                                  engine::CallFunc::create(zOrder)}));
+                                                  engine::Invoke::create(zOrder)}));
     }
-    steps.push_back(engine::CallFunc::create([self] {
+    steps.push_back(engine::Invoke::create([self] {
         if (Hero* hero = self.get()) {
             hero->setMove(false);
             hero->setArriveEndPoint(true);

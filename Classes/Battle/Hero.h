@@ -161,7 +161,7 @@ public:
     // Attachments by name (the battle keeps the hero's starting road node under "StartRoadNode").
     std::map<std::string, void*> userData;
 
-    // Read access for the battle's own Parts, tests and the headless dump.
+    // Read access for the battle layer's rules, tests and the headless dump.
     engine::studio::SkeletonNode* getSkeleton() const { return skeleton; }
     engine::studio::Timeline* getTimeline() const { return timeline; }
     engine::Sprite* getShadowSprite() const { return shadowSprite; }

@@ -1,7 +1,7 @@
 #include "Battle/MeSoldier.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 MeSoldier* MeSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
     return engine::createObject<MeSoldier>(towerID, info, layer);

@@ -2,8 +2,8 @@
 
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) { return engine::createObject<MeTower>(info, layer); }
 

@@ -10,8 +10,8 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 #include <cmath>
 
@@ -143,7 +143,7 @@ float Soldier::walkDuration(float distance, float speed) {
 }
 
 bool Soldier::loadFrames(int soldierKind, SoldierFrames& out) {
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();
     const std::string sheet = sheetOf(soldierKind);
     if (!cache.addSpriteFramesWithFile(sheet)) return false;
     loadedSheet() = sheet;
@@ -166,7 +166,7 @@ void Soldier::loadSheet() {
         frames = gameLayer->getSoldierFrames(currSoldierInfo.soldierID);
         if (frames) return;
     }
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();
     const std::string sheet = sheetOf(currSoldierInfo.soldierID);
     if (sheet != loadedSheet() || !cache.hasSpriteFrame("mesoldier_facemove_00.png")) {
         cache.addSpriteFramesWithFile(sheet);
@@ -177,7 +177,7 @@ void Soldier::loadSheet() {
 std::vector<engine::SpriteFrame*> Soldier::framesOf(const char* prefix, const char* facing, const char* action,
                                                     int count) const {
     std::vector<engine::SpriteFrame*> found;
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();
     for (int i = 0; i < count; ++i) {
         const std::string name = frameName(prefix, facing, action, i);
         if (frames) {
@@ -271,7 +271,7 @@ void Soldier::dieWith(bool animate, const Look& look) {
         }
     }
     engine::WeakRef<Soldier> self(this);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kDeathTime), engine::CallFunc::create([self] {
+    runAction(engine::Sequence::create({engine::Wait::create(kDeathTime), engine::Invoke::create([self] {
                                             if (Soldier* soldier = self.get()) {
                                                 soldier->setDeadRemove(true);
                                                 soldier->setVisible(false);

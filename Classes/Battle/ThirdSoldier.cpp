@@ -1,7 +1,7 @@
 #include "Battle/ThirdSoldier.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 ThirdSoldier* ThirdSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
     return engine::createObject<ThirdSoldier>(towerID, info, layer);

@@ -1,7 +1,7 @@
 #include "Battle/ThirdTower.h"
 
 #include "Main/GameLayer/GameLayer.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 ThirdTower* ThirdTower::create(TowerConfigInfo& info, GameLayer* layer) {
     return engine::createObject<ThirdTower>(info, layer);

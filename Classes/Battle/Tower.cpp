@@ -5,8 +5,8 @@
 #include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 
 #include <algorithm>
@@ -226,7 +226,7 @@ void Tower::addHitedEffectByHero() {
 void Tower::loadSheet(const char* sheetFile, const char* frameFormat) {
     char name[32];
     std::snprintf(name, sizeof name, frameFormat, currTowerInfo.towerID);
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();
     if (!cache.hasSpriteFrame(name)) cache.addSpriteFramesWithFile(sheetFile);
 }
 

@@ -5,7 +5,7 @@
 #include "Data/TableLayouts.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -276,13 +276,13 @@ void GameDataBaseManager::releaseInstance() {
 GameDataBaseManager::~GameDataBaseManager() = default;
 
 std::string GameDataBaseManager::gameDataBasePath() {
-    return engine::FileUtils::getInstance().getWritablePath() + kGameDataBaseFile;
+    return engine::FileSystem::getInstance().getWritablePath() + kGameDataBaseFile;
 }
 
 GameDataBaseManager::GameDataBaseManager() { openGameDataBase(); }
 
 void GameDataBaseManager::openGameDataBase() {
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     std::string path = gameDataBasePath();
     // The upgrade's copy of the shipped database lives only while an upgrade runs; one found now was left by an
     // upgrade that was cut short.
@@ -339,7 +339,7 @@ void GameDataBaseManager::failOnDatabase(const std::string& path, const std::str
     m_dataBase.close();
     std::string movedTo;
     std::string moveError;
-    if (!engine::FileUtils::getInstance().moveAside(path, kDatabaseCompanions, movedTo, &moveError)) {
+    if (!engine::FileSystem::getInstance().moveAside(path, kDatabaseCompanions, movedTo, &moveError)) {
         return fail(GameDataProblem::Kind::DAMAGED_IN_PLACE, path, detail + "; " + moveError);
     }
     if (!m_problem.isNone()) return;
@@ -353,7 +353,7 @@ void GameDataBaseManager::failOnDatabase(const std::string& path, const std::str
 // file's name, so that the file either does not exist or is a whole database of a known version. The data version
 // is stored in the settings after that, as before.
 bool GameDataBaseManager::createGameDataBase(const std::string& path) {
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     std::string source = files.fullPathForFilename(kShippedDataBaseFile);
     if (files.getFileSize(source) <= 0) {
         fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, "missing or empty");

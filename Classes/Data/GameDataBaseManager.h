@@ -19,7 +19,7 @@
 // Life: the first getInstance() creates the manager and, when the player's file is missing or empty, creates it as
 // a verified copy of the shipped "KelvarinDB2.db"; an existing file is opened and checked (SQLite's integrity
 // check); updateDB() upgrades it; the init loaders fill the tables once. A damaged player file is never
-// overwritten or deleted: it is moved aside intact (FileUtils::moveAside) and getLoadProblem() says where; a new
+// overwritten or deleted: it is moved aside intact (FileSystem::moveAside) and getLoadProblem() says where; a new
 // manager then starts a fresh game from the shipped copy. Every other problem (a file that cannot be read, a
 // lock held by another program, a broken shipped copy, a full disk) leaves every file as it is.
 //

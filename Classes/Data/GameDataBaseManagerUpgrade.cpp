@@ -9,7 +9,7 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -21,11 +21,11 @@ namespace {
 constexpr std::array<int, 5> kVersions = {103038, 113051, 123051, 133051, 153051};
 
 std::string copyPath() {
-    return engine::FileUtils::getInstance().getWritablePath() + GameDataBaseManager::kShippedDataBaseFile;
+    return engine::FileSystem::getInstance().getWritablePath() + GameDataBaseManager::kShippedDataBaseFile;
 }
 
 void removeCopy() {
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     if (files.isFileExist(copyPath())) files.removeFile(copyPath());
 }
 
@@ -122,7 +122,7 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     }
     if (target <= storedVersion || !m_dataBase.isOpen()) return;
 
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     removeCopy();
     std::string error;
     GameUtils::showDebugInfo("copyFile: from %s to %s", files.fullPathForFilename(kShippedDataBaseFile).c_str(),

@@ -18,7 +18,7 @@ bool Animate::init(Animation* animation) {
 Animate* Animate::reverse() const { return create(m_animation->reversed()); }
 
 void Animate::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_shown = -1;
     m_sprite = dynamic_cast<Sprite*>(target);
     m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
@@ -43,7 +43,7 @@ void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(m_target);
     if (sprite && m_animation->getRestoreOriginalFrame() && m_originalFrame)
         sprite->setSpriteFrame(m_originalFrame.get());
-    ActionInterval::stop();
+    GradualAction::stop();
 }
 
 } // namespace engine

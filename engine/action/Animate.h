@@ -12,7 +12,7 @@ class Sprite;
 // loops * frames * delay seconds. At its end (or when stopped early) the sprite shows the frame it had before
 // when the animation restores the original frame, else it keeps the last frame shown. On a node that is not a
 // sprite, or with no frames, it only takes its time.
-class Animate : public ActionInterval {
+class Animate : public GradualAction {
 public:
     static Animate* create(Animation* animation);
     bool init(Animation* animation);

@@ -10,10 +10,9 @@ namespace {
 
 // Keeps the non-null actions and answers their durations folded with `combine` (sum or longest).
 template <class Combine>
-float adopt(const std::vector<FiniteTimeAction*>& actions, std::vector<RefPtr<FiniteTimeAction>>& out,
-            Combine combine) {
+float adopt(const std::vector<TimedAction*>& actions, std::vector<RefPtr<TimedAction>>& out, Combine combine) {
     float duration = 0.0f;
-    for (FiniteTimeAction* action : actions) {
+    for (TimedAction* action : actions) {
         if (!action) continue;
         out.emplace_back(action);
         duration = combine(duration, action->getDuration());
@@ -25,18 +24,18 @@ float adopt(const std::vector<FiniteTimeAction*>& actions, std::vector<RefPtr<Fi
 
 // --- Sequence -------------------------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createObject<Sequence>(std::vector<FiniteTimeAction*>(actions));
+Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
+    return createObject<Sequence>(std::vector<TimedAction*>(actions));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Sequence>(actions); }
+Sequence* Sequence::create(const std::vector<TimedAction*>& actions) { return createObject<Sequence>(actions); }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+bool Sequence::init(const std::vector<TimedAction*>& actions) {
     return initWithDuration(adopt(actions, m_actions, [](float sum, float d) { return sum + d; }));
 }
 
 void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_current = 0;
     m_currentStart = 0.0;
     m_currentStarted = false;
@@ -46,7 +45,7 @@ void Sequence::update(float t) {
     double time = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
     double& start = m_currentStart;
     while (m_current < m_actions.size() && !m_stopped) {
-        FiniteTimeAction* action = m_actions[m_current].get();
+        TimedAction* action = m_actions[m_current].get();
         double end = start + action->getDuration();
         if (!m_currentStarted) {
             m_currentStarted = true;
@@ -69,23 +68,23 @@ void Sequence::update(float t) {
 
 void Sequence::stop() {
     if (!m_stopped && m_currentStarted && m_current < m_actions.size()) m_actions[m_current]->stop();
-    ActionInterval::stop();
+    GradualAction::stop();
 }
 
 // --- Spawn ----------------------------------------------------------------------------------------------
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createObject<Spawn>(std::vector<FiniteTimeAction*>(actions));
+Spawn* Spawn::create(std::initializer_list<TimedAction*> actions) {
+    return createObject<Spawn>(std::vector<TimedAction*>(actions));
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<TimedAction*>& actions) { return createObject<Spawn>(actions); }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+bool Spawn::init(const std::vector<TimedAction*>& actions) {
     return initWithDuration(adopt(actions, m_actions, [](float longest, float d) { return std::max(longest, d); }));
 }
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
     for (auto& action : m_actions) {
         action->startWithTarget(target);
@@ -97,7 +96,7 @@ void Spawn::update(float t) {
     double time = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
     for (size_t i = 0; i < m_actions.size() && !m_stopped; ++i) {
         if (m_finished[i]) continue;
-        FiniteTimeAction* action = m_actions[i].get();
+        TimedAction* action = m_actions[i].get();
         double d = action->getDuration();
         bool finished = t >= 1.0f || time + kActionTimeEpsilon >= d;
         action->update(finished ? 1.0f : static_cast<float>(time / d));
@@ -115,14 +114,14 @@ void Spawn::stop() {
             if (i < m_finished.size() && !m_finished[i]) m_actions[i]->stop();
         }
     }
-    ActionInterval::stop();
+    GradualAction::stop();
 }
 
 // --- Repeat ---------------------------------------------------------------------------------------------
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createObject<Repeat>(action, times); }
+Repeat* Repeat::create(TimedAction* action, unsigned times) { return createObject<Repeat>(action, times); }
 
-bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+bool Repeat::init(TimedAction* action, unsigned times) {
     if (!action) {
         log("Repeat: no action to repeat");
         return false;
@@ -133,7 +132,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
 }
 
 void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_done = 0;
     m_inner->startWithTarget(target);
 }
@@ -156,14 +155,14 @@ void Repeat::update(float t) {
 
 void Repeat::stop() {
     if (!m_stopped && m_done < m_times) m_inner->stop();
-    ActionInterval::stop();
+    GradualAction::stop();
 }
 
 // --- RepeatForever --------------------------------------------------------------------------------------
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return createObject<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(TimedAction* action) { return createObject<RepeatForever>(action); }
 
-bool RepeatForever::init(FiniteTimeAction* action) {
+bool RepeatForever::init(TimedAction* action) {
     if (!action) {
         log("RepeatForever: no action to repeat");
         return false;
@@ -181,7 +180,7 @@ void RepeatForever::step(float dt) {
     m_inner->step(dt);
     if (m_stopped || !m_inner->isDone()) return;
     double over = 0.0;
-    if (auto* interval = dynamic_cast<ActionInterval*>(m_inner.get())) {
+    if (auto* interval = dynamic_cast<GradualAction*>(m_inner.get())) {
         over = interval->getElapsed() - interval->getDuration();
     }
     m_inner->stop();

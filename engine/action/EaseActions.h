@@ -5,9 +5,9 @@
 namespace engine {
 
 // Runs an inner action with its progress reshaped by an easing curve; same duration.
-class ActionEase : public ActionInterval {
+class ActionEase : public GradualAction {
 public:
-    bool init(ActionInterval* inner);
+    bool init(GradualAction* inner);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -15,13 +15,13 @@ public:
 protected:
     virtual float ease(float t) const = 0;
 
-    RefPtr<ActionInterval> m_inner;
+    RefPtr<GradualAction> m_inner;
 };
 
 // Starts slowly: 1 - cos(t * pi / 2).
 class EaseSineIn : public ActionEase {
 public:
-    static EaseSineIn* create(ActionInterval* inner);
+    static EaseSineIn* create(GradualAction* inner);
 
 protected:
     float ease(float t) const override;
@@ -30,7 +30,7 @@ protected:
 // Ends slowly: sin(t * pi / 2).
 class EaseSineOut : public ActionEase {
 public:
-    static EaseSineOut* create(ActionInterval* inner);
+    static EaseSineOut* create(GradualAction* inner);
 
 protected:
     float ease(float t) const override;
@@ -39,7 +39,7 @@ protected:
 // Slow at both ends: (1 - cos(t * pi)) / 2.
 class EaseSineInOut : public ActionEase {
 public:
-    static EaseSineInOut* create(ActionInterval* inner);
+    static EaseSineInOut* create(GradualAction* inner);
 
 protected:
     float ease(float t) const override;

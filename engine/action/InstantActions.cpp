@@ -4,25 +4,25 @@
 
 namespace engine {
 
-CallFunc* CallFunc::create(std::function<void()> function) { return createObject<CallFunc>(std::move(function)); }
+Invoke* Invoke::create(std::function<void()> function) { return createObject<Invoke>(std::move(function)); }
 
-bool CallFunc::init(std::function<void()> function) {
+bool Invoke::init(std::function<void()> function) {
     m_function = std::move(function);
     return true;
 }
 
-void CallFunc::update(float t) {
+void Invoke::update(float t) {
     if (m_function) m_function();
 }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createObject<RemoveSelf>(cleanup); }
+RemoveFromParent* RemoveFromParent::create(bool cleanup) { return createObject<RemoveFromParent>(cleanup); }
 
-bool RemoveSelf::init(bool cleanup) {
+bool RemoveFromParent::init(bool cleanup) {
     m_cleanup = cleanup;
     return true;
 }
 
-void RemoveSelf::update(float t) {
+void RemoveFromParent::update(float t) {
     if (m_target) m_target->removeFromParentAndCleanup(m_cleanup);
 }
 

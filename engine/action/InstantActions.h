@@ -7,9 +7,9 @@
 namespace engine {
 
 // Calls a closure once. The closure may remove the node, stop this action or run others.
-class CallFunc : public ActionInstant {
+class Invoke : public InstantAction {
 public:
-    static CallFunc* create(std::function<void()> function);
+    static Invoke* create(std::function<void()> function);
     bool init(std::function<void()> function);
     void update(float t) override;
 
@@ -18,9 +18,9 @@ private:
 };
 
 // Removes the node from its parent (with clean-up by default).
-class RemoveSelf : public ActionInstant {
+class RemoveFromParent : public InstantAction {
 public:
-    static RemoveSelf* create(bool cleanup = true);
+    static RemoveFromParent* create(bool cleanup = true);
     bool init(bool cleanup);
     void update(float t) override;
 
@@ -28,14 +28,14 @@ private:
     bool m_cleanup = true;
 };
 
-class Show : public ActionInstant {
+class Show : public InstantAction {
 public:
     static Show* create();
     bool init() { return true; }
     void update(float t) override;
 };
 
-class Hide : public ActionInstant {
+class Hide : public InstantAction {
 public:
     static Hide* create();
     bool init() { return true; }

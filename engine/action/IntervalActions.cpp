@@ -18,7 +18,7 @@ bool MoveTo::init(float duration, const Vec2& position) {
 }
 
 void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_start = target->getPosition();
 }
 
@@ -35,7 +35,7 @@ bool MoveBy::init(float duration, const Vec2& delta) {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_start = target->getPosition();
 }
 
@@ -55,7 +55,7 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_startX = target->getScaleX();
     m_startY = target->getScaleY();
 }
@@ -76,7 +76,7 @@ bool RotateTo::init(float duration, float degrees) {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_start = target->getRotation();
 }
 
@@ -92,7 +92,7 @@ bool FadeTo::init(float duration, unsigned char opacity) {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_from = target->getOpacity();
 }
 
@@ -124,7 +124,7 @@ bool Blink::init(float duration, int times) {
 }
 
 void Blink::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    GradualAction::startWithTarget(target);
     m_originalVisible = target->isVisible();
 }
 
@@ -141,9 +141,9 @@ void Blink::update(float t) {
 
 void Blink::stop() {
     if (m_target) m_target->setVisible(m_originalVisible);
-    ActionInterval::stop();
+    GradualAction::stop();
 }
 
-DelayTime* DelayTime::create(float duration) { return createObject<DelayTime>(duration); }
+Wait* Wait::create(float duration) { return createObject<Wait>(duration); }
 
 } // namespace engine

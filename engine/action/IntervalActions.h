@@ -6,7 +6,7 @@
 namespace engine {
 
 // Moves the node's position to `position`, from where it is when the action starts. Ends exactly there.
-class MoveTo : public ActionInterval {
+class MoveTo : public GradualAction {
 public:
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);
@@ -18,7 +18,7 @@ private:
 };
 
 // Moves the node by `delta` from where it is when the action starts.
-class MoveBy : public ActionInterval {
+class MoveBy : public GradualAction {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
@@ -30,7 +30,7 @@ private:
 };
 
 // Scales to the given x and y scale from the scale at the start.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public GradualAction {
 public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
@@ -44,7 +44,7 @@ private:
 
 // Turns from the rotation at the start straight to `degrees` (clockwise), with no shortest-way folding:
 // rotating to 540 from 0 turns one and a half times.
-class RotateTo : public ActionInterval {
+class RotateTo : public GradualAction {
 public:
     static RotateTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
@@ -56,7 +56,7 @@ private:
 };
 
 // Changes the node's own opacity from its value at the start to `opacity`.
-class FadeTo : public ActionInterval {
+class FadeTo : public GradualAction {
 public:
     static FadeTo* create(float duration, unsigned char opacity);
     bool init(float duration, unsigned char opacity);
@@ -81,7 +81,7 @@ public:
 
 // Toggles visibility `times` times over the duration (each blink: hidden half, shown half) and restores the
 // visibility the node had at the start when it ends or is stopped.
-class Blink : public ActionInterval {
+class Blink : public GradualAction {
 public:
     static Blink* create(float duration, int times);
     bool init(float duration, int times);
@@ -95,9 +95,9 @@ private:
 };
 
 // Waits. A zero delay ends on the next step.
-class DelayTime : public ActionInterval {
+class Wait : public GradualAction {
 public:
-    static DelayTime* create(float duration);
+    static Wait* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
 };
 

@@ -129,7 +129,7 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
     active.touch->release(); // the RefPtr holds the only reference
     for (auto& listener : orderedListeners(static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE))) {
         if (!listener->m_registered || !canHear(listener.get())) continue;
-        auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
+        auto* touchListener = static_cast<TouchListener*>(listener.get());
         if (!touchListener->onTouchBegan) continue;
         Node* node = listener->getNode();
         KeepAlive keepNode(node);
@@ -159,7 +159,7 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
     if (phase != TouchPhase::CANCELLED) active.touch->moveTo(location);
     for (auto& listener : active.claimers) {
         if (!listener->m_registered || !canHear(listener.get())) continue;
-        auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
+        auto* touchListener = static_cast<TouchListener*>(listener.get());
         const auto& handler = phase == TouchPhase::MOVED   ? touchListener->onTouchMoved
                               : phase == TouchPhase::ENDED ? touchListener->onTouchEnded
                                                            : touchListener->onTouchCancelled;
@@ -200,7 +200,7 @@ void EventDispatcher::cancelAllTouches() {
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     for (auto& listener : orderedListeners(static_cast<int>(EventListener::Type::KEYBOARD))) {
         if (!listener->m_registered || !canHear(listener.get())) continue;
-        auto* keyListener = static_cast<EventListenerKeyboard*>(listener.get());
+        auto* keyListener = static_cast<KeyListener*>(listener.get());
         const auto& handler = pressed ? keyListener->onKeyPressed : keyListener->onKeyReleased;
         if (!handler) continue;
         Node* node = listener->getNode();

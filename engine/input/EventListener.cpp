@@ -2,8 +2,8 @@
 
 namespace engine {
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return createObject<EventListenerTouchOneByOne>(); }
+TouchListener* TouchListener::create() { return createObject<TouchListener>(); }
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return createObject<EventListenerKeyboard>(); }
+KeyListener* KeyListener::create() { return createObject<KeyListener>(); }
 
 } // namespace engine

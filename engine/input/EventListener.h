@@ -37,11 +37,11 @@ private:
 // One touch at a time per handler set. onTouchBegan answers whether the listener claims the touch; only
 // claimers get the touch's moves, end and cancel. A swallowing claimer keeps the touch from the listeners
 // below it.
-class EventListenerTouchOneByOne : public EventListener {
+class TouchListener : public EventListener {
 public:
-    static EventListenerTouchOneByOne* create();
+    static TouchListener* create();
     bool init() { return true; }
-    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+    TouchListener() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
 
     void setSwallowTouches(bool swallow) { m_swallowTouches = swallow; }
     bool isSwallowTouches() const { return m_swallowTouches; }
@@ -58,11 +58,11 @@ private:
 // Keyboard listeners get every key press and release in scene-graph priority order (the node drawn last first),
 // until a handler stops the event (Event::stopPropagation): the listeners after it do not hear that press or
 // release.
-class EventListenerKeyboard : public EventListener {
+class KeyListener : public EventListener {
 public:
-    static EventListenerKeyboard* create();
+    static KeyListener* create();
     bool init() { return true; }
-    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+    KeyListener() : EventListener(Type::KEYBOARD) {}
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;

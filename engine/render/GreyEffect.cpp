@@ -1,7 +1,7 @@
 #include "GreyEffect.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ GreyEffect& GreyEffect::getInstance() {
 void GreyEffect::forget() { shared().m_loaded = false; }
 
 bool GreyEffect::reload() {
-    FileUtils& files = FileUtils::getInstance();
+    FileSystem& files = FileSystem::getInstance();
     m_loaded = true;
     m_vertex = files.getStringFromFile(kVertexFile);
     m_fragment = files.getStringFromFile(kFragmentFile);

@@ -1,6 +1,6 @@
 #include "ImageCodec.h"
 
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <algorithm>
 
@@ -69,7 +69,7 @@ bool decodeImage(const std::vector<uint8_t>& bytes, const std::string& name, Ima
 
 bool loadImageFile(const std::string& filename, Image& out, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!FileUtils::getInstance().getDataFromFile(filename, bytes, nullptr)) {
+    if (!FileSystem::getInstance().getDataFromFile(filename, bytes, nullptr)) {
         setError(error, filename + ": picture file not found");
         return false;
     }

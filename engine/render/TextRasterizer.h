@@ -17,7 +17,7 @@ namespace engine {
 class TextRasterizer {
 public:
     struct Request {
-        std::string fontFile;   // resolved through FileUtils; empty = the platform's default font
+        std::string fontFile;   // resolved through FileSystem; empty = the platform's default font
         float fontSize = 20.0f; // pixels (design units)
         std::string text;
         int outline = 0; // > 0: draw only the outline ring of this width in pixels

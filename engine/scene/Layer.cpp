@@ -15,20 +15,20 @@ bool Layer::init() {
     return true;
 }
 
-LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
-LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }
-LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return createObject<LayerColor>(color, width, height);
+ColorLayer* ColorLayer::create() { return createObject<ColorLayer>(); }
+ColorLayer* ColorLayer::create(const Color4B& color) { return createObject<ColorLayer>(color); }
+ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
+    return createObject<ColorLayer>(color, width, height);
 }
 
-bool LayerColor::init() { return init(Color4B(0, 0, 0, 0)); }
+bool ColorLayer::init() { return init(Color4B(0, 0, 0, 0)); }
 
-bool LayerColor::init(const Color4B& color) {
+bool ColorLayer::init(const Color4B& color) {
     Size size = NodeHost::get().getDesignSize();
     return init(color, size.width, size.height);
 }
 
-bool LayerColor::init(const Color4B& color, float width, float height) {
+bool ColorLayer::init(const Color4B& color, float width, float height) {
     if (!Layer::init()) return false;
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
@@ -36,7 +36,7 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
     return true;
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+void ColorLayer::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Size& size = getContentSize();
     Renderer::Quad quad{{nodeToWorld.apply(Vec2(0, 0)), nodeToWorld.apply(Vec2(size.width, 0)),
                          nodeToWorld.apply(Vec2(size.width, size.height)), nodeToWorld.apply(Vec2(0, size.height))}};

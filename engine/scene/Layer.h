@@ -13,11 +13,11 @@ public:
 };
 
 // A layer filled with a colour. Its opacity is the colour's alpha; the fill follows the displayed opacity.
-class LayerColor : public Layer {
+class ColorLayer : public Layer {
 public:
-    static LayerColor* create();
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
+    static ColorLayer* create();
+    static ColorLayer* create(const Color4B& color);
+    static ColorLayer* create(const Color4B& color, float width, float height);
     bool init() override;
     bool init(const Color4B& color);
     bool init(const Color4B& color, float width, float height);

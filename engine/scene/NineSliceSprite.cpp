@@ -3,14 +3,14 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 #include <algorithm>
 
 namespace engine {
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
     if (!frame) log("nine-slice sprite: frame \"%s\" not found", name.c_str());
     return createWithSpriteFrame(frame, capInsets);
 }

@@ -4,7 +4,7 @@
 #include "engine/render/GreyEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ Sprite* Sprite::create(const std::string& file) {
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         log("sprite: cannot create from frame \"%s\"", name.c_str());
         return nullptr;
@@ -63,7 +63,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 bool Sprite::setSpriteFrame(const std::string& name) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
     if (!frame) {
         log("sprite %s: frame \"%s\" not found, keeping the current one", getName().c_str(), name.c_str());
         return false;

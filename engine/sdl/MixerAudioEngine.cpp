@@ -1,7 +1,7 @@
 #include "engine/sdl/MixerAudioEngine.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -196,9 +196,9 @@ const char* MixerAudioEngine::outputKind() const {
 
 void MixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
     if (path.empty()) return;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (m_impl->output == Output::NONE) {
-        if (!FileUtils::getInstance().isFileExist(full)) log("AudioEngine: no music file %s", full.c_str());
+        if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no music file %s", full.c_str());
         return;
     }
     m_impl->music(full);
@@ -210,9 +210,9 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     s.musicState = MusicState::STOPPED;
     s.musicPath.clear();
     if (path.empty()) return;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (s.output == Output::NONE) {
-        if (!FileUtils::getInstance().isFileExist(full)) {
+        if (!FileSystem::getInstance().isFileExist(full)) {
             log("AudioEngine: no music file %s", full.c_str());
             return;
         }
@@ -274,9 +274,9 @@ void MixerAudioEngine::setBackgroundMusicVolume(float volume) {
 
 void MixerAudioEngine::preloadEffect(const std::string& path) {
     if (path.empty()) return;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (m_impl->output == Output::NONE) {
-        if (!FileUtils::getInstance().isFileExist(full)) log("AudioEngine: no effect file %s", full.c_str());
+        if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no effect file %s", full.c_str());
         return;
     }
     m_impl->effect(full);
@@ -285,9 +285,9 @@ void MixerAudioEngine::preloadEffect(const std::string& path) {
 unsigned int MixerAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     Impl& s = *m_impl;
     if (path.empty()) return 0;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (s.output == Output::NONE) {
-        if (!FileUtils::getInstance().isFileExist(full)) {
+        if (!FileSystem::getInstance().isFileExist(full)) {
             log("AudioEngine: no effect file %s", full.c_str());
             return 0;
         }
@@ -327,7 +327,7 @@ void MixerAudioEngine::stopAllEffects() {
 
 void MixerAudioEngine::unloadEffect(const std::string& path) {
     Impl& s = *m_impl;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    std::string full = FileSystem::getInstance().fullPathForFilename(path);
     auto it = s.effects.find(full);
     if (it == s.effects.end()) return;
     // A chunk must not be freed while a channel plays it.

@@ -1,6 +1,6 @@
 #include "SdlTextRasterizer.h"
 
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -36,14 +36,14 @@ bool ensureTtf(std::string* error) {
 
 std::string systemDefaultFont() {
     static const char* systemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    if (FileUtils::getInstance().isFileExist(systemFont)) return systemFont;
+    if (FileSystem::getInstance().isFileExist(systemFont)) return systemFont;
     return "fonts/Chinese.ttf";
 }
 
 TTF_Font* openFont(const std::string& fontFile, float fontSize, int outline, std::string* error) {
     if (!ensureTtf(error)) return nullptr;
     std::string resolved =
-        FileUtils::getInstance().fullPathForFilename(fontFile.empty() ? systemDefaultFont() : fontFile);
+        FileSystem::getInstance().fullPathForFilename(fontFile.empty() ? systemDefaultFont() : fontFile);
     FontKey key{resolved, std::max(1, static_cast<int>(std::lround(fontSize))), outline};
     auto found = openFonts().find(key);
     if (found != openFonts().end()) return found->second;

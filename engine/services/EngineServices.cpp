@@ -2,16 +2,16 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Ref.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/render/GreyEffect.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/studio/ArmatureDataManager.h"
+#include "engine/studio/ArmatureRegistry.h"
 #include "engine/studio/NodeTreeLoader.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ bool g_started = false;
 bool EngineServices::start(const Settings& settings, std::string* error) {
     stop();
     g_started = true;
-    FileUtils& files = FileUtils::getInstance();
+    FileSystem& files = FileSystem::getInstance();
     if (!settings.resourceRoot.empty()) files.setResourceRoot(settings.resourceRoot);
     if (!settings.writablePath.empty() && !files.setWritablePath(settings.writablePath, error)) {
         stop();
@@ -43,17 +43,17 @@ void EngineServices::stopScenes() {
 void EngineServices::stop() {
     stopScenes();
     NotificationCenter::destroyInstance();
-    ArmatureDataManager::destroyInstance();
+    ArmatureRegistry::destroyInstance();
     studio::NodeTreeLoader::clearCache();
     AnimationCache::destroyInstance();
-    SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    FrameCatalog::getInstance().removeAllSpriteFrames();
     TextureCache::getInstance().removeAllTextures();
     GreyEffect::forget();
     AudioEngine::end();
     AudioEngine::setFactory({});
     TextRasterizer::get().closeAll();
-    UserDefault::destroyInstance();
-    FileUtils::getInstance().reset();
+    SettingsStore::destroyInstance();
+    FileSystem::getInstance().reset();
     ReleasePool::instance().drain();
     Node::resetArrivalCounter();
     g_started = false;

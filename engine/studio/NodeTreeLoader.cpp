@@ -1,18 +1,18 @@
 #include "NodeTreeLoader.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeReader.h"
 #include "engine/studio/SkeletonNode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <map>
 #include <memory>
@@ -52,7 +52,7 @@ bool fileStamp(const std::string& path, long long& size, long long& changed) {
 // The parsed file: from the cache while the file on disk is unchanged, else read and parsed once for both the
 // node tree and the timeline.
 bool readParsed(const std::string& file, Parsed& out) {
-    FileUtils& files = FileUtils::getInstance();
+    FileSystem& files = FileSystem::getInstance();
     std::string key = files.fullPathForFilename(file);
     long long size = 0, changed = 0;
     if (!fileStamp(key, size, changed)) {
@@ -114,17 +114,17 @@ private:
 };
 
 bool Builder::frameExists(const NodeDescription& d, const std::string& frame) {
-    if (frame.empty() || SpriteFrameCache::getInstance().getSpriteFrameByName(frame)) return true;
+    if (frame.empty() || FrameCatalog::getInstance().getSpriteFrameByName(frame)) return true;
     return fail(d, "frame \"" + frame + "\" not found");
 }
 
 bool Builder::fileExists(const NodeDescription& d, const std::string& file) {
-    if (file.empty() || FileUtils::getInstance().isFileExist(file)) return true;
+    if (file.empty() || FileSystem::getInstance().isFileExist(file)) return true;
     return fail(d, "picture file \"" + file + "\" not found");
 }
 
 bool Builder::fontExists(const NodeDescription& d, const std::string& font) {
-    if (font.empty() || FileUtils::getInstance().isFileExist(font)) return true;
+    if (font.empty() || FileSystem::getInstance().isFileExist(font)) return true;
     return fail(d, "font \"" + font + "\" not found");
 }
 
@@ -190,7 +190,7 @@ Node* Builder::makeText(const NodeDescription& d) {
 
 Node* Builder::makeAtlas(const NodeDescription& d) {
     if (!fileExists(d, d.atlasFile)) return nullptr;
-    return ui::TextAtlas::create(d.text.text, d.atlasFile, d.itemWidth, d.itemHeight, d.startChar);
+    return ui::GlyphText::create(d.text.text, d.atlasFile, d.itemWidth, d.itemHeight, d.startChar);
 }
 
 // Makes a picture widget and gives it the node's frame (preferred) or picture file; null when either is missing.

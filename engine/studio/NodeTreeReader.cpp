@@ -1,6 +1,6 @@
 #include "NodeTreeReader.h"
 
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -20,7 +20,7 @@ const std::map<std::string, NodeKind>& kindsByName() {
         {"Sprite", NodeKind::SPRITE},
         {"Button", NodeKind::BUTTON},
         {"Text", NodeKind::TEXT},
-        {"TextAtlas", NodeKind::TEXT_ATLAS},
+        {"GlyphText", NodeKind::TEXT_ATLAS},
         {"ImageView", NodeKind::IMAGE_VIEW},
         {"LoadingBar", NodeKind::LOADING_BAR},
         {"ScrollView", NodeKind::SCROLL_VIEW},
@@ -273,7 +273,7 @@ bool Reader::readWidgetParts(const Value& json, NodeDescription& out) {
     }
     if (out.kind == NodeKind::SCROLL_VIEW && !json.HasMember("clipping")) out.clipping = true;
     if (out.kind == NodeKind::TEXT_ATLAS && (out.atlasFile.empty() || out.itemWidth <= 0 || out.itemHeight <= 0))
-        return fail(where, "a TextAtlas needs \"atlasFile\", \"itemWidth\" and \"itemHeight\"");
+        return fail(where, "a GlyphText needs \"atlasFile\", \"itemWidth\" and \"itemHeight\"");
     if (out.kind == NodeKind::NODE_TREE && out.file.empty()) return fail(where, "a NodeTree needs \"file\"");
     return true;
 }
@@ -465,11 +465,11 @@ bool NodeTreeReader::parse(const std::string& text, const std::string& fileName,
 }
 
 bool NodeTreeReader::readFile(const std::string& fileName, NodeTreeDocument& out, std::string* error) {
-    if (!FileUtils::getInstance().isFileExist(fileName)) {
+    if (!FileSystem::getInstance().isFileExist(fileName)) {
         if (error) *error = fileName + ": node-tree file not found";
         return false;
     }
-    return parse(FileUtils::getInstance().getStringFromFile(fileName), fileName, out, error);
+    return parse(FileSystem::getInstance().getStringFromFile(fileName), fileName, out, error);
 }
 
 } // namespace engine::studio

@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxFrame = 1000000;
 
     static bool parse(const std::string& text, const std::string& fileName, NodeTreeDocument& out, std::string* error);
-    // Reads the file through FileUtils (relative names against the resource root).
+    // Reads the file through FileSystem (relative names against the resource root).
     static bool readFile(const std::string& fileName, NodeTreeDocument& out, std::string* error);
 };
 

@@ -1,6 +1,6 @@
 #include "TiledMapReader.h"
 
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <tinyxml2.h>
 #include <zlib.h>
@@ -302,7 +302,7 @@ bool Parser::readTileset(const XMLElement* e) {
         std::string path = resolve(m_directory, source);
         std::vector<uint8_t> bytes;
         std::string why;
-        if (!FileUtils::getInstance().getDataFromFile(path, bytes, &why))
+        if (!FileSystem::getInstance().getDataFromFile(path, bytes, &why))
             return fail(e, "tileset file \"" + std::string(source) + "\" cannot be read (" + why + ")");
         if (bytes.size() > TiledMapReader::MAX_FILE_BYTES)
             return fail(e, "tileset file \"" + std::string(source) + "\" is larger than 32 MiB");
@@ -341,7 +341,7 @@ bool Parser::readTilesetBody(const XMLElement* e, TiledTileset& tileset, const s
         !readInt(image, "height", tileset.imageHeight, 0, true, 1, 1 << 16))
         return false;
     tileset.imagePath = resolve(directory, source);
-    if (!FileUtils::getInstance().isFileExist(tileset.imagePath))
+    if (!FileSystem::getInstance().isFileExist(tileset.imagePath))
         return fail(image, "tileset picture \"" + std::string(source) + "\" does not exist");
 
     // Tiles that fit in the picture; the file's own counts may not promise more than that.
@@ -567,7 +567,7 @@ bool TiledMapReader::readText(const char* data, size_t size, const std::string& 
 
 bool TiledMapReader::readFile(const std::string& fileName, TiledMapInfo& map, std::string& error) {
     map = TiledMapInfo();
-    FileUtils& files = FileUtils::getInstance();
+    FileSystem& files = FileSystem::getInstance();
     long long size = files.getFileSize(fileName);
     if (size < 0) {
         error = fileName + ": the map file does not exist";

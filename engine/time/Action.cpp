@@ -11,17 +11,17 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { m_stopped = true; }
 
-bool ActionInterval::initWithDuration(float duration) {
+bool GradualAction::initWithDuration(float duration) {
     m_duration = std::max(0.0f, duration);
     return true;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
+void GradualAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0.0;
 }
 
-void ActionInterval::step(float dt) {
+void GradualAction::step(float dt) {
     m_elapsed += dt;
     float t = 1.0f;
     if (m_duration > 0.0f && m_elapsed + kActionTimeEpsilon < m_duration) {
@@ -30,14 +30,14 @@ void ActionInterval::step(float dt) {
     update(t);
 }
 
-bool ActionInterval::isDone() const { return m_elapsed + kActionTimeEpsilon >= m_duration; }
+bool GradualAction::isDone() const { return m_elapsed + kActionTimeEpsilon >= m_duration; }
 
-void ActionInstant::startWithTarget(Node* target) {
+void InstantAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_done = false;
 }
 
-void ActionInstant::step(float dt) {
+void InstantAction::step(float dt) {
     m_done = true;
     update(1.0f);
 }

@@ -35,7 +35,7 @@ protected:
 };
 
 // An action with a duration in seconds (0 for instant ones).
-class FiniteTimeAction : public Action {
+class TimedAction : public Action {
 public:
     float getDuration() const { return m_duration; }
 
@@ -45,7 +45,7 @@ protected:
 
 // Runs over its duration: progress is elapsed / duration, 1 for a zero duration (done on its first step).
 // The first step after the start already advances by its dt.
-class ActionInterval : public FiniteTimeAction {
+class GradualAction : public TimedAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -59,7 +59,7 @@ protected:
 };
 
 // Happens at once: the whole effect in update(1) on its first step (or when a sequence reaches it).
-class ActionInstant : public FiniteTimeAction {
+class InstantAction : public TimedAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;

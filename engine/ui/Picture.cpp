@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/NineSliceSprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine::ui {
 
@@ -13,7 +13,7 @@ bool Picture::load(const std::string& pictureName, TextureResType type, const st
     name = pictureName;
     if (pictureName.empty()) return true;
     if (type == TextureResType::PLIST) {
-        frame = SpriteFrameCache::getInstance().getSpriteFrameByName(pictureName);
+        frame = FrameCatalog::getInstance().getSpriteFrameByName(pictureName);
     } else if (Texture* texture = TextureCache::getInstance().addImage(pictureName)) {
         frame = SpriteFrame::createWithTexture(texture);
     }

@@ -14,7 +14,7 @@ Widget* Widget::create() { return createObject<Widget>(); }
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    m_listener = EventListenerTouchOneByOne::create();
+    m_listener = TouchListener::create();
     m_listener->retain();
     m_listener->setSwallowTouches(m_swallowTouches);
     m_listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace engine {
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Touch;
 class Event;
 } // namespace engine
@@ -100,7 +100,7 @@ protected:
 private:
     void registerListener();
 
-    EventListenerTouchOneByOne* m_listener = nullptr; // retained
+    TouchListener* m_listener = nullptr; // retained
     std::vector<RefPtr<Node>> m_protected;
     TouchCallback m_touchCallback;
     bool m_touchEnabled = false;

@@ -1,9 +1,9 @@
 #include "BaseLayer.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "support/EngineTest.h"
 #include "support/GameTest.h"
 
@@ -119,7 +119,7 @@ TEST_F(BaseLayerTest, AnAcceptedTouchIsSwallowed) {
     // A listener on a node drawn below the screen.
     engine::Node* below = engine::Node::create();
     scene->addChild(below, -1);
-    auto* lower = engine::EventListenerTouchOneByOne::create();
+    auto* lower = engine::TouchListener::create();
     lower->onTouchBegan = [this](engine::Touch*, engine::Event*) {
         journal.add("below began");
         return true;
@@ -139,7 +139,7 @@ TEST_F(BaseLayerTest, AnAcceptedTouchIsSwallowed) {
 }
 
 TEST_F(BaseLayerTest, EnteringDropsUnusedPicturesAndLoadsTheEffectSheet) {
-    auto& frames = engine::SpriteFrameCache::getInstance();
+    auto& frames = engine::FrameCatalog::getInstance();
     ASSERT_TRUE(frames.addSpriteFramesWithFile("GameLayer/gamelayer.plist"));
     engine::Sprite* kept = engine::Sprite::createWithSpriteFrameName("gamelayer_heroshadow.png");
     ASSERT_NE(kept, nullptr);

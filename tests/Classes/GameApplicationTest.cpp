@@ -5,10 +5,10 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/View.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
-#include "engine/studio/ArmatureDataManager.h"
+#include "engine/studio/ArmatureRegistry.h"
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
@@ -113,7 +113,7 @@ TEST_F(GameApplicationTest, TeardownReleasesTheServicesInOrder) {
                                                "GameConfigManager", "GameDataBaseManager", "GameAnimManager",
                                                "GameSoundManager", "JsonUtils", "HostCallbacks", "GameUtils"}));
     EXPECT_EQ(observersAtFirstRelease, 0u) << "the notification centre goes before the first singleton";
-    EXPECT_FALSE(engine::ArmatureDataManager::hasInstance());
+    EXPECT_FALSE(engine::ArmatureRegistry::hasInstance());
     EXPECT_TRUE(RecordingAudioEngine::wasEnded()) << "releasing the sound manager ends the audio engine";
     EXPECT_FALSE(engine::AudioEngine::hasInstance());
 }

@@ -2,7 +2,7 @@
 
 #include "app/Script.h"
 #include "engine/app/NullBackend.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -101,7 +101,7 @@ TEST_F(ScriptTest, AByteOrderMarkMayStartTheFileAndNowhereElse) {
 
 TEST_F(ScriptTest, TouchesAndDragsArriveAtDesignPointsOneFramePerEvent) {
     Scene* scene = runEmptyScene(4);
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = TouchListener::create();
     std::vector<Vec2> points;
     listener->onTouchBegan = [&](Touch* t, Event*) {
         points.push_back(t->getLocation());
@@ -156,7 +156,7 @@ TEST_F(ScriptTest, AScreenshotOnABackendThatDrawsNothingFailsTheRun) {
 
 TEST_F(ScriptTest, TapTouchesTheCentreOfTheNthShownNodeOfTheNameInDrawingOrder) {
     Scene* scene = runEmptyScene(1);
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = TouchListener::create();
     std::vector<std::string> touches;
     listener->onTouchBegan = [&](Touch* t, Event*) {
         touches.push_back("began " + std::to_string(int(t->getLocation().x)) + "," +
@@ -206,7 +206,7 @@ TEST_F(ScriptTest, DumpWritesTheSceneTreeAndTheBattleStateTheGameGives) {
     ASSERT_TRUE(runText("dump plain", error)) << error;
     battleState = [] { return std::string("{\"map\": 5}"); };
     ASSERT_TRUE(runText("dump withbattle", error)) << error;
-    const std::string plain = FileUtils::getInstance().getStringFromFile(dir.file("out/plain.json"));
+    const std::string plain = FileSystem::getInstance().getStringFromFile(dir.file("out/plain.json"));
     EXPECT_NE(plain.find("\"scene\": {\"tag\": 3}"), std::string::npos) << plain;
     EXPECT_NE(plain.find("\"kind\": \"Scene\""), std::string::npos);
     EXPECT_NE(plain.find("\"kind\": \"Node\", \"name\": \"Holder\", \"tag\": -1, \"z\": 2, \"visible\": true, "
@@ -216,7 +216,7 @@ TEST_F(ScriptTest, DumpWritesTheSceneTreeAndTheBattleStateTheGameGives) {
     EXPECT_NE(plain.find("\"kind\": \"Label\", \"name\": \"Caption\""), std::string::npos);
     EXPECT_NE(plain.find("\"text\": \"five \\\"5\\\"\""), std::string::npos) << "escaped: " << plain;
     EXPECT_EQ(plain.find("\"battle\""), std::string::npos);
-    const std::string battle = FileUtils::getInstance().getStringFromFile(dir.file("out/withbattle.json"));
+    const std::string battle = FileSystem::getInstance().getStringFromFile(dir.file("out/withbattle.json"));
     EXPECT_NE(battle.find("\"battle\": {\"map\": 5}"), std::string::npos) << battle;
     EXPECT_EQ(frames, 0u) << "a dump takes no frame";
 }

@@ -9,9 +9,9 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "support/RecordingAudioEngine.h"
 
@@ -163,7 +163,7 @@ void BattleTest::installMap(int mapId, const FixtureMap& map) {
 void BattleTest::setSide(int mapId, int side, int towerLevel, int soldierInitial, int soldierTotal, float recruit,
                          float dispatch, int soldierAttack, int soldierBlood, float soldierSpeed, int heroID) {
     // Rows the shipped database lacks cannot be made through the record setter, which refuses absent keys.
-    SQLite::Database db(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db", SQLite::OPEN_READWRITE);
+    SQLite::Database db(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db", SQLite::OPEN_READWRITE);
     db.exec("PRAGMA synchronous = OFF;"); // a test's own file: no need to wait for the disk
     const int rows = db.exec(engine::formatString(
         "UPDATE MapConfig SET towerID = 1, towerLevel = %d, soldierInitial = %d, soldierTotal = %d, "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -33,11 +33,11 @@ inline JvmStart startTestJvm(const std::string& classPath, std::vector<std::stri
             message = "this process already runs a Java VM with " + s_key;
             return JvmStart::OTHER_VM_RUNNING;
         }
-        engine::JniHelper::setJavaVM(s_vm);
+        engine::JavaBridge::setJavaVM(s_vm);
         return JvmStart::STARTED;
     }
-    if (!engine::JniHelper::startJavaVM(classPath, options, message)) return JvmStart::FAILED;
-    s_vm = engine::JniHelper::getJavaVM();
+    if (!engine::JavaBridge::startJavaVM(classPath, options, message)) return JvmStart::FAILED;
+    s_vm = engine::JavaBridge::getJavaVM();
     s_key = key;
     return JvmStart::STARTED;
 }

@@ -11,7 +11,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>

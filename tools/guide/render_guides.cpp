@@ -15,12 +15,12 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/studio/Timeline.h"
@@ -80,7 +80,7 @@ const std::vector<Shot> kShots = {
 
 // Sets the stand-ins of the targets of `type` into `scene` and registers their rectangles.
 bool addTargets(int type, engine::Scene* scene, GuideLayer* guide) {
-    auto& frames = engine::SpriteFrameCache::getInstance();
+    auto& frames = engine::FrameCatalog::getInstance();
     for (const char* sheet : {"UI/widgets.plist", "GameLayer/gamelayer.plist", "GameLayer/tower_00.plist",
                               "GameLayer/tower_10.plist", "GameLayer/tower_20.plist", "GameLayer/tower_30.plist",
                               "HomeLayer/homelayer.plist", "MapLayer/maplayer.plist"})
@@ -230,7 +230,7 @@ bool shoot(int type, int step, bool chinese, const std::string& out) {
     engine::Director& director = engine::Director::getInstance();
     director.setBackend(backend.get());
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create(engine::Color4B(84, 112, 92, 255), 1280, 720));
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(84, 112, 92, 255), 1280, 720));
     GuideLayer* guide = GuideLayer::create();
     if (!guide) return fail("the overlay does not build");
     guide->setGuideType(type);
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(out);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     files.setResourceRoot(resources);
     const std::string scratch = (std::filesystem::temp_directory_path() / "ostrovel-render-guides").string();
     std::filesystem::create_directories(scratch);

@@ -91,7 +91,7 @@ def text(name, text="", font_size=28, color=TEXT_LIGHT, h_align=1, v_align=1, ou
 
 
 def atlas(name, text="0", scale=1.0, children=(), **common):
-    out = {"type": "TextAtlas"}
+    out = {"type": "GlyphText"}
     _common(out, name, scale=scale if scale != 1.0 else None, **common)
     out["text"] = text
     out.update(DIGITS)

@@ -2,7 +2,7 @@
 
 #include "Main/GameLayer/GameLayer.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/tiled/TiledMapReader.h"
 
 #include <rapidjson/document.h>
@@ -493,7 +493,7 @@ void Check::checkGuide() {
 
 bool readCampaign(const std::string& path, std::vector<CampaignMap>& maps, std::string& error) {
     maps.clear();
-    std::string json = engine::FileUtils::getInstance().getStringFromFile(path);
+    std::string json = engine::FileSystem::getInstance().getStringFromFile(path);
     rapidjson::Document doc;
     doc.Parse(json.c_str());
     if (json.empty() || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("maps") || !doc["maps"].IsArray()) {

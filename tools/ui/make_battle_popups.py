@@ -86,7 +86,7 @@ def atlas(name, pos, scale=1.0, value="0", **keys):
     if scale != 1.0:
         k["scale"] = [scale, scale]
     k.update(keys)
-    return node("TextAtlas", name, pos, **k)
+    return node("GlyphText", name, pos, **k)
 
 
 def button(name, pos, prefix, title_size=None, states=("normal", "pressed", "disabled"), **keys):

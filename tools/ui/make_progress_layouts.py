@@ -71,7 +71,7 @@ def atlas(name, pos, scale=1.0, anchor=None, text_="0", **keys):
     if anchor:
         k["anchor"] = list(anchor)
     k.update(keys)
-    return node("TextAtlas", name, pos, **k)
+    return node("GlyphText", name, pos, **k)
 
 
 def button(name, pos, normal, pressed=None, disabled=None, title=None, title_size=28, title_colour=None, **keys):

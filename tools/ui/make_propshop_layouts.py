@@ -60,7 +60,7 @@ def atlas(name, pos, scale=1.0, text_="0", **keys):
     if scale != 1.0:
         k["scale"] = [scale, scale]
     k.update(keys)
-    return node("TextAtlas", name, pos, **k)
+    return node("GlyphText", name, pos, **k)
 
 
 def button(name, pos, normal, pressed=None, disabled=None, **keys):

@@ -6,8 +6,8 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Text.h"
 
@@ -35,7 +35,7 @@ AchieveLayer::~AchieveLayer() { removeTouchEventListener(); }
 
 bool AchieveLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     return initLayer();
 }
 

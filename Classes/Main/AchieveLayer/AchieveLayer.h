@@ -77,5 +77,5 @@ private:
     std::array<engine::Sprite*, kTalentSlots> m_pTalentIcon{};
     std::array<engine::Sprite*, kTalentSlots> m_pTalentIconFrame{};
     bool m_closed = false;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

@@ -44,15 +44,15 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,7 +197,7 @@ GameLayer::~GameLayer() {
 
 bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& frames = engine::FrameCatalog::getInstance();
     frames.addSpriteFramesWithFile(kSheet, kSheetTexture);
     // The layout's own pictures, and those of the heroes' effects.
     frames.addSpriteFramesWithFile(kHudSheet);
@@ -402,9 +402,9 @@ void GameLayer::initUserInfo() {
 
 void GameLayer::onEnter() {
     BaseLayer::onEnter(); // the towers enter here: capacities and starting garrisons
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     // The props' effect pictures (loaded after the entry's purge, which drops what nothing shows yet).
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(PropEffect::kSheet);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(PropEffect::kSheet);
     for (auto& [side, towers] : m_mapTower) {
         for (auto& [id, tower] : towers) {
             if (tower && tower->isActive()) updateSafeLevel(tower);
@@ -1563,7 +1563,7 @@ const TowerGrid& GameLayer::towerGrid() {
 
 void GameLayer::killSoldierLater(Soldier* soldier) {
     engine::WeakRef<Soldier> weak(soldier);
-    soldier->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::CallFunc::create([weak] {
+    soldier->runAction(engine::Sequence::create({engine::Wait::create(0.1f), engine::Invoke::create([weak] {
                                                      if (Soldier* s = weak.get()) s->setDead(true);
                                                  })}));
     m_vecDeadSoldier.push_back(soldier);
@@ -1572,7 +1572,7 @@ void GameLayer::killSoldierLater(Soldier* soldier) {
 void GameLayer::retireSoldier(Soldier* soldier) {
     soldier->setActive(false);
     engine::WeakRef<Soldier> weak(soldier);
-    soldier->runAction(engine::Sequence::create({engine::FadeOut::create(0.1f), engine::CallFunc::create([weak] {
+    soldier->runAction(engine::Sequence::create({engine::FadeOut::create(0.1f), engine::Invoke::create([weak] {
                                                      if (Soldier* s = weak.get()) s->setDead(false);
                                                  })}));
     m_vecDeadSoldier.push_back(soldier);
@@ -1580,7 +1580,7 @@ void GameLayer::retireSoldier(Soldier* soldier) {
 
 void GameLayer::killHeroLater(Hero* hero) {
     engine::WeakRef<Hero> weak(hero);
-    hero->runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::CallFunc::create([weak] {
+    hero->runAction(engine::Sequence::create({engine::Wait::create(0.1f), engine::Invoke::create([weak] {
                                                   if (Hero* h = weak.get()) h->setDead();
                                               })}));
     m_vecDeadHero.push_back(hero);
@@ -2156,7 +2156,7 @@ void GameLayer::callbackCloseRateLayer(RateLayer*) {
     m_isPause = false;
     // The battle layer stays paused (it is decided); an action added after the pause still runs.
     engine::WeakRef<GameLayer> self(this);
-    runAction(engine::Sequence::create({engine::DelayTime::create(0.2f), engine::CallFunc::create([self] {
+    runAction(engine::Sequence::create({engine::Wait::create(0.2f), engine::Invoke::create([self] {
                                             if (GameLayer* layer = self.get())
                                                 layer->addResultLayer(layer->m_nWinUserID, layer->m_nStarNum,
                                                                       layer->m_nKillSoldierCount,

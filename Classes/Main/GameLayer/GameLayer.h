@@ -45,7 +45,7 @@ class Button;
 class ImageView;
 class Layout;
 class LoadingBar;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -395,7 +395,7 @@ public:
     // Starts the track of the map's module (2 + map id / 15) unless it is already playing.
     void playBgMusic();
 
-    // --- State, for the battle's own Parts, tests and the headless dump ----------------------------------
+    // --- State, for the battle's own rules, tests and the headless dump -----------------------------------
     int getMapID() const { return m_nMapID; }
     const engine::TiledMap* getTiledMap() const { return m_pTiledMap.get(); }
     // The map node: parent of the tiled map and of every battlefield object. Its content size is the map's in
@@ -426,7 +426,7 @@ public:
     float getHeroReliveElapsed(int side) const { return side >= 0 && side < 4 ? m_dtHeroReliveElapsed[side] : 0; }
     float getPropCurrWaitTime(int side, int propId) const;
     bool isPropCoolDown(int side, int propId) const;
-    // Starts a side's cooldown of a prop (what a cast does; the props' own Parts call it).
+    // Starts a side's cooldown of a prop (what a cast does; each prop's cast calls it).
     void startPropCoolDown(int side, int propId);
     int getKillSoldierCount() const { return m_nKillSoldierCount; }
     int getHeroKillSoldierCount() const { return m_nHeroKillSoldierCount; }
@@ -448,7 +448,7 @@ public:
     bool isPropReady(int side, int propId) const;
     const UserInfo& getUserInfo(int side) const { return m_userInfo[side < 0 || side > 3 ? 0 : side]; }
     const CurrHeroInfo& getCurrHeroInfo(int side) const { return m_currHeroInfo[side < 0 || side > 3 ? 0 : side]; }
-    // The prop effect table of a prop by caster side, tower side and tower id (the prop Parts fill it).
+    // The prop effect table of a prop by caster side, tower side and tower id (each prop's cast fills it).
     std::map<int, std::map<int, std::map<int, engine::Node*>>>& getPropEffectNodes(int propId);
     // The text of the HUD's soldier counter, as shown.
     std::string getSoldierNumText() const;
@@ -813,18 +813,18 @@ private:
     engine::ui::Button* m_pHeroIconButton = nullptr;
     engine::Sprite* m_pHeroIcon = nullptr;
     engine::Sprite* m_pHeroIconShade = nullptr;
-    engine::ui::TextAtlas* m_pAtlasLabelShadeTimer = nullptr;
+    engine::ui::GlyphText* m_pAtlasLabelShadeTimer = nullptr;
     engine::Sprite* m_pHeroLevelBg = nullptr;
-    engine::ui::TextAtlas* m_pHeroLevelNum = nullptr;
+    engine::ui::GlyphText* m_pHeroLevelNum = nullptr;
     engine::Sprite* m_pPropIcon[4] = {};
     engine::ui::LoadingBar* m_pPropIconBar[4] = {};
     engine::Sprite* m_pPropCountBg[4] = {};
-    engine::ui::TextAtlas* m_pPropCount[4] = {};
+    engine::ui::GlyphText* m_pPropCount[4] = {};
     engine::ui::Button* m_pBuyPropButton[4] = {};
     engine::Node* m_pNodeLuckBox = nullptr;
     engine::ui::Button* m_pButtonLuckBox = nullptr;
     engine::Sprite* m_pSoldierNumBg = nullptr;
-    engine::ui::TextAtlas* m_pSoldierNum = nullptr;
+    engine::ui::GlyphText* m_pSoldierNum = nullptr;
     engine::ui::Layout* m_pPropLayer = nullptr;
     engine::ui::ImageView* m_pMaskBg = nullptr;
 

@@ -22,9 +22,9 @@
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/TextAtlas.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void GameLayer::addPauseLayer() {
     addChild(dialog, kPopupZOrder, kPauseLayerTag);
     // The whole frame loop stands still once the dialog is there; a dialog closed during its fade takes the pause
     // with it (its actions go with it), so the loop is then never paused.
-    dialog->runAction(engine::Sequence::create({engine::FadeTo::create(kPopupFadeIn, 255), engine::CallFunc::create([] {
+    dialog->runAction(engine::Sequence::create({engine::FadeTo::create(kPopupFadeIn, 255), engine::Invoke::create([] {
                                                     engine::Director::getInstance().pause();
                                                 })}));
 }

@@ -9,7 +9,7 @@
 #include "SDK/Bridge/HostCallbacks.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 
 #include <set>
@@ -32,7 +32,7 @@ const char* boolean(bool value) { return value ? "true" : "false"; }
 
 bool GameLayerProbe::startBattle(int mapID, std::string& error) {
     const std::string file = GameLayer::getTiledMapFileName(mapID);
-    if (!engine::FileUtils::getInstance().isFileExist(file)) {
+    if (!engine::FileSystem::getInstance().isFileExist(file)) {
         error = "there is no map file " + file;
         return false;
     }

@@ -21,10 +21,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ void GameLayer::slideUserInfoLayer(bool out, std::function<void()> then) {
     const engine::Vec2 place(0.0f, out ? height : height - m_pUserInfoLayer->getContentSize().height);
     m_pUserInfoLayer->stopActionByTag(kHudSlideActionTag);
     engine::Action* slide = engine::Sequence::create(
-        {engine::MoveTo::create(kHudSlideSeconds, place), engine::CallFunc::create(std::move(then))});
+        {engine::MoveTo::create(kHudSlideSeconds, place), engine::Invoke::create(std::move(then))});
     slide->setTag(kHudSlideActionTag);
     m_pUserInfoLayer->runAction(slide);
 }

@@ -16,9 +16,9 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
@@ -140,7 +140,7 @@ void GameLayer::onTouchCancelled(engine::Touch* touch, engine::Event* event) { o
 void GameLayer::drawAttackArrow(const engine::Vec2& point) {
     const engine::Vec2 start = m_touchBeganPoint;
     if (!m_pAttackArrow) {
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(kArrowFrame);
+        engine::SpriteFrame* frame = engine::FrameCatalog::getInstance().getSpriteFrameByName(kArrowFrame);
         if (!frame) {
             engine::log("battle: the drag arrow's picture %s is missing; the drag goes on without it", kArrowFrame);
             return;
@@ -290,7 +290,7 @@ void GameLayer::addFadingSign(const char* frame, const engine::Vec2& anchor, con
     sign->setAnchorPoint(anchor);
     sign->setPosition(point);
     m_pMapLayer->addChild(sign, kSignZOrder);
-    sign->runAction(engine::Sequence::create({engine::FadeOut::create(kSignFade), engine::RemoveSelf::create()}));
+    sign->runAction(engine::Sequence::create({engine::FadeOut::create(kSignFade), engine::RemoveFromParent::create()}));
 }
 
 // --- The Back key -------------------------------------------------------------------------------------------

@@ -61,9 +61,8 @@ Node* PropEffect::create(Stage stage, Node* parent, const engine::Vec2& position
 
 void PropEffect::after(Node* node, float seconds, Then then) {
     if (!node || !then) return;
-    node->runAction(
-        engine::Sequence::create({engine::DelayTime::create(seconds < 0.0f ? 0.0f : seconds),
-                                  engine::CallFunc::create([node, then = std::move(then)] { then(node); })}));
+    node->runAction(engine::Sequence::create({engine::Wait::create(seconds < 0.0f ? 0.0f : seconds),
+                                              engine::Invoke::create([node, then = std::move(then)] { then(node); })}));
 }
 
 Timeline* PropEffect::timelineOf(Node* node) {

@@ -10,9 +10,9 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/FrameCatalog.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
 
@@ -69,7 +69,7 @@ void GuideLayer::onEnter() {
     addTouchEventListener();
     if (m_bBuilt) return; // entering again (a scene pushed over the host and popped) builds nothing twice
     m_bBuilt = true;
-    if (!engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture))
+    if (!engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture))
         engine::log("GuideLayer: sheet %s not found; the guide shows without its pictures", kSheetFile);
     if (!validType(guideType)) {
         engine::log("GuideLayer: unknown guide type %d; the overlay passes every touch", guideType);
@@ -115,20 +115,20 @@ void GuideLayer::onExit() {
 
 void GuideLayer::addTouchEventListener() {
     if (m_pTouchListener) return;
-    auto* listener = engine::EventListenerTouchOneByOne::create();
+    auto* listener = engine::TouchListener::create();
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
     listener->setSwallowTouches(true);
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-    m_pTouchListener = engine::WeakRef<engine::EventListenerTouchOneByOne>(listener);
+    m_pTouchListener = engine::WeakRef<engine::TouchListener>(listener);
 }
 
 void GuideLayer::removeTouchEventListener() {
     if (auto* listener = m_pTouchListener.get())
         engine::Director::getInstance().getEventDispatcher().removeEventListener(listener);
-    m_pTouchListener = engine::WeakRef<engine::EventListenerTouchOneByOne>();
+    m_pTouchListener = engine::WeakRef<engine::TouchListener>();
 }
 
 bool GuideLayer::hasTouchEventListener() const { return m_pTouchListener.get() != nullptr; }
@@ -198,7 +198,7 @@ void GuideLayer::runStepAfter(engine::Node* host, float seconds, int expectedSte
     engine::WeakRef<GuideLayer> weak(this);
     const int type = guideType;
     host->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(seconds), engine::CallFunc::create([weak, type, expectedStep, nextStep, before] {
+        {engine::Wait::create(seconds), engine::Invoke::create([weak, type, expectedStep, nextStep, before] {
              GuideLayer* guide = weak.get();
              if (!guide || !guide->getParent() || guide->isEnding() || guide->getGuideType() != type ||
                  guide->getCurrStep() != expectedStep)
@@ -260,7 +260,7 @@ std::string GuideLayer::getGuideFileName(int type, bool chinese) {
 
 // --- Display ---------------------------------------------------------------------------------------------------
 
-engine::LayerColor* GuideLayer::getDimLayer() const { return shown(m_pDimLayer); }
+engine::ColorLayer* GuideLayer::getDimLayer() const { return shown(m_pDimLayer); }
 engine::Node* GuideLayer::getGuideNode() const { return shown(m_pGuideNode); }
 engine::studio::Timeline* GuideLayer::getGuideTimeline() const {
     return getGuideNode() ? m_pGuideTimeline.get() : nullptr;
@@ -269,28 +269,28 @@ engine::Node* GuideLayer::getArrowNode() const { return shown(m_pointers[POINTER
 engine::Node* GuideLayer::getClickHandNode() const { return shown(m_pointers[POINTER_CLICK].node); }
 engine::Node* GuideLayer::getBattleHandNode() const { return shown(m_pointers[POINTER_HAND].node); }
 engine::Node* GuideLayer::getPropAnimNode() const { return shown(m_pointers[POINTER_PROP].node); }
-engine::ClippingNode* GuideLayer::getClippingNode() const { return shown(m_pClippingNode); }
-engine::LayerColor* GuideLayer::getBoardLayer() const { return getClippingNode() ? shown(m_pBoardLayer) : nullptr; }
+engine::MaskNode* GuideLayer::getMaskNode() const { return shown(m_pMaskNode); }
+engine::ColorLayer* GuideLayer::getBoardLayer() const { return getMaskNode() ? shown(m_pBoardLayer) : nullptr; }
 
 engine::Sprite* GuideLayer::getStencil(const std::string& name) const {
-    engine::ClippingNode* clip = getClippingNode();
+    engine::MaskNode* clip = getMaskNode();
     engine::Node* stencil = clip ? clip->getStencil() : nullptr;
     return stencil ? dynamic_cast<engine::Sprite*>(stencil->getChildByName(name)) : nullptr;
 }
 
 void GuideLayer::addDimLayer(bool visible) {
     engine::Size size = winSize();
-    engine::LayerColor* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimAlpha), size.width, size.height);
+    engine::ColorLayer* dim = engine::ColorLayer::create(engine::Color4B(0, 0, 0, kDimAlpha), size.width, size.height);
     dim->setIgnoreAnchorPointForPosition(false);
     dim->setAnchorPoint(Vec2(0, 0));
     dim->setPosition(Vec2(0, 0));
     dim->setVisible(visible);
     addChild(dim, 0);
-    m_pDimLayer = engine::WeakRef<engine::LayerColor>(dim);
+    m_pDimLayer = engine::WeakRef<engine::ColorLayer>(dim);
 }
 
 void GuideLayer::hideDimLayer() {
-    if (engine::LayerColor* dim = getDimLayer()) dim->setVisible(false);
+    if (engine::ColorLayer* dim = getDimLayer()) dim->setVisible(false);
 }
 
 void GuideLayer::addGuideNode(std::function<void()> then) {
@@ -337,7 +337,7 @@ void GuideLayer::playGuideClip(const std::string& clip, std::function<void()> th
 
 void GuideLayer::runNextFrame(std::function<void()> then) {
     engine::WeakRef<GuideLayer> weak(this);
-    runAction(engine::CallFunc::create([weak, then] {
+    runAction(engine::Invoke::create([weak, then] {
         if (GuideLayer* guide = weak.get()) {
             engine::KeepAlive keep(guide);
             then();
@@ -411,10 +411,10 @@ void GuideLayer::addClarionPropAnim(const Vec2& point) {
 void GuideLayer::removePropAction() { removePointer(POINTER_PROP); }
 
 void GuideLayer::addClipingNode(float alphaThreshold, bool inverted) {
-    if (getClippingNode()) return;
+    if (getMaskNode()) return;
     engine::Size size = winSize();
     engine::Node* stencil = engine::Node::create();
-    engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+    engine::MaskNode* clip = engine::MaskNode::create(stencil);
     clip->setAnchorPoint(Vec2(0, 0));
     clip->setPosition(Vec2(0, 0));
     clip->setContentSize(size);
@@ -422,19 +422,19 @@ void GuideLayer::addClipingNode(float alphaThreshold, bool inverted) {
     clip->setInverted(inverted);
     clip->setCascadeOpacityEnabled(true); // a fade of the holes reaches the board
     addChild(clip, 0);
-    m_pClippingNode = engine::WeakRef<engine::ClippingNode>(clip);
+    m_pMaskNode = engine::WeakRef<engine::MaskNode>(clip);
 }
 
 void GuideLayer::removeClipingNode() {
-    if (engine::ClippingNode* clip = getClippingNode()) clip->removeFromParentAndCleanup(true);
-    m_pClippingNode = engine::WeakRef<engine::ClippingNode>();
-    m_pBoardLayer = engine::WeakRef<engine::LayerColor>();
+    if (engine::MaskNode* clip = getMaskNode()) clip->removeFromParentAndCleanup(true);
+    m_pMaskNode = engine::WeakRef<engine::MaskNode>();
+    m_pBoardLayer = engine::WeakRef<engine::ColorLayer>();
 }
 
 void GuideLayer::addStencil(const std::string& picture, const Vec2& anchor, const Vec2& position,
                             const engine::Size& size, const std::string& name) {
     removeStencil(name);
-    engine::ClippingNode* clip = getClippingNode();
+    engine::MaskNode* clip = getMaskNode();
     if (!clip || !clip->getStencil()) return;
     engine::Sprite* sprite = engine::Sprite::create(picture);
     if (!sprite) {
@@ -449,7 +449,7 @@ void GuideLayer::addStencil(const std::string& picture, const Vec2& anchor, cons
 }
 
 void GuideLayer::removeStencil(const std::string& name) {
-    engine::ClippingNode* clip = getClippingNode();
+    engine::MaskNode* clip = getMaskNode();
     engine::Node* stencil = clip ? clip->getStencil() : nullptr;
     if (engine::Node* picture = stencil ? stencil->getChildByName(name) : nullptr)
         picture->removeFromParentAndCleanup(true);
@@ -457,21 +457,21 @@ void GuideLayer::removeStencil(const std::string& name) {
 
 void GuideLayer::addBoardLayer() {
     hideDimLayer();
-    engine::ClippingNode* clip = getClippingNode();
+    engine::MaskNode* clip = getMaskNode();
     if (!clip || getBoardLayer()) return;
     engine::Size size = winSize();
-    engine::LayerColor* board =
-        engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimAlpha), size.width, size.height);
+    engine::ColorLayer* board =
+        engine::ColorLayer::create(engine::Color4B(0, 0, 0, kDimAlpha), size.width, size.height);
     board->setIgnoreAnchorPointForPosition(false);
     board->setAnchorPoint(Vec2(0, 0));
     board->setPosition(Vec2(0, 0));
     clip->addChild(board, 0);
-    m_pBoardLayer = engine::WeakRef<engine::LayerColor>(board);
+    m_pBoardLayer = engine::WeakRef<engine::ColorLayer>(board);
 }
 
 void GuideLayer::removeBoardLayer() {
-    if (engine::LayerColor* board = getBoardLayer()) board->removeFromParentAndCleanup(true);
-    m_pBoardLayer = engine::WeakRef<engine::LayerColor>();
+    if (engine::ColorLayer* board = getBoardLayer()) board->removeFromParentAndCleanup(true);
+    m_pBoardLayer = engine::WeakRef<engine::ColorLayer>();
 }
 
 void GuideLayer::addStencils(int kind, const std::string& picture, const std::string& prefix) {

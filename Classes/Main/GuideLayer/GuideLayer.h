@@ -12,10 +12,10 @@
 #include <vector>
 
 namespace engine {
-class ClippingNode;
+class MaskNode;
 class Event;
-class EventListenerTouchOneByOne;
-class LayerColor;
+class TouchListener;
+class ColorLayer;
 class Sprite;
 class Touch;
 namespace studio {
@@ -212,15 +212,15 @@ public:
     void removeTouchEventListener();
 
     // What is shown now (null when not shown).
-    engine::LayerColor* getDimLayer() const;
+    engine::ColorLayer* getDimLayer() const;
     engine::Node* getGuideNode() const;
     engine::studio::Timeline* getGuideTimeline() const;
     engine::Node* getArrowNode() const;
     engine::Node* getClickHandNode() const;
     engine::Node* getBattleHandNode() const;
     engine::Node* getPropAnimNode() const;
-    engine::ClippingNode* getClippingNode() const;
-    engine::LayerColor* getBoardLayer() const;
+    engine::MaskNode* getMaskNode() const;
+    engine::ColorLayer* getBoardLayer() const;
     engine::Sprite* getStencil(const std::string& name) const;
     bool hasTouchEventListener() const;
 
@@ -310,13 +310,13 @@ private:
     engine::Rect destRect;
 
     // Display: non-owning handles of children, null once gone.
-    engine::WeakRef<engine::LayerColor> m_pDimLayer;
+    engine::WeakRef<engine::ColorLayer> m_pDimLayer;
     engine::WeakRef<engine::Node> m_pGuideNode;
     engine::WeakRef<engine::studio::Timeline> m_pGuideTimeline;
     std::array<Pointer, POINTER_KINDS> m_pointers;
-    engine::WeakRef<engine::ClippingNode> m_pClippingNode;
-    engine::WeakRef<engine::LayerColor> m_pBoardLayer;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::MaskNode> m_pMaskNode;
+    engine::WeakRef<engine::ColorLayer> m_pBoardLayer;
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 
     bool m_bEnding = false;  // the end step is reached
     bool m_bEnded = false;   // the end callbacks have run

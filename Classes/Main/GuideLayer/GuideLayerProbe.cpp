@@ -3,7 +3,7 @@
 #include "Main/GuideLayer/GuideLayer.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::string GuideLayerProbe::describe(const GuideLayer& guide) {
                       ", \"visible\": " + (guide.isVisible() ? "true" : "false");
     // The holes: each stencil picture's box, placed in the clipping node's space.
     out += ",\n    \"holes\": [";
-    engine::ClippingNode* clip = guide.getClippingNode();
+    engine::MaskNode* clip = guide.getMaskNode();
     engine::Node* stencil = clip && clip->isVisible() ? clip->getStencil() : nullptr;
     bool first = true;
     if (stencil) {

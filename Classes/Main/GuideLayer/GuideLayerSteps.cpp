@@ -6,7 +6,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/MaskNode.h"
 
 #include <map>
 #include <vector>
@@ -280,7 +280,7 @@ void GuideLayer::initBoardIntro() {
     addDimLayer(true);
     const BoardIntro intro = boardIntroOf(guideType);
     engine::WeakRef<GuideLayer> weak(this);
-    runAction(engine::Sequence::create({engine::CallFunc::create([weak, intro] {
+    runAction(engine::Sequence::create({engine::Invoke::create([weak, intro] {
                                             GuideLayer* guide = weak.get();
                                             if (!guide || guide->m_bEnding) return;
                                             guide->hideDimLayer();
@@ -288,7 +288,7 @@ void GuideLayer::initBoardIntro() {
                                             guide->addStencils(intro.kind, intro.picture, intro.prefix);
                                             guide->addBoardLayer();
                                         }),
-                                        engine::DelayTime::create(0.02f), engine::CallFunc::create([weak, intro] {
+                                        engine::Wait::create(0.02f), engine::Invoke::create([weak, intro] {
                                             GuideLayer* guide = weak.get();
                                             if (!guide || guide->m_bEnding) return;
                                             guide->hideDimLayer();
@@ -305,14 +305,14 @@ void GuideLayer::initBoardIntro() {
 void GuideLayer::initGameGuide4() {
     addDimLayer(true);
     engine::WeakRef<GuideLayer> weak(this);
-    runAction(engine::Sequence::create({engine::CallFunc::create([weak] {
+    runAction(engine::Sequence::create({engine::Invoke::create([weak] {
                                             GuideLayer* guide = weak.get();
                                             if (!guide || guide->m_bEnding) return;
                                             guide->hideDimLayer();
                                             if (const Rect* own = guide->findRect(ME, 0))
                                                 guide->addHandAction04(handPointOf(*own));
                                         }),
-                                        engine::DelayTime::create(0.02f), engine::CallFunc::create([weak] {
+                                        engine::Wait::create(0.02f), engine::Invoke::create([weak] {
                                             GuideLayer* guide = weak.get();
                                             if (!guide || guide->m_bEnding) return;
                                             guide->hideDimLayer();
@@ -381,9 +381,9 @@ bool GuideLayer::runMenuTap(int type) {
     }
     if (!hits(*target, touchLocation)) return true;
     removeClickAction();
-    if (engine::ClippingNode* clip = getClippingNode()) {
+    if (engine::MaskNode* clip = getMaskNode()) {
         clip->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f), engine::RemoveSelf::create(true)}));
+            {engine::Wait::create(0.5f), engine::FadeOut::create(0.5f), engine::RemoveFromParent::create(true)}));
     }
     playExit();
     return true;

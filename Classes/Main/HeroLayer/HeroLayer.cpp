@@ -14,12 +14,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using engine::ui::Widget;
 using ScreenSupport::findNode;
@@ -37,7 +37,7 @@ template <class T> void show(T* node, bool visible = true) {
     if (node) node->setVisible(visible);
 }
 
-void setBar(engine::ui::LoadingBar* bar, engine::ui::TextAtlas* number, float percent, const std::string& text,
+void setBar(engine::ui::LoadingBar* bar, engine::ui::GlyphText* number, float percent, const std::string& text,
             bool showNumber) {
     if (!bar || !number) return;
     bar->setPercent(percent);
@@ -83,7 +83,7 @@ void HeroLayer::initLayer() {
     m_pButtonUnselectHero = findNode<engine::ui::Button>(root, "ButtonUnselectHero");
     m_pButtonSelectHero = findNode<engine::ui::Button>(root, "ButtonSelectHero");
     m_pButtonBuyHero = findNode<engine::ui::Button>(root, "ButtonBuyHero");
-    m_pBuyHeroCoin = findNode<engine::ui::TextAtlas>(root, "BuyHeroCoin");
+    m_pBuyHeroCoin = findNode<engine::ui::GlyphText>(root, "BuyHeroCoin");
     m_pHeroDescInfoBg = findNode<engine::Sprite>(root, "HeroDescInfoBg");
     m_pHeroName = findNode<engine::ui::Text>(root, "HeroName");
     m_pHeroDesc = findNode<engine::ui::Text>(root, "HeroDesc");
@@ -92,10 +92,10 @@ void HeroLayer::initLayer() {
     m_pHeroAttackBar = findNode<engine::ui::LoadingBar>(root, "HeroAttackBar");
     m_pHeroMoveSpeedBar = findNode<engine::ui::LoadingBar>(root, "HeroMoveSpeedBar");
     m_pHeroAttackSpeedBar = findNode<engine::ui::LoadingBar>(root, "HeroAttackSpeedBar");
-    m_pHeroBloodNum = findNode<engine::ui::TextAtlas>(root, "HeroBloodNum");
-    m_pHeroAttackNum = findNode<engine::ui::TextAtlas>(root, "HeroAttackNum");
-    m_pHeroMoveSpeedNum = findNode<engine::ui::TextAtlas>(root, "HeroMoveSpeedNum");
-    m_pHeroAttackSpeedNum = findNode<engine::ui::TextAtlas>(root, "HeroAttackSpeedNum");
+    m_pHeroBloodNum = findNode<engine::ui::GlyphText>(root, "HeroBloodNum");
+    m_pHeroAttackNum = findNode<engine::ui::GlyphText>(root, "HeroAttackNum");
+    m_pHeroMoveSpeedNum = findNode<engine::ui::GlyphText>(root, "HeroMoveSpeedNum");
+    m_pHeroAttackSpeedNum = findNode<engine::ui::GlyphText>(root, "HeroAttackSpeedNum");
     m_pTitleBg = findNode<engine::Sprite>(root, "TitleBg");
     for (engine::Node* node : std::initializer_list<engine::Node*>{
              m_pBoardBg,      m_pScrollViewBg,  m_pScrollView,       m_pHeroFloor,          m_pHeroRole,

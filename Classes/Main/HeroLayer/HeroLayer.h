@@ -12,7 +12,7 @@ namespace ui {
 class LoadingBar;
 class ScrollView;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -88,7 +88,7 @@ private:
     engine::ui::Button* m_pButtonUnselectHero = nullptr;
     engine::ui::Button* m_pButtonSelectHero = nullptr;
     engine::ui::Button* m_pButtonBuyHero = nullptr;
-    engine::ui::TextAtlas* m_pBuyHeroCoin = nullptr;
+    engine::ui::GlyphText* m_pBuyHeroCoin = nullptr;
     engine::Sprite* m_pHeroDescInfoBg = nullptr;
     engine::ui::Text* m_pHeroName = nullptr;
     engine::ui::Text* m_pHeroDesc = nullptr;
@@ -97,9 +97,9 @@ private:
     engine::ui::LoadingBar* m_pHeroAttackBar = nullptr;
     engine::ui::LoadingBar* m_pHeroMoveSpeedBar = nullptr;
     engine::ui::LoadingBar* m_pHeroAttackSpeedBar = nullptr;
-    engine::ui::TextAtlas* m_pHeroBloodNum = nullptr;
-    engine::ui::TextAtlas* m_pHeroAttackNum = nullptr;
-    engine::ui::TextAtlas* m_pHeroMoveSpeedNum = nullptr;
-    engine::ui::TextAtlas* m_pHeroAttackSpeedNum = nullptr;
+    engine::ui::GlyphText* m_pHeroBloodNum = nullptr;
+    engine::ui::GlyphText* m_pHeroAttackNum = nullptr;
+    engine::ui::GlyphText* m_pHeroMoveSpeedNum = nullptr;
+    engine::ui::GlyphText* m_pHeroAttackSpeedNum = nullptr;
     engine::Sprite* m_pTitleBg = nullptr;
 };

@@ -5,8 +5,8 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -18,7 +18,7 @@ SkillLayer* SkillLayer::create() { return engine::createObject<SkillLayer>(); }
 
 bool SkillLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     initLayer();
     return true;
 }

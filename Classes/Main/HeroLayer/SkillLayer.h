@@ -9,7 +9,7 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Sprite;
 class Touch;
 namespace ui {
@@ -61,5 +61,5 @@ private:
     std::array<engine::ui::Text*, 2> m_pSkillName{};
     std::array<engine::ui::Text*, 2> m_pSkillDesc{};
     engine::ui::Button* m_pButtonClose = nullptr;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

@@ -21,10 +21,10 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -51,7 +51,7 @@ engine::Action* pulse() {
         engine::Sequence::create({engine::ScaleTo::create(kStep, 1.1f), engine::ScaleTo::create(kStep, 1.0f),
                                   engine::ScaleTo::create(kStep, 0.9f), engine::ScaleTo::create(kStep, 1.0f)});
     return engine::RepeatForever::create(
-        engine::Sequence::create({engine::DelayTime::create(3.0f), engine::Repeat::create(throb, 3)}));
+        engine::Sequence::create({engine::Wait::create(3.0f), engine::Repeat::create(throb, 3)}));
 }
 
 } // namespace
@@ -68,10 +68,10 @@ HomeLayer* HomeLayer::create() { return engine::createObject<HomeLayer>(); }
 HomeLayer::~HomeLayer() = default;
 
 void HomeLayer::loadSheets() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     // The header's pictures come from the common sheet.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
-                                                                    ProgressLayer::kCommonTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
+                                                                ProgressLayer::kCommonTexture);
 }
 
 bool HomeLayer::init() {

@@ -15,10 +15,10 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -131,7 +131,7 @@ InitLayer::~InitLayer() = default;
 bool InitLayer::init() {
     if (!BaseLayer::init()) return false;
     StartupReport::set(StartupReport::State::LOADING);
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     initLayer();
     return true;
 }
@@ -166,7 +166,7 @@ void InitLayer::showCaption(const std::string& text) {
 void InitLayer::onEnter() {
     BaseLayer::onEnter();
     addTouchEventListener();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     AdsManager::getInstance()->setLevel(-1);
     // The purchase and reward notifications may come before any screen that handles them.
     auto& notifications = engine::NotificationCenter::getInstance();
@@ -255,7 +255,7 @@ void InitLayer::showFailure(const GameDataProblem& problem) {
     if (!m_pLoadingText) return;
     // On a dark panel, over the picture of the start-up screen.
     if (engine::Node* parent = m_pLoadingText->getParent()) {
-        engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B(10, 12, 30, kPanelAlpha),
+        engine::ColorLayer* panel = engine::ColorLayer::create(engine::Color4B(10, 12, 30, kPanelAlpha),
                                                                kFailureWidth + 2 * kPanelMargin, kFailureHeight);
         panel->setPosition(
             engine::Vec2(kFailureCentreX - kFailureWidth / 2 - kPanelMargin, kFailureCentreY - kFailureHeight / 2));
@@ -288,7 +288,7 @@ void InitLayer::askAboutDamagedProgress(const GameDataProblem& problem) {
     box->setMessageArgument(problem.movedTo);
     box->setCallBack(this, &InitLayer::onDamagedBoxClosed);
     // The start-up screen dims behind the question.
-    addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, kBackdropAlpha)), kPopupZOrder - 1, kBackdropTag);
+    addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, kBackdropAlpha)), kPopupZOrder - 1, kBackdropTag);
     addChild(box, kPopupZOrder, kWarnBoxTag);
 }
 
@@ -330,7 +330,7 @@ void InitLayer::update(float) {
     showCaption(GameConfigManager::getInstance()->getStr(key));
     if (m_fProgress < kFullProgress) return;
     unscheduleUpdate();
-    runAction(engine::Sequence::create({engine::DelayTime::create(kHandOverDelay), engine::CallFunc::create([] {
+    runAction(engine::Sequence::create({engine::Wait::create(kHandOverDelay), engine::Invoke::create([] {
                                             engine::Director::getInstance().replaceScene(HomeLayer::createScene());
                                         })}));
 }

@@ -7,8 +7,8 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 
 LevelTipLayer* LevelTipLayer::create() { return engine::createObject<LevelTipLayer>(); }
@@ -21,7 +21,7 @@ bool LevelTipLayer::init() {
 }
 
 bool LevelTipLayer::initLayer() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     engine::Node* layout = loadLayout("LevelTipLayer", kLayoutFile);
     if (!layout) return false;
     m_pSpriteBg = bindNode<engine::Sprite>(layout, "SpriteBg", kLayoutFile, true);
@@ -64,9 +64,9 @@ void LevelTipLayer::onEnter() {
     const engine::Size window = engine::Director::getInstance().getWinSize();
     m_pSpriteBg->runAction(engine::Sequence::create({
         engine::FadeIn::create(kFadeIn),
-        engine::DelayTime::create(kStay),
+        engine::Wait::create(kStay),
         engine::EaseSineOut::create(engine::MoveTo::create(kSlideUp, engine::Vec2(window.width / 2, window.height))),
-        engine::CallFunc::create([this] { endShow(); }),
+        engine::Invoke::create([this] { endShow(); }),
     }));
 }
 

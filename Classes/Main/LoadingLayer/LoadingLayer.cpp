@@ -9,10 +9,10 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -44,7 +44,7 @@ void LoadingLayer::resetTipCounter() { g_tipCounter = 0; }
 
 bool LoadingLayer::init() {
     if (!BaseLayer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     initLayer();
     return true;
 }
@@ -98,12 +98,12 @@ void LoadingLayer::showNextCaption() {
 void LoadingLayer::onEnter() {
     BaseLayer::onEnter();
     addTouchEventListener();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     if (m_pCaption) {
         m_pCaption->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         m_pCaption->runAction(
-            engine::Repeat::create(engine::Sequence::create({engine::CallFunc::create([this] { showNextCaption(); }),
-                                                             engine::DelayTime::create(kCaptionStep)}),
+            engine::Repeat::create(engine::Sequence::create({engine::Invoke::create([this] { showNextCaption(); }),
+                                                             engine::Wait::create(kCaptionStep)}),
                                    kCaptionSteps));
     }
     scheduleOnce([this](float dt) { update(dt); }, kHandOverDelay, "handOver");

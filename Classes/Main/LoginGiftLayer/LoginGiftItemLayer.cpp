@@ -6,12 +6,12 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
@@ -23,7 +23,7 @@ constexpr int kLastDayIndex = 6;
 template <class T> void setShown(T* node, bool shown) {
     if (node) node->setVisible(shown);
 }
-void showNumber(engine::ui::TextAtlas* atlas, int value) {
+void showNumber(engine::ui::GlyphText* atlas, int value) {
     if (!atlas) return;
     atlas->setString(GameUtils::int2string(value));
     atlas->setVisible(true);
@@ -45,12 +45,12 @@ bool LoginGiftItemLayer::initLayer() {
     m_pButtonItem = findNode<engine::ui::Button>(root, "Button_Item");
     m_pNodeReward1 = findNode<engine::Node>(root, "Node_Reward1");
     m_pSpriteRewardCoin1 = findNode<engine::Sprite>(root, "Sprite_RewardCoin1");
-    m_pRewardCoinNum1 = findNode<engine::ui::TextAtlas>(root, "AtlasLabel_RewardCoinNum1");
+    m_pRewardCoinNum1 = findNode<engine::ui::GlyphText>(root, "AtlasLabel_RewardCoinNum1");
     m_pNodeReward2 = findNode<engine::Node>(root, "Node_Reward2");
     m_pSpriteRewardCoin2 = findNode<engine::Sprite>(root, "Sprite_RewardCoin2");
-    m_pRewardCoinNum2 = findNode<engine::ui::TextAtlas>(root, "AtlasLabel_RewardCoinNum2");
+    m_pRewardCoinNum2 = findNode<engine::ui::GlyphText>(root, "AtlasLabel_RewardCoinNum2");
     m_pSpriteRewardExp2 = findNode<engine::Sprite>(root, "Sprite_RewardExp2");
-    m_pRewardExpNum2 = findNode<engine::ui::TextAtlas>(root, "AtlasLabel_RewardExpNum2");
+    m_pRewardExpNum2 = findNode<engine::ui::GlyphText>(root, "AtlasLabel_RewardExpNum2");
     m_pSpriteReward3 = findNode<engine::Sprite>(root, "Sprite_Reward3");
     m_pSpriteReward4 = findNode<engine::Sprite>(root, "Sprite_Reward4");
     m_pSpriteRewardMask = findNode<engine::Sprite>(root, "Sprite_RewardMask");
@@ -126,8 +126,7 @@ void LoginGiftItemLayer::showRewardInfo(int type) {
 
 void LoginGiftItemLayer::onEnter() {
     engine::Layer::onEnter();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(LoginGiftLayer::kSheet,
-                                                                    LoginGiftLayer::kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(LoginGiftLayer::kSheet, LoginGiftLayer::kSheetTexture);
     if (m_pSpriteDayNumBg) {
         m_pSpriteDayNumBg->setSpriteFrame(m_index == kLastDayIndex ? "logingiftlayer_daynumred.png"
                                                                    : "logingiftlayer_daynumblue.png");

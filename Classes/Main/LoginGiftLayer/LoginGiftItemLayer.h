@@ -11,7 +11,7 @@ class Sprite;
 namespace ui {
 class Button;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -75,12 +75,12 @@ private:
     engine::ui::Button* m_pButtonItem = nullptr;
     engine::Node* m_pNodeReward1 = nullptr;
     engine::Sprite* m_pSpriteRewardCoin1 = nullptr;
-    engine::ui::TextAtlas* m_pRewardCoinNum1 = nullptr;
+    engine::ui::GlyphText* m_pRewardCoinNum1 = nullptr;
     engine::Node* m_pNodeReward2 = nullptr;
     engine::Sprite* m_pSpriteRewardCoin2 = nullptr;
-    engine::ui::TextAtlas* m_pRewardCoinNum2 = nullptr;
+    engine::ui::GlyphText* m_pRewardCoinNum2 = nullptr;
     engine::Sprite* m_pSpriteRewardExp2 = nullptr;
-    engine::ui::TextAtlas* m_pRewardExpNum2 = nullptr;
+    engine::ui::GlyphText* m_pRewardExpNum2 = nullptr;
     engine::Sprite* m_pSpriteReward3 = nullptr;
     engine::Sprite* m_pSpriteReward4 = nullptr;
     engine::Sprite* m_pSpriteRewardMask = nullptr;

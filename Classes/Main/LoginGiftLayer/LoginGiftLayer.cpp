@@ -14,8 +14,8 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Text.h"
 
@@ -27,7 +27,7 @@ LoginGiftLayer::~LoginGiftLayer() { removeTouchEventListener(); }
 
 bool LoginGiftLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     return initLayer();
 }
 
@@ -95,7 +95,7 @@ void LoginGiftLayer::buildCards() {
     if (!anyClaimable) {
         // Nothing to claim, and a claim is the popup's only way out: go away rather than trap the player.
         GameUtils::showDebugInfo("LoginGiftLayer: no card of day %d can be claimed; the popup closes", m_currentDay);
-        runAction(engine::RemoveSelf::create());
+        runAction(engine::RemoveFromParent::create());
     }
 }
 
@@ -131,7 +131,7 @@ void LoginGiftLayer::callbackRewardSuccessed(LoginGiftItemLayer* card) {
         if (m_callback) m_callback(this);
         showTipsLayer(kTipSuccess, tipAt);
     }
-    runAction(engine::Sequence::create({engine::DelayTime::create(kRemoveDelay), engine::RemoveSelf::create()}));
+    runAction(engine::Sequence::create({engine::Wait::create(kRemoveDelay), engine::RemoveFromParent::create()}));
 }
 
 void LoginGiftLayer::updateDataBase(int type, const LoginGiftRewardBaseInfo& reward) {

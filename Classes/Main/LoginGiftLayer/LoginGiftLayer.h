@@ -88,6 +88,6 @@ private:
     engine::Sprite* m_pTitleBg = nullptr;
     engine::ui::Text* m_pTitle = nullptr;
     std::array<engine::Node*, kDays> m_pDayNodes{};
-    std::vector<LoginGiftItemLayer*> m_cards;                             // children of the board
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    std::vector<LoginGiftItemLayer*> m_cards;                // children of the board
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

@@ -13,9 +13,9 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -44,10 +44,10 @@ MapLayer* MapLayer::create() { return engine::createObject<MapLayer>(); }
 MapLayer::~MapLayer() = default;
 
 void MapLayer::loadSheets() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
     // The header's pictures come from the common sheet.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
-                                                                    ProgressLayer::kCommonTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
+                                                                ProgressLayer::kCommonTexture);
 }
 
 bool MapLayer::init() {

@@ -6,13 +6,13 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ MapViewItemLayer* MapViewItemLayer::create() { return engine::createObject<MapVi
 
 bool MapViewItemLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
     return initLayer();
 }
 
@@ -47,7 +47,7 @@ bool MapViewItemLayer::initLayer() {
         m_pViewItem->setSwallowTouches(false);
     }
     m_pStar = findNode<engine::Sprite>(root, "Star");
-    m_pIndex = findNode<engine::ui::TextAtlas>(root, "Index");
+    m_pIndex = findNode<engine::ui::GlyphText>(root, "Index");
     m_pHeroIcon = findNode<engine::Sprite>(root, "Sprite_HeroIcon");
     m_pBubbleBg = findNode<engine::ui::ImageView>(root, "Image_BubbleBg");
     m_pHeroTip = findNode<engine::ui::Text>(root, "Text_HeroTip");
@@ -62,7 +62,7 @@ bool MapViewItemLayer::initLayer() {
 void MapViewItemLayer::onEnter() {
     engine::Layer::onEnter();
     // The sheet again: entering after the coin shop, its unused frames may have been dropped.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(MapViewLayer::kSheet, MapViewLayer::kSheetTexture);
     fill();
 }
 

@@ -12,7 +12,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -63,7 +63,7 @@ private:
     std::function<void(MapViewItemLayer*)> m_callback;
     engine::ui::Button* m_pViewItem = nullptr;
     engine::Sprite* m_pStar = nullptr;
-    engine::ui::TextAtlas* m_pIndex = nullptr;
+    engine::ui::GlyphText* m_pIndex = nullptr;
     engine::Sprite* m_pHeroIcon = nullptr;
     engine::ui::ImageView* m_pBubbleBg = nullptr;
     engine::ui::Text* m_pHeroTip = nullptr;

@@ -3,8 +3,8 @@
 #include "BaseLayer.h"
 #include "Main/MapLayer/MapViewItemLayer.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 
 MapViewLayer* MapViewLayer::create(int module) { return engine::createObject<MapViewLayer>(module); }
@@ -12,7 +12,7 @@ MapViewLayer* MapViewLayer::create(int module) { return engine::createObject<Map
 bool MapViewLayer::init(int module) {
     if (!engine::Layer::init()) return false;
     m_nID = module;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     return initLayer();
 }
 

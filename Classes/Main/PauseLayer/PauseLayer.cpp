@@ -1,8 +1,8 @@
 #include "Main/PauseLayer/PauseLayer.h"
 
 #include "engine/base/KeepAlive.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 
 using TouchType = engine::ui::Widget::TouchEventType;
@@ -21,7 +21,7 @@ bool PauseLayer::init() {
 }
 
 bool PauseLayer::initLayer() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     engine::Node* layout = loadLayout("PauseLayer", kLayoutFile);
     if (!layout) return false;
     m_pSpriteBg = bindNode<engine::Sprite>(layout, "SpriteBg", kLayoutFile, true);

@@ -8,7 +8,7 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Touch;
 namespace ui {
 class Button;
@@ -75,5 +75,5 @@ private:
     static engine::Node* findNode(engine::Node* root, const char* name);
     static void logMissing(const char* layoutFile, const char* name);
 
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

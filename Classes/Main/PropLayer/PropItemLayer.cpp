@@ -13,8 +13,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using engine::ui::Widget;
 using ScreenSupport::findNode;
@@ -48,9 +48,9 @@ void PropItemLayer::initLayer() {
     m_pItemDescBg = findNode<engine::Sprite>(root, "ItemDescBg");
     m_pItemDesc = findNode<engine::ui::Text>(root, "ItemDesc");
     m_pItemCountBg = findNode<engine::Sprite>(root, "ItemCountBg");
-    m_pItemCount = findNode<engine::ui::TextAtlas>(root, "ItemCount");
+    m_pItemCount = findNode<engine::ui::GlyphText>(root, "ItemCount");
     m_pButtonBuyItem = findNode<engine::ui::Button>(root, "ButtonBuyItem");
-    m_pItemPrice = findNode<engine::ui::TextAtlas>(root, "ItemPrice");
+    m_pItemPrice = findNode<engine::ui::GlyphText>(root, "ItemPrice");
     for (engine::Node* node :
          std::initializer_list<engine::Node*>{m_pItemBg, m_pItemName, m_pItemIcon, m_pItemDescBg, m_pItemDesc,
                                               m_pItemCountBg, m_pItemCount, m_pButtonBuyItem, m_pItemPrice})
@@ -127,7 +127,7 @@ void PropItemLayer::onTouchButtonBuyItem(engine::Ref*, Widget::TouchEventType ty
         m_pButtonBuyItem->setBright(true);
         engine::WeakRef<engine::ui::Button> button(m_pButtonBuyItem);
         m_pButtonBuyItem->runAction(
-            engine::Sequence::create({engine::DelayTime::create(kButtonRest), engine::CallFunc::create([button] {
+            engine::Sequence::create({engine::Wait::create(kButtonRest), engine::Invoke::create([button] {
                                           if (engine::ui::Button* b = button.get()) {
                                               b->setTouchEnabled(true);
                                               b->setEnabled(true);

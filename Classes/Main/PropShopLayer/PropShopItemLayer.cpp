@@ -14,8 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,9 +64,9 @@ bool PropShopItemLayer::initLayer() {
     m_pItemDescBg = findWidget<engine::Sprite>(layout, "ItemDescBg");
     m_pItemDesc = findWidget<engine::ui::Text>(layout, "ItemDesc");
     m_pItemCountBg = findWidget<engine::Sprite>(layout, "ItemCountBg");
-    m_pItemCount = findWidget<engine::ui::TextAtlas>(layout, "ItemCount");
+    m_pItemCount = findWidget<engine::ui::GlyphText>(layout, "ItemCount");
     m_pButtonBuyItem = findWidget<engine::ui::Button>(layout, "ButtonBuyItem");
-    m_pItemPrice = findWidget<engine::ui::TextAtlas>(layout, "ItemPrice");
+    m_pItemPrice = findWidget<engine::ui::GlyphText>(layout, "ItemPrice");
     if (!m_pItemBg || !m_pItemName || !m_pItemIcon || !m_pItemDescBg || !m_pItemDesc || !m_pItemCountBg ||
         !m_pItemCount || !m_pButtonBuyItem || !m_pItemPrice)
         return false;
@@ -181,7 +181,7 @@ void PropShopItemLayer::onTouchButtonBuyItem(engine::Ref*, int eventType) {
     applyButtonState();
     engine::WeakRef<PropShopItemLayer> weak(this);
     m_pButtonBuyItem->runAction(
-        engine::Sequence::create({engine::DelayTime::create(kButtonRest), engine::CallFunc::create([weak] {
+        engine::Sequence::create({engine::Wait::create(kButtonRest), engine::Invoke::create([weak] {
                                       if (PropShopItemLayer* card = weak.get()) {
                                           card->m_isLockedOut = false;
                                           card->applyButtonState();

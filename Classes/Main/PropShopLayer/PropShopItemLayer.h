@@ -11,7 +11,7 @@ class Sprite;
 namespace ui {
 class Button;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -105,7 +105,7 @@ private:
     engine::Sprite* m_pItemDescBg = nullptr;
     engine::ui::Text* m_pItemDesc = nullptr;
     engine::Sprite* m_pItemCountBg = nullptr;
-    engine::ui::TextAtlas* m_pItemCount = nullptr;
+    engine::ui::GlyphText* m_pItemCount = nullptr;
     engine::ui::Button* m_pButtonBuyItem = nullptr;
-    engine::ui::TextAtlas* m_pItemPrice = nullptr;
+    engine::ui::GlyphText* m_pItemPrice = nullptr;
 };

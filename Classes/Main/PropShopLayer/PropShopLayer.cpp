@@ -13,12 +13,12 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ PropShopLayer::~PropShopLayer() = default;
 
 bool PropShopLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& frames = engine::FrameCatalog::getInstance();
     frames.addSpriteFramesWithFile(kWidgetSheetFile);
     frames.addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     return initLayer();
@@ -46,14 +46,14 @@ bool PropShopLayer::initLayer() {
     // The header's twelve nodes must all be there; the header shows and fills them.
     const bool complete = bindNode<engine::Node>(layout, "CoinInfo", kLayoutFile, true) &&
                           bindNode<engine::Sprite>(layout, "CoinIcon", kLayoutFile, true) &&
-                          bindNode<engine::ui::TextAtlas>(layout, "CoinCount", kLayoutFile, true) &&
+                          bindNode<engine::ui::GlyphText>(layout, "CoinCount", kLayoutFile, true) &&
                           bindNode<engine::ui::Button>(layout, "ButtonClose", kLayoutFile, true) &&
                           bindNode<engine::Node>(layout, "AchieveInfo", kLayoutFile, true) &&
                           bindNode<engine::Sprite>(layout, "AchieveExpBarBg", kLayoutFile, true) &&
                           bindNode<engine::ui::LoadingBar>(layout, "AchieveExpBar", kLayoutFile, true) &&
-                          bindNode<engine::ui::TextAtlas>(layout, "AchieveExpValue", kLayoutFile, true) &&
+                          bindNode<engine::ui::GlyphText>(layout, "AchieveExpValue", kLayoutFile, true) &&
                           bindNode<engine::Sprite>(layout, "AchieveLevelBg", kLayoutFile, true) &&
-                          bindNode<engine::ui::TextAtlas>(layout, "AchieveLevelValue", kLayoutFile, true) &&
+                          bindNode<engine::ui::GlyphText>(layout, "AchieveLevelValue", kLayoutFile, true) &&
                           bindNode<engine::ui::Button>(layout, "ButtonAchieveIconBg", kLayoutFile, true) &&
                           bindNode<engine::Sprite>(layout, "AchieveIcon", kLayoutFile, true);
     if (!complete) return false;

@@ -24,7 +24,7 @@ class PropShopViewLayer;
 // A battle popup (PopupLayer): no Back-key handling of its own, and while it is on stage its touch listener
 // claims every touch that its own widgets leave, so nothing reaches the battle beneath it.
 //
-// Owner (the battle layer): open() places, fades in and adds the shop as the Parts of the battle do, and
+// Owner (the battle layer): open() places, fades in and adds the shop as the battle's other popups are, and
 // refuses while one is open; callbacks: onClose(shop) when the close button is released (the shop then removes
 // itself), onBuySuccess(shop) after each purchase has been booked (the shop stays). With the Back key the
 // owner calls its close callback itself and removes the shop (getOpenShop()).

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Touch;
 namespace ui {
 class Layout;
@@ -145,5 +145,5 @@ private:
     PropBaseInfo m_propBaseInfo;
     std::function<void(PropShopViewLayer*)> m_callback;
     engine::ui::Layout* m_pLayout = nullptr;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

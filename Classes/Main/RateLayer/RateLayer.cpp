@@ -6,8 +6,8 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/base/KeepAlive.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -23,7 +23,7 @@ bool RateLayer::init() {
 }
 
 bool RateLayer::initLayer() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     engine::Node* layout = loadLayout("RateLayer", kLayoutFile);
     if (!layout) return false;
     m_pBoardBg = bindNode<engine::Sprite>(layout, "BoardBg", kLayoutFile, true);

@@ -17,15 +17,15 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <vector>
 
@@ -119,7 +119,7 @@ ResultLayer::~ResultLayer() {
 
 bool ResultLayer::init() {
     if (!PopupLayer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     if (!initLayer()) return false;
     m_mapBaseInfo = GameDataBaseManager::getInstance()->getMapBaseInfo(m_nCurrMapID);
     return true;
@@ -456,7 +456,7 @@ void ResultLayer::showHeroReward() {
         m_pHeroLight->setRotation(0);
         m_pHeroLight->runAction(engine::RepeatForever::create(
             engine::Sequence::create({engine::RotateTo::create(1.0f, 540.0f),
-                                      engine::CallFunc::create([this] { m_pHeroLight->setRotation(0); })})));
+                                      engine::Invoke::create([this] { m_pHeroLight->setRotation(0); })})));
     }
     m_pHeroRewardBg->setEnabled(true);
     m_pHeroRewardBg->setTouchEnabled(true);
@@ -612,7 +612,7 @@ ResultLayer::RewardRoll ResultLayer::rollReward(const std::map<int, MapRewardInf
     return result;
 }
 
-void ResultLayer::showRewardLabel(engine::Sprite* times, engine::ui::TextAtlas* count, engine::ui::TextAtlas* plus,
+void ResultLayer::showRewardLabel(engine::Sprite* times, engine::ui::GlyphText* count, engine::ui::GlyphText* plus,
                                   const MapRewardInfo& reward) {
     if (reward.rewardID == 5 || reward.rewardID == 6) {
         plus->setString("+" + GameUtils::int2string(reward.rewardCount));
@@ -654,7 +654,7 @@ void ResultLayer::showRewardInfo(int cardIndex) {
 
     if (isKnownReward(reward.rewardID)) {
         const std::string frame = rewardFrame(reward.rewardID);
-        const bool hasFrame = engine::SpriteFrameCache::getInstance().hasSpriteFrame(frame);
+        const bool hasFrame = engine::FrameCatalog::getInstance().hasSpriteFrame(frame);
         if (video) {
             m_pVideoRewardCardBg->setVisible(true);
             if (hasFrame) m_pVideoRewardCard->setSpriteFrame(frame);
@@ -685,7 +685,7 @@ void ResultLayer::showRewardInfo(int cardIndex) {
     }
     if (!m_mapRevealCard.empty()) {
         runAction(engine::Sequence::create(
-            {engine::DelayTime::create(kRevealDelay), engine::CallFunc::create([this] { reveal(); })}));
+            {engine::Wait::create(kRevealDelay), engine::Invoke::create([this] { reveal(); })}));
     }
 }
 
@@ -720,7 +720,7 @@ void ResultLayer::reveal() {
         Card& card = m_cards[cardIndex];
         if (isKnownReward(drawn.rewardID)) {
             const std::string frame = rewardFrame(drawn.rewardID);
-            if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(frame)) card.face->setSpriteFrame(frame);
+            if (engine::FrameCatalog::getInstance().hasSpriteFrame(frame)) card.face->setSpriteFrame(frame);
             card.face->setVisible(true);
             showRewardLabel(card.times, card.count, card.plus, drawn);
         }
@@ -731,8 +731,8 @@ void ResultLayer::reveal() {
             }
         }
     }
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kRevealDelay), engine::CallFunc::create([this] { showHero(); })}));
+    runAction(
+        engine::Sequence::create({engine::Wait::create(kRevealDelay), engine::Invoke::create([this] { showHero(); })}));
 }
 
 void ResultLayer::onTouchButtonPlayVideo(engine::Ref*, int eventType) {
@@ -753,7 +753,7 @@ void ResultLayer::onTouchButtonPlayVideo(engine::Ref*, int eventType) {
     const engine::Vec2 target(size.width * anchor.x, size.height * anchor.y);
     m_pVideoRewardCard->runAction(engine::Sequence::create({
         engine::MoveTo::create(kVideoCardMove, target),
-        engine::CallFunc::create([this, target] {
+        engine::Invoke::create([this, target] {
             engine::studio::Timeline* timeline = nullptr;
             engine::Node* effect = loadEffect(kFlipEffect, &timeline);
             auto flipped = [this, target](engine::Node* node) {

@@ -18,7 +18,7 @@ class Button;
 class ImageView;
 class LoadingBar;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -141,8 +141,8 @@ private:
     struct Card {
         engine::Sprite* face = nullptr;
         engine::Sprite* times = nullptr;
-        engine::ui::TextAtlas* count = nullptr; // "x count" of props
-        engine::ui::TextAtlas* plus = nullptr;  // "+count" of coins and points
+        engine::ui::GlyphText* count = nullptr; // "x count" of props
+        engine::ui::GlyphText* plus = nullptr;  // "+count" of coins and points
         engine::ui::Button* button = nullptr;
     };
     void onRewardCard(int cardIndex, int eventType);
@@ -150,7 +150,7 @@ private:
     void startFlip(int cardIndex);
     void reveal();
     void grant(const MapRewardInfo& reward);
-    void showRewardLabel(engine::Sprite* times, engine::ui::TextAtlas* count, engine::ui::TextAtlas* plus,
+    void showRewardLabel(engine::Sprite* times, engine::ui::GlyphText* count, engine::ui::GlyphText* plus,
                          const MapRewardInfo& reward);
     void moveCountersToSecondPlaces();
     void hideCardFaces();
@@ -180,19 +180,19 @@ private:
     engine::Sprite* m_pVideoRewardCardBg = nullptr;
     engine::Sprite* m_pVideoRewardCard = nullptr;
     engine::Sprite* m_pVideoRewardX = nullptr;
-    engine::ui::TextAtlas* m_pVideoRewardNum1 = nullptr;
-    engine::ui::TextAtlas* m_pVideoRewardNum2 = nullptr;
+    engine::ui::GlyphText* m_pVideoRewardNum1 = nullptr;
+    engine::ui::GlyphText* m_pVideoRewardNum2 = nullptr;
     engine::ui::Text* m_pVideoText = nullptr;
     engine::ui::Button* m_pButtonPlayVideo = nullptr;
     engine::Sprite* m_pDestoryTowerNumBg = nullptr;
     engine::Sprite* m_pDestoryTower = nullptr;
-    engine::ui::TextAtlas* m_pDestoryTowerNum = nullptr;
+    engine::ui::GlyphText* m_pDestoryTowerNum = nullptr;
     engine::Sprite* m_pCoinNumBg = nullptr;
     engine::Sprite* m_pCoin = nullptr;
-    engine::ui::TextAtlas* m_pCoinNum = nullptr;
+    engine::ui::GlyphText* m_pCoinNum = nullptr;
     engine::Sprite* m_pKillSoldierNumBg = nullptr;
     engine::Sprite* m_pKillSoldier = nullptr;
-    engine::ui::TextAtlas* m_pKillSoldierNum = nullptr;
+    engine::ui::GlyphText* m_pKillSoldierNum = nullptr;
     engine::Sprite* m_pDestoryTowerNumBg2 = nullptr;
     engine::Sprite* m_pKillSoldierNumBg2 = nullptr;
     engine::Sprite* m_pSelectCardTips = nullptr;

@@ -5,7 +5,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -20,7 +20,7 @@ bool ProgressLayer::initProgressLayer() {
 }
 
 void ProgressLayer::addSheets() {
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    engine::FrameCatalog& frames = engine::FrameCatalog::getInstance();
     frames.addSpriteFramesWithFile(kCommonSheet, kCommonTexture);
     frames.addSpriteFramesWithFile(m_sheet, m_texture);
 }

@@ -19,8 +19,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ void ScreenHeader::bind(engine::Node* root, Config config) {
     m_config = std::move(config);
     m_pCoinInfo = ScreenSupport::findNode<engine::Node>(root, "CoinInfo");
     m_pCoinIcon = ScreenSupport::findNode<engine::Sprite>(root, "CoinIcon");
-    m_pCoinCount = ScreenSupport::findNode<engine::ui::TextAtlas>(root, "CoinCount");
+    m_pCoinCount = ScreenSupport::findNode<engine::ui::GlyphText>(root, "CoinCount");
     m_pButtonBuyCoin = ScreenSupport::findNode<engine::ui::Button>(root, "ButtonBuyCoin");
     m_pAchieveInfo = ScreenSupport::findNode<engine::Node>(root, "AchieveInfo");
     m_pAchieveExpBarBg = ScreenSupport::findNode<engine::Sprite>(root, "AchieveExpBarBg");
     m_pAchieveExpBar = ScreenSupport::findNode<engine::ui::LoadingBar>(root, "AchieveExpBar");
-    m_pAchieveExpValue = ScreenSupport::findNode<engine::ui::TextAtlas>(root, "AchieveExpValue");
+    m_pAchieveExpValue = ScreenSupport::findNode<engine::ui::GlyphText>(root, "AchieveExpValue");
     m_pAchieveLevelBg = ScreenSupport::findNode<engine::Sprite>(root, "AchieveLevelBg");
-    m_pAchieveLevelValue = ScreenSupport::findNode<engine::ui::TextAtlas>(root, "AchieveLevelValue");
+    m_pAchieveLevelValue = ScreenSupport::findNode<engine::ui::GlyphText>(root, "AchieveLevelValue");
     m_pButtonAchieveIconBg = ScreenSupport::findNode<engine::ui::Button>(root, "ButtonAchieveIconBg");
     m_pAchieveIcon = ScreenSupport::findNode<engine::Sprite>(root, "AchieveIcon");
     show(m_pCoinInfo);
@@ -133,7 +133,7 @@ void ScreenHeader::addEffect() {
     auto* throb =
         engine::Sequence::create({engine::ScaleTo::create(kStep, 1.1f), engine::ScaleTo::create(kStep, 1.0f),
                                   engine::ScaleTo::create(kStep, 0.9f), engine::ScaleTo::create(kStep, 1.0f)});
-    auto* period = engine::Sequence::create({engine::DelayTime::create(3.0f), engine::Repeat::create(throb, 3)});
+    auto* period = engine::Sequence::create({engine::Wait::create(3.0f), engine::Repeat::create(throb, 3)});
     engine::Action* pulse = engine::RepeatForever::create(period);
     pulse->setTag(kPulseTag);
     m_pButtonBuyCoin->setScale(1.0f);

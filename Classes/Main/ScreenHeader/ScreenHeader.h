@@ -12,7 +12,7 @@ class Sprite;
 namespace ui {
 class Button;
 class LoadingBar;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -84,12 +84,12 @@ public:
     using SceneFactory = std::function<engine::Scene*()>;
     static void setCoinShopFactory(SceneFactory factory);
 
-    engine::ui::TextAtlas* getCoinCount() const { return m_pCoinCount; }
+    engine::ui::GlyphText* getCoinCount() const { return m_pCoinCount; }
     engine::ui::Button* getButtonBuyCoin() const { return m_pButtonBuyCoin; }
     engine::ui::Button* getButtonAchieveIconBg() const { return m_pButtonAchieveIconBg; }
     engine::ui::LoadingBar* getAchieveExpBar() const { return m_pAchieveExpBar; }
-    engine::ui::TextAtlas* getAchieveExpValue() const { return m_pAchieveExpValue; }
-    engine::ui::TextAtlas* getAchieveLevelValue() const { return m_pAchieveLevelValue; }
+    engine::ui::GlyphText* getAchieveExpValue() const { return m_pAchieveExpValue; }
+    engine::ui::GlyphText* getAchieveLevelValue() const { return m_pAchieveLevelValue; }
     engine::Sprite* getAchieveIcon() const { return m_pAchieveIcon; }
     // Whether the two coin observers are registered (between onEnter and onExit).
     bool isObserving() const { return m_observing; }
@@ -104,14 +104,14 @@ private:
     bool m_observing = false;
     engine::Node* m_pCoinInfo = nullptr;
     engine::Sprite* m_pCoinIcon = nullptr;
-    engine::ui::TextAtlas* m_pCoinCount = nullptr;
+    engine::ui::GlyphText* m_pCoinCount = nullptr;
     engine::ui::Button* m_pButtonBuyCoin = nullptr;
     engine::Node* m_pAchieveInfo = nullptr;
     engine::Sprite* m_pAchieveExpBarBg = nullptr;
     engine::ui::LoadingBar* m_pAchieveExpBar = nullptr;
-    engine::ui::TextAtlas* m_pAchieveExpValue = nullptr;
+    engine::ui::GlyphText* m_pAchieveExpValue = nullptr;
     engine::Sprite* m_pAchieveLevelBg = nullptr;
-    engine::ui::TextAtlas* m_pAchieveLevelValue = nullptr;
+    engine::ui::GlyphText* m_pAchieveLevelValue = nullptr;
     engine::ui::Button* m_pButtonAchieveIconBg = nullptr;
     engine::Sprite* m_pAchieveIcon = nullptr;
 };

@@ -35,17 +35,17 @@ engine::ui::ImageView* TipToast::show(engine::Node* parent, const std::string& t
     picture->setContentSize(box);
     label->setPosition(engine::Vec2(box.width / 2.0f, box.height / 2.0f));
 
-    engine::FiniteTimeAction* rise = nullptr;
+    engine::TimedAction* rise = nullptr;
     if (style == Style::LINEAR) {
         rise = engine::Sequence::create(
-            {engine::MoveBy::create(1.5f, engine::Vec2(0.0f, kRise)), engine::DelayTime::create(0.5f)});
+            {engine::MoveBy::create(1.5f, engine::Vec2(0.0f, kRise)), engine::Wait::create(0.5f)});
     } else {
         rise = engine::Sequence::create(
             {engine::EaseSineIn::create(engine::MoveBy::create(1.0f, engine::Vec2(0.0f, kRise))),
-             engine::DelayTime::create(1.0f)});
+             engine::Wait::create(1.0f)});
     }
     picture->runAction(rise);
-    picture->runAction(engine::Sequence::create({engine::DelayTime::create(1.5f), engine::FadeOut::create(0.5f)}));
-    picture->runAction(engine::Sequence::create({engine::DelayTime::create(kLife), engine::RemoveSelf::create(true)}));
+    picture->runAction(engine::Sequence::create({engine::Wait::create(1.5f), engine::FadeOut::create(0.5f)}));
+    picture->runAction(engine::Sequence::create({engine::Wait::create(kLife), engine::RemoveFromParent::create(true)}));
     return picture;
 }

@@ -8,8 +8,8 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
 
@@ -36,7 +36,7 @@ SetLayer::~SetLayer() { removeTouchEventListener(); }
 
 bool SetLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     return initLayer();
 }
 
@@ -118,7 +118,7 @@ void SetLayer::showSwitch(engine::Sprite* track, engine::ui::Button* knob, bool 
     }
     engine::WeakRef<engine::ui::Button> weak(knob);
     knob->runAction(engine::Sequence::create({engine::MoveTo::create(kKnobSlide, target),
-                                              engine::CallFunc::create([weak] { setKnobUsable(weak.get(), true); })}));
+                                              engine::Invoke::create([weak] { setKnobUsable(weak.get(), true); })}));
 }
 
 void SetLayer::initMusicSwitch() {

@@ -85,5 +85,5 @@ private:
     engine::ui::Button* m_pButtonMusic = nullptr;
     engine::ui::Button* m_pButtonSound = nullptr;
     engine::ui::Button* m_pButtonClose = nullptr;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

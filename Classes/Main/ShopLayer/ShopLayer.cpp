@@ -8,14 +8,14 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
@@ -37,10 +37,10 @@ engine::Scene* ShopLayer::createScene() {
 ShopLayer* ShopLayer::create() { return engine::createObject<ShopLayer>(); }
 
 void ShopLayer::loadSheets() {
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     // The header's pictures come from the common sheet.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
-                                                                    ProgressLayer::kCommonTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(ProgressLayer::kCommonSheet,
+                                                                ProgressLayer::kCommonTexture);
 }
 
 bool ShopLayer::init() {
@@ -69,9 +69,9 @@ void ShopLayer::initLayer() {
         slot.pItemBg = findNode<engine::Sprite>(root, slotName("ItemBg", i));
         slot.pCoinIcon = findNode<engine::Sprite>(root, slotName("ItemCoinIcon", i));
         slot.pCoinCountBg = findNode<engine::Sprite>(root, slotName("ItemCoinCountBg", i));
-        slot.pCoinCount = findNode<engine::ui::TextAtlas>(root, slotName("ItemCoinCount", i));
+        slot.pCoinCount = findNode<engine::ui::GlyphText>(root, slotName("ItemCoinCount", i));
         slot.pDollarSign = findNode<engine::Sprite>(root, slotName("ItemDollarSign", i));
-        slot.pPrice = findNode<engine::ui::TextAtlas>(root, slotName("ItemCoinPrice", i));
+        slot.pPrice = findNode<engine::ui::GlyphText>(root, slotName("ItemCoinPrice", i));
         slot.pRewardFlag = findNode<engine::Sprite>(root, slotName("ItemRewardFlag", i));
         for (engine::Node* shown :
              {static_cast<engine::Node*>(slot.pItemBg), static_cast<engine::Node*>(slot.pCoinIcon),

@@ -13,7 +13,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -74,10 +74,10 @@ private:
         engine::Sprite* pItemBg = nullptr;
         engine::Sprite* pCoinIcon = nullptr;
         engine::Sprite* pCoinCountBg = nullptr;
-        engine::ui::TextAtlas* pCoinCount = nullptr;
+        engine::ui::GlyphText* pCoinCount = nullptr;
         engine::ui::Button* pButtonBuy = nullptr;
         engine::Sprite* pDollarSign = nullptr;
-        engine::ui::TextAtlas* pPrice = nullptr;
+        engine::ui::GlyphText* pPrice = nullptr;
         engine::Sprite* pRewardFlag = nullptr;
         bool onSale = false; // a row with showSwitch 1 stands in this slot
     };

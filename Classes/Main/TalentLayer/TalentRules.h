@@ -44,7 +44,7 @@ enum class LearnResult {
 // The talent catalogue: categories and their items, the learn step, the red-tip rule of the talent screen and
 // the effect of each learned talent on the player's side in battle. A talent is locked (unlockState 0), unlocked
 // by an achievement level-up (TaskRules), then learned for coins here; neither state goes back. Effects act only
-// when learnState is exactly 1 and only for side 0; the battle reads them when its Parts say, so a talent learned
+// when learnState is exactly 1 and only for side 0; the battle reads them as it plays, so a talent learned
 // between battles acts from the next battle on. Main thread only; the game data must be loaded.
 class TalentRules {
 public:

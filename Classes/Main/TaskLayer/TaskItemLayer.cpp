@@ -7,10 +7,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using engine::ui::Widget;
 using ScreenSupport::findNode;
@@ -19,7 +19,7 @@ namespace {
 template <class T> void show(T* node, bool visible = true) {
     if (node) node->setVisible(visible);
 }
-void setNumber(engine::ui::TextAtlas* atlas, int value) {
+void setNumber(engine::ui::GlyphText* atlas, int value) {
     if (atlas) atlas->setString(GameUtils::int2string(value));
 }
 } // namespace
@@ -49,16 +49,16 @@ void TaskItemLayer::initLayer() {
     m_pItemDesc = findNode<engine::ui::Text>(root, "ItemDesc");
     m_pItemBarBg = findNode<engine::Sprite>(root, "ItemBarBg");
     m_pItemBar = findNode<engine::ui::LoadingBar>(root, "ItemBar");
-    m_pItemBarNum = findNode<engine::ui::TextAtlas>(root, "ItemBarNum");
+    m_pItemBarNum = findNode<engine::ui::GlyphText>(root, "ItemBarNum");
     m_pItemLine2 = findNode<engine::Sprite>(root, "ItemLine2");
     m_pItemReward1 = findNode<engine::Node>(root, "ItemReward1");
     m_pItemRewardIcon1 = findNode<engine::Sprite>(root, "ItemRewardIcon1");
-    m_pItemRewardNum1 = findNode<engine::ui::TextAtlas>(root, "ItemRewardNum1");
+    m_pItemRewardNum1 = findNode<engine::ui::GlyphText>(root, "ItemRewardNum1");
     m_pItemReward2 = findNode<engine::Node>(root, "ItemReward2");
     m_pItemRewardCoinIcon = findNode<engine::Sprite>(root, "ItemRewardCoinIcon");
-    m_pItemRewardCoinNum = findNode<engine::ui::TextAtlas>(root, "ItemRewardCoinNum");
+    m_pItemRewardCoinNum = findNode<engine::ui::GlyphText>(root, "ItemRewardCoinNum");
     m_pItemRewardExpIcon = findNode<engine::Sprite>(root, "ItemRewardExpIcon");
-    m_pItemRewardExpNum = findNode<engine::ui::TextAtlas>(root, "ItemRewardExpNum");
+    m_pItemRewardExpNum = findNode<engine::ui::GlyphText>(root, "ItemRewardExpNum");
     m_pItemComplete = findNode<engine::Sprite>(root, "ItemComplete");
     m_pButtonClaim = findNode<engine::ui::Button>(root, "ButtonClaim");
     for (engine::Node* node : std::initializer_list<engine::Node*>{

@@ -15,7 +15,7 @@ class Button;
 class ImageView;
 class LoadingBar;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -67,16 +67,16 @@ private:
     engine::ui::Text* m_pItemDesc = nullptr;
     engine::Sprite* m_pItemBarBg = nullptr;
     engine::ui::LoadingBar* m_pItemBar = nullptr;
-    engine::ui::TextAtlas* m_pItemBarNum = nullptr;
+    engine::ui::GlyphText* m_pItemBarNum = nullptr;
     engine::Sprite* m_pItemLine2 = nullptr;
     engine::Node* m_pItemReward1 = nullptr;
     engine::Sprite* m_pItemRewardIcon1 = nullptr;
-    engine::ui::TextAtlas* m_pItemRewardNum1 = nullptr;
+    engine::ui::GlyphText* m_pItemRewardNum1 = nullptr;
     engine::Node* m_pItemReward2 = nullptr;
     engine::Sprite* m_pItemRewardCoinIcon = nullptr;
-    engine::ui::TextAtlas* m_pItemRewardCoinNum = nullptr;
+    engine::ui::GlyphText* m_pItemRewardCoinNum = nullptr;
     engine::Sprite* m_pItemRewardExpIcon = nullptr;
-    engine::ui::TextAtlas* m_pItemRewardExpNum = nullptr;
+    engine::ui::GlyphText* m_pItemRewardExpNum = nullptr;
     engine::Sprite* m_pItemComplete = nullptr;
     engine::ui::Button* m_pButtonClaim = nullptr;
 };

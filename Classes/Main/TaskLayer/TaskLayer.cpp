@@ -235,11 +235,10 @@ void TaskLayer::showTaskRewardLayer(int taskType, const TaskBaseInfo& task, bool
     // The popup may be gone (Back) when the step runs: it is held weakly.
     engine::WeakRef<TaskRewardLayer> weak(popup);
     ++m_nPendingSteps;
-    runAction(
-        engine::Sequence::create({engine::DelayTime::create(kChainDelay), engine::CallFunc::create([this, weak, chain] {
-                                      --m_nPendingSteps;
-                                      closeRewardAndClaimNext(weak.get(), chain);
-                                  })}));
+    runAction(engine::Sequence::create({engine::Wait::create(kChainDelay), engine::Invoke::create([this, weak, chain] {
+                                            --m_nPendingSteps;
+                                            closeRewardAndClaimNext(weak.get(), chain);
+                                        })}));
 }
 
 void TaskLayer::closeRewardAndClaimNext(TaskRewardLayer* popup, bool chain) {

@@ -5,11 +5,11 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using ScreenSupport::findNode;
 
@@ -17,7 +17,7 @@ namespace {
 template <class T> void show(T* node, bool visible = true) {
     if (node) node->setVisible(visible);
 }
-void setNumber(engine::ui::TextAtlas* atlas, int value) {
+void setNumber(engine::ui::GlyphText* atlas, int value) {
     if (atlas) atlas->setString(GameUtils::int2string(value));
 }
 } // namespace
@@ -26,7 +26,7 @@ TaskRewardLayer* TaskRewardLayer::create() { return engine::createObject<TaskRew
 
 bool TaskRewardLayer::init() {
     if (!engine::Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture);
     initLayer();
     return true;
 }
@@ -44,15 +44,15 @@ void TaskRewardLayer::initLayer() {
     m_pTaskIcon = findNode<engine::Sprite>(root, "TaskIcon");
     m_pRewardCoin = findNode<engine::Node>(root, "RewardCoin");
     m_pCoinIcon1 = findNode<engine::Sprite>(root, "CoinIcon1");
-    m_pCoinCount1 = findNode<engine::ui::TextAtlas>(root, "CoinCount1");
+    m_pCoinCount1 = findNode<engine::ui::GlyphText>(root, "CoinCount1");
     m_pRewardExp = findNode<engine::Node>(root, "RewardExp");
     m_pExpIcon1 = findNode<engine::Sprite>(root, "ExpIcon1");
-    m_pExpCount1 = findNode<engine::ui::TextAtlas>(root, "ExpCount1");
+    m_pExpCount1 = findNode<engine::ui::GlyphText>(root, "ExpCount1");
     m_pRewardCoinExp = findNode<engine::Node>(root, "RewardCoinExp");
     m_pCoinIcon2 = findNode<engine::Sprite>(root, "CoinIcon2");
-    m_pCoinCount2 = findNode<engine::ui::TextAtlas>(root, "CoinCount2");
+    m_pCoinCount2 = findNode<engine::ui::GlyphText>(root, "CoinCount2");
     m_pExpIcon2 = findNode<engine::Sprite>(root, "ExpIcon2");
-    m_pExpCount2 = findNode<engine::ui::TextAtlas>(root, "ExpCount2");
+    m_pExpCount2 = findNode<engine::ui::GlyphText>(root, "ExpCount2");
     for (engine::Node* node :
          std::initializer_list<engine::Node*>{m_pBoardBg, m_pTaskName, m_pTaskIconBg, m_pTaskIcon, m_pRewardCoin,
                                               m_pCoinIcon1, m_pCoinCount1, m_pRewardExp, m_pExpIcon1, m_pExpCount1,

@@ -6,12 +6,12 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Sprite;
 class Touch;
 namespace ui {
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -55,14 +55,14 @@ private:
     engine::Sprite* m_pTaskIcon = nullptr;
     engine::Node* m_pRewardCoin = nullptr;
     engine::Sprite* m_pCoinIcon1 = nullptr;
-    engine::ui::TextAtlas* m_pCoinCount1 = nullptr;
+    engine::ui::GlyphText* m_pCoinCount1 = nullptr;
     engine::Node* m_pRewardExp = nullptr;
     engine::Sprite* m_pExpIcon1 = nullptr;
-    engine::ui::TextAtlas* m_pExpCount1 = nullptr;
+    engine::ui::GlyphText* m_pExpCount1 = nullptr;
     engine::Node* m_pRewardCoinExp = nullptr;
     engine::Sprite* m_pCoinIcon2 = nullptr;
-    engine::ui::TextAtlas* m_pCoinCount2 = nullptr;
+    engine::ui::GlyphText* m_pCoinCount2 = nullptr;
     engine::Sprite* m_pExpIcon2 = nullptr;
-    engine::ui::TextAtlas* m_pExpCount2 = nullptr;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::ui::GlyphText* m_pExpCount2 = nullptr;
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

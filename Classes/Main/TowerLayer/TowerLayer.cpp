@@ -13,9 +13,9 @@
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using engine::ui::Widget;
 using ScreenSupport::findNode;
@@ -38,7 +38,7 @@ template <class T> void show(T* node, bool visible = true) {
 
 // A bar pair: the preview (next level) and the current bar, each against the top level; a top figure of 0 or
 // less reads as a full bar.
-void setBars(engine::ui::LoadingBar* preview, engine::ui::LoadingBar* current, engine::ui::TextAtlas* number,
+void setBars(engine::ui::LoadingBar* preview, engine::ui::LoadingBar* current, engine::ui::GlyphText* number,
              double next, double now, double top, const std::string& text) {
     if (!preview || !current || !number) return;
     preview->setPercent(ScreenSupport::percentOf(next, top, 100.0f));
@@ -75,25 +75,25 @@ void TowerLayer::initLayer() {
     bindCommon(ScreenHeader::Config(), "STR_TOWERSCENE_TITLE");
     m_pBoardBg = findNode<engine::Sprite>(root, "BoardBg");
     m_pLevelNumBg = findNode<engine::Sprite>(root, "LevelNumBg");
-    m_pLevelNum = findNode<engine::ui::TextAtlas>(root, "LevelNum");
+    m_pLevelNum = findNode<engine::ui::GlyphText>(root, "LevelNum");
     m_pTowerIconBg = findNode<engine::Sprite>(root, "TowerIconBg");
     m_pTowerIcon = findNode<engine::Sprite>(root, "TowerIcon");
     m_pSoldierIcon = findNode<engine::Sprite>(root, "SoldierIcon");
     m_pTowerInfoBg = findNode<engine::Sprite>(root, "TowerInfoBg");
     m_pPopulationBar2 = findNode<engine::ui::LoadingBar>(root, "PopulationBar2");
     m_pPopulationBar1 = findNode<engine::ui::LoadingBar>(root, "PopulationBar1");
-    m_pPopulationBarNum = findNode<engine::ui::TextAtlas>(root, "PopulationBarNum");
+    m_pPopulationBarNum = findNode<engine::ui::GlyphText>(root, "PopulationBarNum");
     m_pRecruitSoldierSpeedBar2 = findNode<engine::ui::LoadingBar>(root, "RecruitSoldierSpeedBar2");
     m_pRecruitSoldierSpeedBar1 = findNode<engine::ui::LoadingBar>(root, "RecruitSoldierSpeedBar1");
-    m_pRecruitSoldierSpeedBarNum = findNode<engine::ui::TextAtlas>(root, "RecruitSoldierSpeedBarNum");
+    m_pRecruitSoldierSpeedBarNum = findNode<engine::ui::GlyphText>(root, "RecruitSoldierSpeedBarNum");
     m_pDispatchSoldierSpeedBar2 = findNode<engine::ui::LoadingBar>(root, "DispatchSoldierSpeedBar2");
     m_pDispatchSoldierSpeedBar1 = findNode<engine::ui::LoadingBar>(root, "DispatchSoldierSpeedBar1");
-    m_pDispatchSoldierSpeedBarNum = findNode<engine::ui::TextAtlas>(root, "DispatchSoldierSpeedBarNum");
+    m_pDispatchSoldierSpeedBarNum = findNode<engine::ui::GlyphText>(root, "DispatchSoldierSpeedBarNum");
     m_pMaxLevel = findNode<engine::Sprite>(root, "MaxLevel");
     m_pLockBg = findNode<engine::Sprite>(root, "LockBg");
     m_pUnockDesc = findNode<engine::ui::Text>(root, "UnockDesc");
     m_pButtonUpgrade = findNode<engine::ui::Button>(root, "ButtonUpgrade");
-    m_pUpgradeCoinNum = findNode<engine::ui::TextAtlas>(root, "UpgradeCoinNum");
+    m_pUpgradeCoinNum = findNode<engine::ui::GlyphText>(root, "UpgradeCoinNum");
     m_pTitleBg = findNode<engine::Sprite>(root, "TitleBg");
     for (engine::Node* node : std::initializer_list<engine::Node*>{m_pBoardBg,
                                                                    m_pLevelNumBg,

@@ -9,7 +9,7 @@ class Sprite;
 namespace ui {
 class LoadingBar;
 class Text;
-class TextAtlas;
+class GlyphText;
 } // namespace ui
 } // namespace engine
 
@@ -54,24 +54,24 @@ protected:
 private:
     engine::Sprite* m_pBoardBg = nullptr;
     engine::Sprite* m_pLevelNumBg = nullptr;
-    engine::ui::TextAtlas* m_pLevelNum = nullptr;
+    engine::ui::GlyphText* m_pLevelNum = nullptr;
     engine::Sprite* m_pTowerIconBg = nullptr;
     engine::Sprite* m_pTowerIcon = nullptr;
     engine::Sprite* m_pSoldierIcon = nullptr;
     engine::Sprite* m_pTowerInfoBg = nullptr;
     engine::ui::LoadingBar* m_pPopulationBar2 = nullptr;
     engine::ui::LoadingBar* m_pPopulationBar1 = nullptr;
-    engine::ui::TextAtlas* m_pPopulationBarNum = nullptr;
+    engine::ui::GlyphText* m_pPopulationBarNum = nullptr;
     engine::ui::LoadingBar* m_pRecruitSoldierSpeedBar2 = nullptr;
     engine::ui::LoadingBar* m_pRecruitSoldierSpeedBar1 = nullptr;
-    engine::ui::TextAtlas* m_pRecruitSoldierSpeedBarNum = nullptr;
+    engine::ui::GlyphText* m_pRecruitSoldierSpeedBarNum = nullptr;
     engine::ui::LoadingBar* m_pDispatchSoldierSpeedBar2 = nullptr;
     engine::ui::LoadingBar* m_pDispatchSoldierSpeedBar1 = nullptr;
-    engine::ui::TextAtlas* m_pDispatchSoldierSpeedBarNum = nullptr;
+    engine::ui::GlyphText* m_pDispatchSoldierSpeedBarNum = nullptr;
     engine::Sprite* m_pMaxLevel = nullptr;
     engine::Sprite* m_pLockBg = nullptr;
     engine::ui::Text* m_pUnockDesc = nullptr;
     engine::ui::Button* m_pButtonUpgrade = nullptr;
-    engine::ui::TextAtlas* m_pUpgradeCoinNum = nullptr;
+    engine::ui::GlyphText* m_pUpgradeCoinNum = nullptr;
     engine::Sprite* m_pTitleBg = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "AdsManager.h"
 
-using engine::JniHelper;
+using engine::JavaBridge;
 
 AdsManager* AdsManager::sm_pInstance = nullptr;
 
@@ -15,16 +15,16 @@ void AdsManager::releaseInstance() {
 }
 
 void AdsManager::getActivity() {
-    activity = JniHelper::callStaticObjectMethod(kActivityClass, "getActivity", "()Ljava/lang/Object;");
+    activity = JavaBridge::callStaticObjectMethod(kActivityClass, "getActivity", "()Ljava/lang/Object;");
 }
 
 void AdsManager::getContext() {
-    context = JniHelper::callStaticObjectMethod(kActivityClass, "getContext", "()Landroid/content/Context;");
+    context = JavaBridge::callStaticObjectMethod(kActivityClass, "getContext", "()Landroid/content/Context;");
 }
 
 template <typename... Args> void AdsManager::callVoid(const char* name, const char* signature, const Args&... args) {
     getActivity();
-    if (activity) JniHelper::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
+    if (activity) JavaBridge::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
     activity.reset();
 }
 
@@ -32,7 +32,8 @@ template <typename... Args> bool AdsManager::callQuery(const char* name, const c
     getActivity();
     bool answer = false;
     if (activity) {
-        answer = JniHelper::callBooleanMethod(activity.get(), kActivityClass, name, signature, args...).value_or(false);
+        answer =
+            JavaBridge::callBooleanMethod(activity.get(), kActivityClass, name, signature, args...).value_or(false);
     }
     activity.reset();
     return answer;
@@ -76,10 +77,10 @@ std::vector<std::string> AdsManager::missingHostMethods() {
     };
     std::vector<std::string> missing;
     for (const Method& method : kMethods) {
-        engine::JniMethodInfo info;
+        engine::JavaMethod info;
         bool found = method.isStatic
-                         ? JniHelper::getStaticMethodInfo(info, method.className, method.name, method.signature)
-                         : JniHelper::getMethodInfo(info, method.className, method.name, method.signature);
+                         ? JavaBridge::getStaticMethodInfo(info, method.className, method.name, method.signature)
+                         : JavaBridge::getMethodInfo(info, method.className, method.name, method.signature);
         if (!found) missing.push_back(std::string(method.className) + "." + method.name + method.signature);
     }
     return missing;
@@ -137,8 +138,8 @@ int AdsManager::getCurrVersionCode() {
     getContext();
     int code = kDefaultVersionCode;
     if (context) {
-        code = JniHelper::callStaticIntMethod(kUtilsClass, "getCurrVersionCode", "(Landroid/content/Context;)I",
-                                              context.get())
+        code = JavaBridge::callStaticIntMethod(kUtilsClass, "getCurrVersionCode", "(Landroid/content/Context;)I",
+                                               context.get())
                    .value_or(kDefaultVersionCode);
     }
     context.reset();
@@ -195,8 +196,8 @@ std::string AdsManager::getCurrVersionName() {
     getContext();
     std::string name = "0";
     if (context) {
-        name = JniHelper::callStaticStringMethod(kUtilsClass, "getCurrVersionName",
-                                                 "(Landroid/content/Context;)Ljava/lang/String;", context.get())
+        name = JavaBridge::callStaticStringMethod(kUtilsClass, "getCurrVersionName",
+                                                  "(Landroid/content/Context;)Ljava/lang/String;", context.get())
                    .value_or("0");
     }
     context.reset();

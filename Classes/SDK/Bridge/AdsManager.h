@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 
 #include <string>
 #include <vector>
@@ -104,8 +104,8 @@ private:
     template <typename... Args> bool callQuery(const char* name, const char* signature, const Args&... args);
 
     // The host objects of the current call; released when the call returns.
-    engine::JniLocalRef activity;
-    engine::JniLocalRef context;
+    engine::JavaLocalRef activity;
+    engine::JavaLocalRef context;
 
     static AdsManager* sm_pInstance;
 };

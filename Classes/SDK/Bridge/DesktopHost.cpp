@@ -3,17 +3,17 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/HostCallbacks.h"
 #include "engine/base/Log.h"
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
 bool hasClass(const char* className) {
-    JNIEnv* env = engine::JniHelper::getEnv();
+    JNIEnv* env = engine::JavaBridge::getEnv();
     if (!env) return false;
     jclass found = env->FindClass(className);
-    engine::JniHelper::clearException(env);
+    engine::JavaBridge::clearException(env);
     if (!found) return false;
     env->DeleteLocalRef(found);
     return true;
@@ -35,7 +35,7 @@ bool DesktopHost::start(const std::string& classPath, std::string& error) {
         return false;
     }
     // -Xrs leaves the process's signals (Ctrl+C, termination) to the game instead of the VM's shutdown hooks.
-    if (!engine::JniHelper::startJavaVM(path.string(), {"-Xrs"}, error)) {
+    if (!engine::JavaBridge::startJavaVM(path.string(), {"-Xrs"}, error)) {
         error = "--host-classpath " + classPath + ": " + error;
         return false;
     }
@@ -60,6 +60,6 @@ bool DesktopHost::start(const std::string& classPath, std::string& error) {
                            classPath.c_str(), joined(missingMethods).c_str());
     }
     // A host without a launch step simply has nothing to do at start.
-    engine::JniHelper::callStaticVoidMethod(AdsManager::kActivityClass, "launch", "()V");
+    engine::JavaBridge::callStaticVoidMethod(AdsManager::kActivityClass, "launch", "()V");
     return true;
 }

@@ -5,7 +5,7 @@
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "engine/app/Director.h"
 #include "engine/app/MainThreadQueue.h"
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
@@ -77,7 +77,7 @@ bool HostCallbacks::registerNatives(std::vector<std::string>* missing) {
     };
     bool all = true;
     for (const JNINativeMethod& entry : kEntryPoints) {
-        if (engine::JniHelper::registerNatives(AdsManager::kActivityClass, &entry, 1)) continue;
+        if (engine::JavaBridge::registerNatives(AdsManager::kActivityClass, &entry, 1)) continue;
         all = false;
         if (missing) missing->push_back(std::string(entry.name) + entry.signature);
     }

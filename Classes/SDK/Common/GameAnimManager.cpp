@@ -4,7 +4,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Animation.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 
 #include <vector>
 
@@ -22,33 +22,33 @@ void GameAnimManager::releaseInstance() {
     manager->release();
 }
 
-GameAnimManager::~GameAnimManager() { engine::ArmatureDataManager::destroyInstance(); }
+GameAnimManager::~GameAnimManager() { engine::ArmatureRegistry::destroyInstance(); }
 
 bool GameAnimManager::preLoadRes(const std::string& configFile) {
-    return engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(configFile);
+    return engine::ArmatureRegistry::getInstance()->addArmatureFileInfo(configFile);
 }
 
-void GameAnimManager::preLoadRes(const std::string& configFile, engine::ArmatureDataManager::LoadedCallback loaded) {
-    engine::ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(configFile, std::move(loaded));
+void GameAnimManager::preLoadRes(const std::string& configFile, engine::ArmatureRegistry::LoadedCallback loaded) {
+    engine::ArmatureRegistry::getInstance()->addArmatureFileInfoAsync(configFile, std::move(loaded));
 }
 
 bool GameAnimManager::preLoadRes(const std::string& imagePath, const std::string& plistPath,
                                  const std::string& configFile) {
-    return engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(imagePath, plistPath, configFile);
+    return engine::ArmatureRegistry::getInstance()->addArmatureFileInfo(imagePath, plistPath, configFile);
 }
 
 void GameAnimManager::preLoadRes(const std::string& imagePath, const std::string& plistPath,
-                                 const std::string& configFile, engine::ArmatureDataManager::LoadedCallback loaded) {
-    engine::ArmatureDataManager::getInstance()->addArmatureFileInfoAsync(imagePath, plistPath, configFile,
-                                                                         std::move(loaded));
+                                 const std::string& configFile, engine::ArmatureRegistry::LoadedCallback loaded) {
+    engine::ArmatureRegistry::getInstance()->addArmatureFileInfoAsync(imagePath, plistPath, configFile,
+                                                                      std::move(loaded));
 }
 
 void GameAnimManager::releaseLoadRes(const std::string& configFile) {
-    engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(configFile);
+    engine::ArmatureRegistry::getInstance()->removeArmatureFileInfo(configFile);
 }
 
 engine::Action* GameAnimManager::createActionByFrames(const std::string& path, float delay, int count, int repeat) {
-    auto& cache = engine::SpriteFrameCache::getInstance();
+    auto& cache = engine::FrameCatalog::getInstance();
     cache.addSpriteFramesWithFile(path + ".plist", path + ".png");
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

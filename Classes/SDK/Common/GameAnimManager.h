@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/studio/ArmatureDataManager.h"
+#include "engine/studio/ArmatureRegistry.h"
 
 #include <string>
 
@@ -20,10 +20,10 @@ public:
     // Registers a skeletal-animation description, now or (with a callback) as an asynchronous load that
     // reports on the main thread; the three-argument forms also add the texture's sprite sheet.
     bool preLoadRes(const std::string& configFile);
-    void preLoadRes(const std::string& configFile, engine::ArmatureDataManager::LoadedCallback loaded);
+    void preLoadRes(const std::string& configFile, engine::ArmatureRegistry::LoadedCallback loaded);
     bool preLoadRes(const std::string& imagePath, const std::string& plistPath, const std::string& configFile);
     void preLoadRes(const std::string& imagePath, const std::string& plistPath, const std::string& configFile,
-                    engine::ArmatureDataManager::LoadedCallback loaded);
+                    engine::ArmatureRegistry::LoadedCallback loaded);
     void releaseLoadRes(const std::string& configFile);
 
     // A flip-book action from the sheet `path` + ".plist" (picture `path` + ".png"): the frames

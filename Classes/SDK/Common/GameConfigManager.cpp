@@ -3,7 +3,7 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <tinyxml2.h>
 
@@ -64,7 +64,7 @@ bool GameConfigManager::addFile(const std::string& path) {
     m_strings.clear();
     std::vector<uint8_t> bytes;
     std::string error;
-    engine::FileUtils::getInstance().getDataFromFile(path, bytes, &error);
+    engine::FileSystem::getInstance().getDataFromFile(path, bytes, &error);
     if (bytes.empty()) {
         GameUtils::showDebugInfo("nSize <= 0 || pBuffer == NULL");
         engine::logWarning("string table %s: %s; the game's texts are missing", path.c_str(),

@@ -1,6 +1,6 @@
 #include "SDK/Common/GameDataManager.h"
 
-#include "engine/files/UserDefault.h"
+#include "engine/files/SettingsStore.h"
 
 #include <charconv>
 #include <chrono>
@@ -29,7 +29,7 @@ int64_t systemMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
+engine::SettingsStore& store() { return engine::SettingsStore::getInstance(); }
 
 // Reals are kept as their shortest exact decimal text (locale independent), read back with the same rules.
 template <class Real> std::string realToText(Real value) {

@@ -5,7 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -298,7 +298,7 @@ bool GameUtils::writablePathFor(const char* name, std::string& path) {
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }
-    const std::string& root = engine::FileUtils::getInstance().getWritablePath();
+    const std::string& root = engine::FileSystem::getInstance().getWritablePath();
     if (root.empty()) return false;
     path = root + name;
     return true;
@@ -308,7 +308,7 @@ bool GameUtils::isExistFile(const char* name) {
     std::string path;
     if (!writablePathFor(name, path)) return false;
     showDebugInfo("%s", path.c_str());
-    return engine::FileUtils::getInstance().getFileSize(path) > 0;
+    return engine::FileSystem::getInstance().getFileSize(path) > 0;
 }
 
 bool GameUtils::copyFile(const char* name) { return copyFile(name, name); }
@@ -320,7 +320,7 @@ bool GameUtils::copyFile(const char* source, const char* destination) {
                       destination ? destination : "(null)");
         return false;
     }
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     std::string from = files.fullPathForFilename(source);
     showDebugInfo("copyFile: from %s to %s", from.c_str(), to.c_str());
     std::vector<uint8_t> data;
@@ -338,13 +338,13 @@ bool GameUtils::copyFile(const char* source, const char* destination) {
 
 void GameUtils::deleteFile(const char* name) {
     std::string path;
-    if (isExistFile(name) && writablePathFor(name, path)) engine::FileUtils::getInstance().removeFile(path);
+    if (isExistFile(name) && writablePathFor(name, path)) engine::FileSystem::getInstance().removeFile(path);
 }
 
 std::string GameUtils::getFileByName(const char* name) {
     std::string path;
     std::vector<uint8_t> data;
-    if (!writablePathFor(name, path) || !engine::FileUtils::getInstance().getDataFromFile(path, data)) {
+    if (!writablePathFor(name, path) || !engine::FileSystem::getInstance().getDataFromFile(path, data)) {
         showDebugInfo("open file error.");
         return "";
     }
@@ -369,7 +369,7 @@ bool GameUtils::renameFile(const char* from, const char* to) {
     if (!isExistFile(from) || !writablePathFor(from, fromPath) || !writablePathFor(to, toPath)) return false;
     std::string error;
     // The directory is flushed after the rename, so that the new name survives a power cut.
-    if (engine::FileUtils::getInstance().renameFile(fromPath, toPath, &error)) return true;
+    if (engine::FileSystem::getInstance().renameFile(fromPath, toPath, &error)) return true;
     showDebugInfo("renameFile: %s", error.c_str());
     return false;
 }
@@ -395,7 +395,7 @@ bool GameUtils::calculatePointOnSegment(engine::Vec2 a, engine::Vec2 b, engine::
 bool GameUtils::screenSnapshot() {
     std::string name = engine::formatString("screenshot%02d.png", g_snapshotCount++);
     engine::Director& director = engine::Director::getInstance();
-    const std::string& root = engine::FileUtils::getInstance().getWritablePath();
+    const std::string& root = engine::FileSystem::getInstance().getWritablePath();
     if (!director.getRunningScene() || root.empty()) return false;
     std::string error;
     if (!director.saveScreenshot(root + name, error)) {

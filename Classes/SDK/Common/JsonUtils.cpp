@@ -2,7 +2,7 @@
 
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -74,7 +74,7 @@ void JsonUtils::deleteInstance() {
 JsonUtils::~JsonUtils() { stopWorker(); }
 
 void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
-    auto& files = engine::FileUtils::getInstance();
+    auto& files = engine::FileSystem::getInstance();
     std::string path = fromWritablePath ? files.getWritablePath() + name : std::string(kPackagedFolder) + name;
     if (!files.isFileExist(path)) {
         File_Not_Exist(name, "JsonUtils::loadJson");
@@ -123,7 +123,7 @@ std::string JsonUtils::serialise(const rapidjson::Value& root, bool pretty) {
 }
 
 bool JsonUtils::writablePathFor(const std::string& name, std::string& path) {
-    const std::string& root = engine::FileUtils::getInstance().getWritablePath();
+    const std::string& root = engine::FileSystem::getInstance().getWritablePath();
     if (root.empty() || name.empty()) {
         engine::log("JsonUtils: no writable directory to save %s", name.c_str());
         return false;
@@ -139,7 +139,7 @@ bool JsonUtils::writeText(const std::string& name, const std::string& text) {
 
 bool JsonUtils::writePath(const std::string& path, const std::string& text) {
     std::string error;
-    if (!engine::FileUtils::getInstance().writeStringAtomic(path, text, &error)) {
+    if (!engine::FileSystem::getInstance().writeStringAtomic(path, text, &error)) {
         engine::log("JsonUtils: %s", error.c_str());
         return false;
     }

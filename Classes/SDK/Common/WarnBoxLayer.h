@@ -7,7 +7,7 @@
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
+class TouchListener;
 class Sprite;
 class Touch;
 namespace ui {
@@ -87,5 +87,5 @@ private:
     engine::ui::Button* m_pButtonNo = nullptr;
     engine::ui::Button* m_pButtonYes = nullptr;
     engine::ui::Button* m_pButtonClose = nullptr;
-    engine::WeakRef<engine::EventListenerTouchOneByOne> m_pTouchListener; // owned by the event dispatcher
+    engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher
 };

@@ -4,9 +4,9 @@
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class BadgesTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(GameLayer::kSheet);
+        engine::FrameCatalog::getInstance().addSpriteFramesWithFile(GameLayer::kSheet);
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(BadgesTest, TheRangeMarkerShowsItsPropsPictureAndGreysAsAState) {
     engine::RefPtr<PropAttackRange> keep(marker);
     ASSERT_NE(marker->getRangeSprite(), nullptr);
     EXPECT_TRUE(marker->getRangeSprite()->isFrameDisplayed(
-        engine::SpriteFrameCache::getInstance().getSpriteFrameByName("gamelayer_attackrange3.png")));
+        engine::FrameCatalog::getInstance().getSpriteFrameByName("gamelayer_attackrange3.png")));
     EXPECT_EQ(marker->getContentSize(), marker->getRangeSprite()->getContentSize());
     EXPECT_EQ(marker->getRangeSprite()->getNumberOfRunningActions(), 1u) << "the pulse";
     marker->addColorGray();

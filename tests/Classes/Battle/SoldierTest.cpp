@@ -6,8 +6,8 @@
 #include "Battle/ThirdSoldier.h"
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
     int onTheWay(int side, int towerId) { return battle()->getCurrMoveSoldierCount(side, towerId); }
     static bool shows(Soldier* soldier, const std::string& frame) {
         return soldier->getSoldierSprite()->isFrameDisplayed(
-            engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame));
+            engine::FrameCatalog::getInstance().getSpriteFrameByName(frame));
     }
 };
 

@@ -6,8 +6,8 @@
 #include "GameServices.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -156,11 +156,11 @@ protected:
     static void resetSingletons() {
         GameDataBaseManager::releaseInstance();
         GameDataManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
     }
 
-    std::string playerDatabase() const { return engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db"; }
-    std::string shippedCopy() const { return engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB2.db"; }
+    std::string playerDatabase() const { return engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db"; }
+    std::string shippedCopy() const { return engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB2.db"; }
     std::string resourceDatabase() const { return dir.file("resources/KelvarinDB2.db"); }
     void installShipped() { std::filesystem::copy_file(shippedDatabase(), resourceDatabase()); }
 

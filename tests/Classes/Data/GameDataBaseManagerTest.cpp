@@ -23,7 +23,7 @@ TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHo
         resetSingletons();
         std::filesystem::remove(playerDatabase());
         if (zeroByteFile) std::ofstream(playerDatabase()).close();
-        engine::UserDefault::getInstance().deleteValueForKey("game_versioncode");
+        engine::SettingsStore::getInstance().deleteValueForKey("game_versioncode");
         HostVersionCode::setSource([] { return 133051; });
 
         auto* manager = loadAll();
@@ -39,7 +39,7 @@ TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHo
 
 TEST_F(GameDataBaseLifeTest, RelativeResourceRootIsFoundFromTheWorkingDirectory) {
     installShipped();
-    engine::FileUtils::getInstance().setResourceRoot(
+    engine::FileSystem::getInstance().setResourceRoot(
         std::filesystem::relative(dir.file("resources"), std::filesystem::current_path()).string());
     auto* manager = loadAll();
     EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
@@ -54,7 +54,7 @@ TEST_F(GameDataBaseLifeTest, ExistingPlayerFileIsKeptAndNoVersionIsStored) {
     auto* manager = GameDataBaseManager::getInstance();
     manager->initUserInfo();
     EXPECT_EQ(manager->getUserInfo().currCoins, 777);
-    EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("game_versioncode"));
+    EXPECT_FALSE(engine::SettingsStore::getInstance().hasKey("game_versioncode"));
 }
 
 TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeavesNoPlayerFile) {
@@ -89,7 +89,7 @@ TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeave
             << manager->getLoadError();
         EXPECT_NE(manager->getLoadError().find("reinstall"), std::string::npos) << manager->getLoadError();
         EXPECT_FALSE(std::filesystem::exists(playerDatabase()));
-        EXPECT_FALSE(engine::UserDefault::getInstance().hasKey("game_versioncode"));
+        EXPECT_FALSE(engine::SettingsStore::getInstance().hasKey("game_versioncode"));
         // Loading on without a database changes nothing and does not crash.
         loadAll();
         EXPECT_EQ(manager->getMapInfo().count, 0);

@@ -6,15 +6,15 @@
 #include "BaseLayer.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "engine/app/Application.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <set>
 #include <sstream>
@@ -27,20 +27,21 @@ class ProgressContentTest : public LoadedDataTest {
 protected:
     void SetUp() override {
         LoadedDataTest::SetUp();
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        engine::FileSystem::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
     }
     void TearDown() override {
-        engine::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        engine::FrameCatalog::getInstance().removeAllSpriteFrames();
         GameConfigManager::releaseInstance();
         LoadedDataTest::TearDown();
     }
     static bool hasFrame(const std::string& sheet, const std::string& name) {
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+        engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();
         if (!cache.hasSpriteFrame(name)) cache.addSpriteFramesWithFile(sheet);
         return cache.hasSpriteFrame(name);
     }
     static bool hasFile(const std::string& name) {
-        return engine::FileUtils::getInstance().isFileExist(engine::FileUtils::getInstance().fullPathForFilename(name));
+        return engine::FileSystem::getInstance().isFileExist(
+            engine::FileSystem::getInstance().fullPathForFilename(name));
     }
 };
 
@@ -62,7 +63,7 @@ bool hasKind(engine::Node* node, char kind) {
     case 'T':
         return dynamic_cast<engine::ui::Text*>(node);
     case 'A':
-        return dynamic_cast<engine::ui::TextAtlas*>(node);
+        return dynamic_cast<engine::ui::GlyphText*>(node);
     case 'I':
         return dynamic_cast<engine::ui::ImageView*>(node);
     case 'L':
@@ -156,7 +157,7 @@ TEST_F(ProgressContentTest, EveryLayoutHasEveryNodeTheScreensLookUpWithItsKind) 
          {"UI/widgets.plist", "TaskLayer/tasklayer.plist", "TaskRewardLayer/taskrewardlayer.plist",
           "HeroLayer/herolayer.plist", "SkillLayer/skilllayer.plist", "TalentLayer/talentlayer.plist",
           "TowerLayer/towerlayer.plist", "PropLayer/proplayer.plist"})
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+        ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     const std::string header = kHeader;
     const std::vector<std::pair<std::string, std::string>> layouts = {
         {"TaskScene.csb",

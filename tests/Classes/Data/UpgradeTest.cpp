@@ -111,7 +111,7 @@ TEST_F(UpgradeTest, EveryStoredAndCurrentPairRunsExactlyItsSteps) {
         SCOPED_TRACE(std::to_string(c.stored) + " -> " + std::to_string(c.current));
         resetSingletons();
         std::filesystem::remove_all(dir.file("data"));
-        ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("data")));
+        ASSERT_TRUE(engine::FileSystem::getInstance().setWritablePath(dir.file("data")));
         std::filesystem::remove(resourceDatabase());
         installShipped();
         preparePlayer(c.stored);
@@ -209,7 +209,7 @@ TEST_F(UpgradeTest, FailureInsideAStepLeavesEverythingAsItWasAndTheGameStillLoad
 }
 
 TEST_F(UpgradeTest, AQuoteInTheWritablePathDoesNotBreakTheAttach) {
-    ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.file("player's \"data\"")));
+    ASSERT_TRUE(engine::FileSystem::getInstance().setWritablePath(dir.file("player's \"data\"")));
     installShipped();
     preparePlayer(113051);
     GameDataBaseManager::getInstance()->updateDB();
@@ -244,11 +244,11 @@ TEST_F(UpgradeTest, TheDatabasesOwnVersionDecidesSoLostOrStaleSettingsNeverUpgra
         SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE)
             .exec("PRAGMA user_version = 153051; UPDATE LoginGift SET rewardFinish = 1 WHERE giftID = 0;");
         if (c.settingsLost) {
-            engine::UserDefault::getInstance().deleteValueForKey("game_versioncode");
+            engine::SettingsStore::getInstance().deleteValueForKey("game_versioncode");
         } else {
             GameDataManager::getInstance()->setVersionCode(113051);
         }
-        engine::UserDefault::getInstance().flush();
+        engine::SettingsStore::getInstance().flush();
         resetSingletons();
         DebugCapture debug;
 

@@ -13,8 +13,8 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/MainThreadQueue.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
@@ -46,7 +46,7 @@ protected:
         // and the sound table.
         GameDataBaseManager* data = GameDataBaseManager::getInstance();
         if (!extraSql().empty()) {
-            SQLite::Database(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db",
+            SQLite::Database(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db",
                              SQLite::OPEN_READWRITE)
                 .exec(extraSql());
         }
@@ -67,7 +67,7 @@ protected:
     static std::string text(const std::string& key) { return GameConfigManager::getInstance()->getStr(key); }
     // One value of the player's database file, read with a connection of its own.
     static int queryInt(const std::string& sql) {
-        return SQLite::Database(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db")
+        return SQLite::Database(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db")
             .execAndGet(sql)
             .getInt();
     }

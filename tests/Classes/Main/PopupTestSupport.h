@@ -4,7 +4,7 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         ProgressDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        engine::FileSystem::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
         GameConfigManager::releaseInstance();
         GameSoundManager::releaseInstance();
         audio = engine::RecordingAudioEngine::install();
@@ -105,7 +105,7 @@ protected:
     int* listenBelow() {
         engine::Node* battle = engine::Node::create();
         scene->addChild(battle, -1);
-        auto* listener = engine::EventListenerTouchOneByOne::create();
+        auto* listener = engine::TouchListener::create();
         listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
             ++touchesBelow;
             return true;

@@ -7,9 +7,9 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "support/RecordingAudioEngine.h"
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ProgressDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        engine::FileUtils::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
+        engine::FileSystem::getInstance().setResourceRoot(OSTROVEL_RESOURCES_DIR);
         GameConfigManager::releaseInstance();
         GameSoundManager::releaseInstance();
         audio = engine::RecordingAudioEngine::install();

@@ -1,6 +1,6 @@
 #include "PlayerFiles.h"
 
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +51,7 @@ std::string PlayerFiles::leftovers(const std::string& directory) {
     std::error_code failure;
     for (const auto& entry : fs::directory_iterator(directory, failure)) {
         std::string name = entry.path().filename().string();
-        if (engine::FileUtils::isInterruptedWriteName(name) || name == "KelvarinDB2.db")
+        if (engine::FileSystem::isInterruptedWriteName(name) || name == "KelvarinDB2.db")
             found += (found.empty() ? "" : ", ") + name;
     }
     return found;

@@ -37,7 +37,7 @@ TEST_F(ActionTest, DelayThenCallFiresOnTheFirstFrameReachingTheDelay) {
     const Case cases[] = {{0.0f, 1}, {1.0f / 60.0f, 1}, {0.1f, 6}, {0.2f, 12}, {0.5f, 30}, {2.0f, 120}};
     for (const Case& c : cases) {
         int calledAt = 0, frame = 0;
-        node->runAction(Sequence::create({DelayTime::create(c.delay), CallFunc::create([&] { calledAt = frame; })}));
+        node->runAction(Sequence::create({Wait::create(c.delay), Invoke::create([&] { calledAt = frame; })}));
         for (frame = 1; frame <= 200 && calledAt == 0; ++frame)
             step();
         EXPECT_EQ(calledAt, c.frame) << "delay " << c.delay;
@@ -73,7 +73,7 @@ TEST_F(ActionTest, IntervalActionsReachTheirTargetsExactly) {
 TEST_F(ActionTest, SequenceStartsEachStepFromWhereThePreviousLeftIt) {
     node->setPosition(0, 0);
     node->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)),
-                                      CallFunc::create([this] { node->setPosition(node->getPositionX(), 50); }),
+                                      Invoke::create([this] { node->setPosition(node->getPositionX(), 50); }),
                                       MoveTo::create(0.5f, Vec2(100, 150))}));
     step(30);
     EXPECT_EQ(node->getPosition(), Vec2(100, 50));
@@ -85,10 +85,9 @@ TEST_F(ActionTest, SequenceStartsEachStepFromWhereThePreviousLeftIt) {
 
 TEST_F(ActionTest, RepeatSpawnAndRepeatForeverKeepTheirPeriods) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create({CallFunc::create([&] { ++calls; }), DelayTime::create(0.5f)}), 6));
+    node->runAction(Repeat::create(Sequence::create({Invoke::create([&] { ++calls; }), Wait::create(0.5f)}), 6));
     int spins = 0;
-    node->runAction(
-        RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++spins; })})));
+    node->runAction(RepeatForever::create(Sequence::create({Wait::create(0.25f), Invoke::create([&] { ++spins; })})));
     node->runAction(Spawn::create({MoveTo::create(1.0f, Vec2(60, 0)), ScaleTo::create(0.5f, 2.0f)}));
     step();
     EXPECT_EQ(calls, 1);
@@ -127,13 +126,13 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibilityWhenDoneOrStopped) {
 TEST_F(ActionTest, SineEasingShapesProgress) {
     struct Case {
         const char* name;
-        ActionInterval* (*make)(ActionInterval*);
+        GradualAction* (*make)(GradualAction*);
         float quarter; // position after a quarter of the time, moving 0 -> 100
     };
     const Case cases[] = {
-        {"in", [](ActionInterval* a) -> ActionInterval* { return EaseSineIn::create(a); }, 7.612f},
-        {"out", [](ActionInterval* a) -> ActionInterval* { return EaseSineOut::create(a); }, 38.268f},
-        {"in-out", [](ActionInterval* a) -> ActionInterval* { return EaseSineInOut::create(a); }, 14.645f},
+        {"in", [](GradualAction* a) -> GradualAction* { return EaseSineIn::create(a); }, 7.612f},
+        {"out", [](GradualAction* a) -> GradualAction* { return EaseSineOut::create(a); }, 38.268f},
+        {"in-out", [](GradualAction* a) -> GradualAction* { return EaseSineInOut::create(a); }, 14.645f},
     };
     for (const Case& c : cases) {
         node->setPosition(0, 0);
@@ -149,7 +148,7 @@ TEST_F(ActionTest, TagsFindAndStopActionsAndFinishedOnesAreGone) {
     Action* move = MoveBy::create(1.0f, Vec2(10, 0));
     move->setTag(7);
     node->runAction(move);
-    Action* wait = DelayTime::create(0.1f);
+    Action* wait = Wait::create(0.1f);
     wait->setTag(8);
     node->runAction(wait);
     EXPECT_EQ(node->getActionByTag(7), move);
@@ -179,24 +178,24 @@ TEST_F(ActionTest, ActionsWaitUntilTheNodeIsOnStage) {
 TEST_F(ActionTest, ACallbackMayRemoveItsNodeAndTheRestOfTheSequenceNeverRuns) {
     bool after = false;
     WeakRef<Node> weak(node);
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([this] { node->removeFromParent(); }),
-                                      CallFunc::create([&] { after = true; })}));
+    node->runAction(Sequence::create({Wait::create(0.1f), Invoke::create([this] { node->removeFromParent(); }),
+                                      Invoke::create([&] { after = true; })}));
     step(6);
     EXPECT_FALSE(after);
     EXPECT_FALSE(weak); // released with the frame's pool, after the callback returned
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(ActionTest, RemoveSelfInsideASequenceAndActionsStartedFromCallbacks) {
+TEST_F(ActionTest, RemoveFromParentInsideASequenceAndActionsStartedFromCallbacks) {
     Node* other = Node::create();
     scene->addChild(other);
     WeakRef<Node> weak(other);
     int started = 0;
-    other->runAction(Sequence::create({CallFunc::create([&] {
+    other->runAction(Sequence::create({Invoke::create([&] {
                                            // Started mid-step: advances from the next frame on.
-                                           node->runAction(CallFunc::create([&] { ++started; }));
+                                           node->runAction(Invoke::create([&] { ++started; }));
                                        }),
-                                       RemoveSelf::create()}));
+                                       RemoveFromParent::create()}));
     step();
     EXPECT_FALSE(weak);
     EXPECT_EQ(started, 0);
@@ -207,7 +206,7 @@ TEST_F(ActionTest, RemoveSelfInsideASequenceAndActionsStartedFromCallbacks) {
 TEST_F(ActionTest, ACallbackStoppingItsOwnActionStopsIt) {
     int calls = 0;
     Action* forever = nullptr;
-    forever = node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+    forever = node->runAction(RepeatForever::create(Sequence::create({Wait::create(0.05f), Invoke::create([&] {
                                                                           ++calls;
                                                                           node->stopAction(forever);
                                                                       })})));

@@ -126,7 +126,7 @@ TEST_F(EngineTest, PauseStopsActionsUpdatesAndTimersButNotInputOrSceneChanges) {
     int timer = 0, touches = 0;
     node->schedule([&](float) { ++timer; }, "t");
     node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = TouchListener::create();
     listener->onTouchBegan = [&](Touch*, Event*) {
         ++touches;
         return true;
@@ -222,9 +222,9 @@ TEST_F(EngineTest, OneFrameDoesItsWorkInOneOrder) {
     TracingNode* actor = TracingNode::create(&journal);
     first->addChild(actor);
     actor->scheduleUpdate();
-    actor->runAction(CallFunc::create([&] { journal.add("action"); }));
+    actor->runAction(Invoke::create([&] { journal.add("action"); }));
     actor->scheduleOnce([&](float) { journal.add("timer"); }, 0.0f, "timer");
-    auto* listener = EventListenerTouchOneByOne::create();
+    auto* listener = TouchListener::create();
     listener->onTouchBegan = [&](Touch*, Event*) {
         journal.add("input");
         return false;

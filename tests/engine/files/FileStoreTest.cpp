@@ -1,7 +1,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/DirectoryLock.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -32,7 +32,7 @@ std::string readAll(const std::string& path) {
 } // namespace
 
 TEST_F(FileStoreTest, AtomicWriteLeavesOnlyTheCompleteFile) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     std::string target = dir.file("a.bin");
     ASSERT_TRUE(files.writeStringAtomic(target, "first"));
     ASSERT_TRUE(files.writeStringAtomic(target, "second version"));
@@ -44,7 +44,7 @@ TEST_F(FileStoreTest, AtomicWriteLeavesOnlyTheCompleteFile) {
 }
 
 TEST_F(FileStoreTest, FailuresAreReportedAndLeaveTheTargetAlone) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     std::string error;
     EXPECT_FALSE(files.copyFile(dir.file("missing"), dir.file("copy"), &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
@@ -60,7 +60,7 @@ TEST_F(FileStoreTest, FailuresAreReportedAndLeaveTheTargetAlone) {
 }
 
 TEST_F(FileStoreTest, RelativeNamesResolveAgainstTheResourceRoot) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     files.setResourceRoot(dir.path() + "res");
     ASSERT_TRUE(files.createDirectories(dir.path() + "res/configs"));
     ASSERT_TRUE(files.writeStringAtomic(dir.path() + "res/configs/a.xml", "<x/>"));
@@ -71,16 +71,16 @@ TEST_F(FileStoreTest, RelativeNamesResolveAgainstTheResourceRoot) {
 }
 
 TEST_F(FileStoreTest, SettingsSurviveARestartOfTheStore) {
-    auto& store = UserDefault::getInstance();
+    auto& store = SettingsStore::getInstance();
     store.setBoolForKey("isOpenMusicSwitch", false);
     store.setIntegerForKey("currlogintime", 3);
     store.setStringForKey("name", "a \"quoted\" <name> & more");
     store.setIntegerForKey("gone", 1);
     store.deleteValueForKey("gone");
     ASSERT_TRUE(store.flush());
-    UserDefault::destroyInstance();
+    SettingsStore::destroyInstance();
 
-    auto& again = UserDefault::getInstance();
+    auto& again = SettingsStore::getInstance();
     EXPECT_FALSE(again.getBoolForKey("isOpenMusicSwitch", true));
     EXPECT_EQ(again.getIntegerForKey("currlogintime", 0), 3);
     EXPECT_EQ(again.getStringForKey("name"), "a \"quoted\" <name> & more");
@@ -94,7 +94,7 @@ TEST_F(FileStoreTest, ADamagedSettingsFileIsMovedAsideIntactAndTheStoreStartsAfr
     std::ofstream(path) << damaged;
     std::vector<std::string> log;
     engine::setLogSink([&](const std::string& line) { log.push_back(line); });
-    auto& store = UserDefault::getInstance();
+    auto& store = SettingsStore::getInstance();
     EXPECT_EQ(store.getIntegerForKey("a", 7), 7);
     engine::setLogSink({});
     std::string moved = store.movedAsidePath();
@@ -108,8 +108,8 @@ TEST_F(FileStoreTest, ADamagedSettingsFileIsMovedAsideIntactAndTheStoreStartsAfr
 
     store.setIntegerForKey("b", 2);
     ASSERT_TRUE(store.flush());
-    UserDefault::destroyInstance();
-    EXPECT_EQ(UserDefault::getInstance().getIntegerForKey("b", 0), 2);
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(SettingsStore::getInstance().getIntegerForKey("b", 0), 2);
     EXPECT_EQ(readAll(moved), damaged);
 }
 
@@ -121,7 +121,7 @@ TEST_F(FileStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
     std::ofstream(path + "/inside") << "x";
     std::vector<std::string> log;
     engine::setLogSink([&](const std::string& line) { log.push_back(line); });
-    auto& store = UserDefault::getInstance();
+    auto& store = SettingsStore::getInstance();
     store.setBoolForKey("isRated", true);
     EXPECT_FALSE(store.flush());
     store.setIntegerForKey("c", 3);
@@ -136,7 +136,7 @@ TEST_F(FileStoreTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(FileStoreTest, ConcurrentAtomicWritersNeverShareATemporaryFile) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     std::string target = dir.file("shared.bin");
     const std::string contents[2] = {std::string(50000, 'a'), std::string(70000, 'b')};
     std::atomic<int> failures{0};
@@ -173,7 +173,7 @@ TEST_F(FileStoreTest, OnlyWhatInterruptedWritesLeftIsRemoved) {
     for (const char* name : keepers)
         std::ofstream(dir.file(name)) << "kept";
     std::filesystem::create_directory(dir.file("folder.tmp-abcdef"));
-    std::vector<std::string> removed = FileUtils::getInstance().removeInterruptedWrites(dir.path());
+    std::vector<std::string> removed = FileSystem::getInstance().removeInterruptedWrites(dir.path());
     std::sort(removed.begin(), removed.end());
     std::vector<std::string> expected(std::begin(orphans), std::end(orphans));
     std::sort(expected.begin(), expected.end());
@@ -184,7 +184,7 @@ TEST_F(FileStoreTest, OnlyWhatInterruptedWritesLeftIsRemoved) {
 }
 
 TEST_F(FileStoreTest, MovingAsideKeepsTheBytesAndNeverReplacesAnEarlierCopy) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     std::string path = dir.file("KelvarinDB.db");
     std::string first, second, error;
     std::ofstream(path) << "one";
@@ -224,7 +224,7 @@ TEST_F(FileStoreTest, OneHolderOfADirectoryLockAtATime) {
 }
 
 TEST_F(FileStoreTest, RootsAreKeptAbsolute) {
-    auto& files = FileUtils::getInstance();
+    auto& files = FileSystem::getInstance();
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(dir.path());
     ASSERT_TRUE(files.setWritablePath("relative/data"));

@@ -23,8 +23,8 @@ protected:
     EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
 
     // A touch listener on `node` that logs "<name> <phase>" and claims when `claims` says so.
-    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool claims, bool swallows) {
-        auto* l = EventListenerTouchOneByOne::create();
+    TouchListener* listen(Node* node, const std::string& name, bool claims, bool swallows) {
+        auto* l = TouchListener::create();
         l->setSwallowTouches(swallows);
         l->onTouchBegan = [this, name, claims](Touch*, Event*) {
             journal.add(name + " began");
@@ -171,7 +171,7 @@ TEST_F(InputTest, KeyListenersHearKeysInPriorityOrderUntilOneStopsThem) {
     Node* layer = child(scene, "layer", 0);
     Node* popup = child(scene, "popup", 1);
     for (Node* n : {layer, popup}) {
-        auto* k = EventListenerKeyboard::create();
+        auto* k = KeyListener::create();
         std::string name = n->getName();
         k->onKeyPressed = [this, name](KeyCode key, Event*) {
             journal.add(name + " pressed " + std::to_string(static_cast<int>(key)));
@@ -221,14 +221,14 @@ TEST_F(InputTest, AKeyHandlerMayRemoveItsOwnNode) {
     Node* layer = child(scene, "layer", 0);
     Node* popup = child(scene, "popup", 1);
     WeakRef<Node> weak(popup);
-    auto* closer = EventListenerKeyboard::create();
+    auto* closer = KeyListener::create();
     closer->onKeyReleased = [&](KeyCode, Event* event) {
         EXPECT_EQ(event->getCurrentTarget(), popup);
         popup->removeFromParent();
         journal.add("popup closed");
     };
     dispatcher().addEventListenerWithSceneGraphPriority(closer, popup);
-    auto* below = EventListenerKeyboard::create();
+    auto* below = KeyListener::create();
     below->onKeyReleased = [&](KeyCode, Event*) { journal.add("layer released"); };
     dispatcher().addEventListenerWithSceneGraphPriority(below, layer);
     dispatcher().queueKey(KeyCode::BACK, false);

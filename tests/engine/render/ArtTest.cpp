@@ -1,5 +1,5 @@
 // The committed pictures are exactly what the art generator makes, and carry the frame names the game asks for.
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/SpriteSheet.h"
 #include "support/TempDir.h"
 
@@ -21,7 +21,8 @@ const std::string kResources = std::string(OSTROVEL_SOURCE_DIR) + "/resources/";
 std::set<std::string> frameNames(const std::string& sheet) {
     SpriteSheet parsed;
     std::string error;
-    EXPECT_TRUE(parseSpriteSheet(FileUtils::getInstance().getStringFromFile(kResources + sheet), sheet, parsed, &error))
+    EXPECT_TRUE(
+        parseSpriteSheet(FileSystem::getInstance().getStringFromFile(kResources + sheet), sheet, parsed, &error))
         << error;
     std::set<std::string> names;
     for (const auto& frame : parsed.frames)
@@ -40,7 +41,7 @@ TEST(Art, CommittedPicturesMatchTheGenerator) {
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
         std::string relative = fs::relative(entry.path(), out.path()).string();
-        FileUtils& files = FileUtils::getInstance();
+        FileSystem& files = FileSystem::getInstance();
         EXPECT_EQ(files.getStringFromFile(entry.path().string()), files.getStringFromFile(kResources + relative))
             << relative << " differs from tools/art/make_art.py's output: run the tool and commit resources/";
         ++compared;

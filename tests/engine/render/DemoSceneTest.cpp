@@ -1,18 +1,18 @@
 // The demo scene drawn offscreen and compared with a stored picture. To accept a deliberate change of the
 // drawing, run the test with OSTROVEL_UPDATE_REFERENCE=1 and look at the new tests/fixtures/draw/demo_scene.png.
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 #include "engine/tiled/TiledMap.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/EngineTest.h"
 
 #include <cstdlib>
@@ -60,7 +60,7 @@ void addTexts(Scene* scene) {
     scene->addChild(place(chinese, 960, 600));
     Label* system = Label::createWithSystemFont("System font 20", "", 20);
     scene->addChild(place(system, 960, 555));
-    auto* digits = ui::TextAtlas::create("120/300", "UI/digits.png", 24, 32, '+');
+    auto* digits = ui::GlyphText::create("120/300", "UI/digits.png", 24, 32, '+');
     scene->addChild(place(digits, 960, 510));
 }
 
@@ -72,10 +72,10 @@ void addPanelAndHole(Scene* scene) {
     Sprite* hole = Sprite::createWithSpriteFrameName("ui_coin.png");
     hole->setScale(2.0f);
     hole->setPosition(520, 380);
-    ClippingNode* clip = ClippingNode::create(hole);
+    MaskNode* clip = MaskNode::create(hole);
     clip->setInverted(true);
     clip->setAlphaThreshold(0.5f);
-    clip->addChild(LayerColor::create(Color4B(0, 0, 0, 170), 200, 180));
+    clip->addChild(ColorLayer::create(Color4B(0, 0, 0, 170), 200, 180));
     clip->getChildren().front()->setPosition(420, 290);
     scene->addChild(clip);
 }
@@ -130,7 +130,7 @@ protected:
         for (const char* sheet : {"GameLayer/tower_00.plist", "GameLayer/tower_10.plist", "GameLayer/tower_20.plist",
                                   "GameLayer/tower_30.plist", "GameLayer/soldier_100.plist",
                                   "GameLayer/gamelayer.plist", "UI/widgets.plist"})
-            ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+            ASSERT_TRUE(FrameCatalog::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     }
     engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
     std::unique_ptr<OffscreenBackend> m_backend;
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(DemoSceneTest, LooksLikeTheStoredPicture) {
     Scene* scene = runEmptyScene();
-    scene->addChild(LayerColor::create(Color4B(34, 44, 70, 255)), -10);
+    scene->addChild(ColorLayer::create(Color4B(34, 44, 70, 255)), -10);
     addSprites(scene);
     addTexts(scene);
     addPanelAndHole(scene);

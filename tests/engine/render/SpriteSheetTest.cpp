@@ -1,9 +1,9 @@
 #include "engine/scene/SpriteSheet.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/FrameCatalog.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
-        FileUtils::getInstance().createDirectories(m_dir.file("Sheets"));
+        FileSystem::getInstance().createDirectories(m_dir.file("Sheets"));
         Image picture(8, 4);
         ASSERT_TRUE(saveImagePng(picture, m_dir.file("Sheets/pic.png"), nullptr));
         write("Sheets/good.plist", sheetText(frame("left.png", 0, 0, 4, 4) + frame("right.png", 4, 0, 4, 4)));
@@ -83,7 +83,7 @@ protected:
     }
     engine::EngineServices::Settings services() override { return {m_dir.path(), "", {}}; }
     void write(const std::string& name, const std::string& text) {
-        ASSERT_TRUE(FileUtils::getInstance().writeStringAtomic(m_dir.file(name), text));
+        ASSERT_TRUE(FileSystem::getInstance().writeStringAtomic(m_dir.file(name), text));
     }
 
     testing_support::TempDir m_dir;
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(FrameCacheTest, PurgedFrameIsReloadedFromItsSheet) {
-    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    FrameCatalog& cache = FrameCatalog::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
     ReleasePool::instance().drain();
     RefPtr<SpriteFrame> held = cache.getSpriteFrameByName("left.png");
@@ -114,7 +114,7 @@ TEST_F(FrameCacheTest, PurgedFrameIsReloadedFromItsSheet) {
 }
 
 TEST_F(FrameCacheTest, BadSheetsAddNothingAndUnknownNamesAnswerNull) {
-    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    FrameCatalog& cache = FrameCatalog::getInstance();
     EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/absent.plist"));
     EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/outside.plist"));
     EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/nopicture.plist"));
@@ -128,11 +128,11 @@ TEST_F(FrameCacheTest, BadSheetsAddNothingAndUnknownNamesAnswerNull) {
 
 TEST_F(FrameCacheTest, UnusedTexturesAreDroppedOnlyWhenNothingHoldsThem) {
     TextureCache& textures = TextureCache::getInstance();
-    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("Sheets/good.plist"));
+    ASSERT_TRUE(FrameCatalog::getInstance().addSpriteFramesWithFile("Sheets/good.plist"));
     ReleasePool::instance().drain();
     textures.removeUnusedTextures();
     EXPECT_NE(textures.getTextureForKey("Sheets/pic.png"), nullptr) << "frames hold it";
-    SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    FrameCatalog::getInstance().removeUnusedSpriteFrames();
     textures.removeUnusedTextures();
     EXPECT_EQ(textures.getTextureForKey("Sheets/pic.png"), nullptr);
     EXPECT_EQ(textures.addImage("Sheets/none.png"), nullptr);

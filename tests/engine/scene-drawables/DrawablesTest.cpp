@@ -1,14 +1,14 @@
 #include "engine/action/Animate.h"
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/scene/AnimationCache.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "support/EngineTest.h"
 
@@ -35,7 +35,7 @@ protected:
         texture = solid(40, 10);
         for (int i = 0; i < 4; ++i) {
             frames.emplace_back(SpriteFrame::create(texture.get(), Rect(float(i) * 10, 0, 10, 10)));
-            SpriteFrameCache::getInstance().addSpriteFrame(frames.back().get(), "f" + std::to_string(i));
+            FrameCatalog::getInstance().addSpriteFrame(frames.back().get(), "f" + std::to_string(i));
         }
     }
     void TearDown() override {
@@ -326,7 +326,7 @@ TEST_F(DrawablesTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
 TEST_F(DrawablesTest, ClippingStencilRunsWithItsNode) {
     Scene* scene = runEmptyScene();
     Sprite* stencil = Sprite::createWithSpriteFrame(frames[0].get());
-    RefPtr<ClippingNode> clip = ClippingNode::create(stencil);
+    RefPtr<MaskNode> clip = MaskNode::create(stencil);
     clip->setInverted(true);
     clip->setAlphaThreshold(0.05f);
     scene->addChild(clip.get());

@@ -340,7 +340,7 @@ TEST_F(EngineTest, LayersCoverTheWindowAndPlaceTheirCorner) {
     layer->setIgnoreAnchorPointForPosition(false);
     layer->setPosition(640, 360);
     EXPECT_EQ(layer->convertToWorldSpace(Vec2::ZERO), Vec2::ZERO);
-    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 150));
+    ColorLayer* dim = ColorLayer::create(Color4B(0, 0, 0, 150));
     EXPECT_EQ(dim->getOpacity(), 150);
     EXPECT_EQ(dim->getColor(), Color3B::BLACK);
 }
@@ -361,7 +361,7 @@ TEST_F(EngineTest, ColourLayerFillsItsTransformedRectWithTheDisplayedColourAndOp
     popup->setColor(Color3B(255, 0, 255));
     popup->setCascadeOpacityEnabled(true);
     popup->setCascadeColorEnabled(true);
-    popup->addChild(LayerColor::create(Color4B(255, 255, 0, 150), 20, 10));
+    popup->addChild(ColorLayer::create(Color4B(255, 255, 0, 150), 20, 10));
 
     FillRecorder renderer;
     popup->visit(renderer, AffineTransform::identity());

@@ -1,7 +1,7 @@
 #include "engine/sdl/MixerAudioEngine.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "support/EngineTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"

@@ -59,7 +59,7 @@ TEST_F(WindowBackendTest, WindowShowsTheSamePixelsAsTheOffscreenPicture) {
         picture.pixels[i + 3] = uint8_t(128 + i % 127);
     }
     Scene* scene = runEmptyScene();
-    scene->addChild(LayerColor::create(Color4B(40, 50, 60, 255)));
+    scene->addChild(ColorLayer::create(Color4B(40, 50, 60, 255)));
     Sprite* sprite = Sprite::createWithTexture(Texture::createWithImage(picture));
     sprite->setPosition(300, 200);
     sprite->setRotation(20);

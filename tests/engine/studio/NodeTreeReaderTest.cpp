@@ -13,7 +13,7 @@ const char* kTree = R"({
     { "type": "Button", "name": "Play", "tag": 7, "normal": "n.png", "pressed": "p.png",
       "title": { "text": "Go", "fontSize": 30, "outlineColor": [0, 0, 0, 255], "outlineWidth": 2 } },
     { "type": "ScrollView", "name": "List", "direction": "horizontal", "innerSize": [2000, 300], "children": [
-      { "type": "TextAtlas", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
+      { "type": "GlyphText", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
         "itemWidth": 24, "itemHeight": 32, "startChar": "+" } ] } ] },
   "timeline": {
     "clips": [ { "name": "appear", "start": 0, "end": 10 } ],
@@ -69,8 +69,8 @@ TEST(NodeTreeReader, ErrorsNameTheFileAndTheNodePath) {
         {withRoot(R"({"name": "Root", "opacity": 300})"), "Root: \"opacity\" is out of range"},
         {withRoot(R"({"name": "Root", "color": [1, 2, "x"]})"), "Root: \"color\" must be [r, g, b]"},
         {withRoot(R"({"name": "Root", "children": {}})"), "Root: \"children\" must be an array"},
-        {withRoot(R"({"name": "Root", "children": [{"type": "TextAtlas", "name": "N"}]})"),
-         "Root/N: a TextAtlas needs"},
+        {withRoot(R"({"name": "Root", "children": [{"type": "GlyphText", "name": "N"}]})"),
+         "Root/N: a GlyphText needs"},
         {withRoot(R"({"name": "Root", "children": [{"type": "NodeTree", "name": "Sub"}]})"),
          "Root/Sub: a NodeTree needs"},
         {withRoot(R"({"name": "R", "size": [-1, 2]})"), "R: \"size\" must not be negative"},

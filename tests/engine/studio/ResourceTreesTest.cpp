@@ -1,6 +1,6 @@
 // Every node-tree file the game ships loads: its types, frames, pictures and fonts all exist.
-#include "engine/files/FileUtils.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "support/EngineTest.h"
 
@@ -19,7 +19,7 @@ TEST_F(ResourceTreesTest, EveryShippedNodeTreeLoads) {
     for (const auto& entry : fs::recursive_directory_iterator(OSTROVEL_RESOURCES_DIR)) {
         std::string relative = fs::relative(entry.path(), OSTROVEL_RESOURCES_DIR).string();
         if (entry.path().extension() == ".plist") {
-            EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(relative)) << relative;
+            EXPECT_TRUE(FrameCatalog::getInstance().addSpriteFramesWithFile(relative)) << relative;
         } else if (entry.path().extension() == ".csb") {
             trees.push_back(relative);
         }

@@ -1,12 +1,12 @@
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/SkeletonNode.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("UI/widgets.plist"));
+        ASSERT_TRUE(FrameCatalog::getInstance().addSpriteFramesWithFile("UI/widgets.plist"));
         m_sink = setLogSink([this](const std::string& line) { m_log += line + "\n"; });
         scene = runEmptyScene();
     }
@@ -47,7 +47,7 @@ protected:
     engine::EngineServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, "", {}}; }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = m_dir.file(name);
-        EXPECT_TRUE(FileUtils::getInstance().writeStringAtomic(path, text));
+        EXPECT_TRUE(FileSystem::getInstance().writeStringAtomic(path, text));
         return path;
     }
     // Loads the effect, runs its timeline on it and adds it to the scene.
@@ -151,7 +151,7 @@ TEST_F(TimelineTest, LoaderMakesTypedNodesWithTheirParts) {
         {"type": "Button", "name": "Go", "normal": "ui_button_normal.png", "pressed": "ui_button_pressed.png",
          "title": {"text": "Go", "font": "fonts/English.ttf", "fontSize": 30}},
         {"type": "ScrollView", "name": "List", "size": [300, 200], "innerSize": [300, 900], "children": [
-          {"type": "TextAtlas", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
+          {"type": "GlyphText", "name": "Count", "text": "12/30", "atlasFile": "UI/digits.png",
            "itemWidth": 24, "itemHeight": 32, "startChar": "+"}]},
         {"type": "NodeTree", "name": "Card", "file": ")" +
                                                inner + R"(", "position": [5, 6], "z": 3},
@@ -165,7 +165,7 @@ TEST_F(TimelineTest, LoaderMakesTypedNodesWithTheirParts) {
     auto* list = dynamic_cast<ui::ScrollView*>(root->getChildByName("List"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isClippingEnabled());
-    auto* count = dynamic_cast<ui::TextAtlas*>(list->getInnerContainer()->getChildByName("Count"));
+    auto* count = dynamic_cast<ui::GlyphText*>(list->getInnerContainer()->getChildByName("Count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getContentSize(), Size(5 * 24, 32));
     auto* card = dynamic_cast<Sprite*>(root->getChildByName("Card"));

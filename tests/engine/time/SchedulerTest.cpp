@@ -52,7 +52,7 @@ TEST_F(SchedulerTest, OneFrameRunsActionsThenUpdatesByPriorityThenTimers) {
     a->scheduleUpdate();
     b->scheduleUpdate();
     c->scheduleUpdateWithPriority(-1);
-    a->runAction(CallFunc::create([&] { journal.add("a action"); }));
+    a->runAction(Invoke::create([&] { journal.add("a action"); }));
     step();
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"a action", "c update", "a update", "b update", "b timer"}));
 }
@@ -105,7 +105,7 @@ TEST_F(SchedulerTest, PauseHoldsOnlyWhatExistedAtThePause) {
     battle->scheduleUpdate();
     battle->pause();
     battle->scheduleOnce([&](float) { ++resultTimer; }, 0.2f, "gameover");
-    battle->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { ++waitDone; })}));
+    battle->runAction(Sequence::create({Wait::create(0.2f), Invoke::create([&] { ++waitDone; })}));
     step(12);
     EXPECT_EQ(resultTimer, 1);
     EXPECT_EQ(waitDone, 1);

@@ -1,6 +1,6 @@
 // The battle's node trees are what tools/battle_trees makes, and they hold what the battle plays: the heroes'
 // clips with their frame events, and effect timelines that cover the frames played.
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/studio/NodeTreeReader.h"
 #include "support/TempDir.h"
 
@@ -44,7 +44,7 @@ TEST(BattleTrees, CommittedTreesMatchTheTool) {
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), out.path()).string();
-        FileUtils& files = FileUtils::getInstance();
+        FileSystem& files = FileSystem::getInstance();
         EXPECT_EQ(files.getStringFromFile(entry.path().string()), files.getStringFromFile(kResources + relative))
             << relative
             << " differs from tools/battle_trees/make_battle_trees.py's output: run it and commit resources/";

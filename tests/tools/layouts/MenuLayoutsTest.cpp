@@ -1,16 +1,16 @@
 // The committed node trees of the home, campaign and daily screens are exactly what their tool writes, and each
 // holds every node the game binds, with the kind the game expects.
 #include "BaseLayer.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 
@@ -40,7 +40,7 @@ bool isKind(engine::Node* node, Kind kind) {
     case Kind::TEXT:
         return dynamic_cast<engine::ui::Text*>(node) != nullptr;
     case Kind::ATLAS:
-        return dynamic_cast<engine::ui::TextAtlas*>(node) != nullptr;
+        return dynamic_cast<engine::ui::GlyphText*>(node) != nullptr;
     case Kind::IMAGE:
         return dynamic_cast<engine::ui::ImageView*>(node) != nullptr;
     case Kind::BAR:
@@ -56,7 +56,7 @@ struct Expected {
     Kind kind;
 };
 
-// The header of Part "screen header": every screen that carries it has these.
+// The screen header's nodes: every screen that carries the header has these.
 std::vector<Expected> header(bool buyCoin) {
     std::vector<Expected> nodes = {
         {"CoinInfo", Kind::NODE},           {"CoinIcon", Kind::SPRITE},
@@ -94,7 +94,7 @@ TEST(MenuLayouts, CommittedTreesMatchTheTool) {
         "/usr/bin/python3 " + kSource + "/tools/layouts/make_layouts.py " + out.path() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), out.path()).string();
@@ -110,7 +110,7 @@ TEST_F(MenuLayoutsTest, EveryTreeHoldsTheNodesTheGameBindsWithTheirKinds) {
     for (const char* sheet : {"UI/widgets.plist", "HomeLayer/homelayer.plist", "MapLayer/maplayer.plist",
                               "LoadingLayer/loadinglayer.plist", "SetLayer/setlayer.plist", "ShopLayer/shoplayer.plist",
                               "LoginGiftLayer/LoginGiftLayer.plist", "TalentLayer/talentlayer.plist"})
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+        ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     const std::vector<std::pair<std::string, std::vector<Expected>>> trees = {
         {"HomeScene.csb", join({header(true),
                                 {{"MaskBg", Kind::IMAGE},
@@ -224,7 +224,7 @@ TEST_F(MenuLayoutsTest, EveryTreeHoldsTheNodesTheGameBindsWithTheirKinds) {
 
 TEST_F(MenuLayoutsTest, TheLoopingEffectsHoldTheFramesTheScreensPlay) {
     for (const char* sheet : {"UI/widgets.plist", "HomeLayer/homelayer.plist", "LoginGiftLayer/LoginGiftLayer.plist"})
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
+        ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(sheet)) << sheet;
     const std::pair<const char*, int> effects[] = {
         {"GameAnimation/tanhao.csb", 35},
         {"GameEffect/effect_UI_chuansongmen.csb", 9},

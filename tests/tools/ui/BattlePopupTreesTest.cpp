@@ -1,7 +1,7 @@
 // The battle popups' node trees are what tools/ui/make_battle_popups.py writes, their animations hold the frames
 // and frame events the game plays, and every text they show stands in both string tables.
 #include "SDK/Common/GameConfigManager.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/studio/NodeTreeReader.h"
 #include "support/TempDir.h"
 
@@ -38,7 +38,7 @@ TEST(BattlePopupTrees, CommittedTreesMatchTheTool) {
         "/usr/bin/python3 " + kSource + "/tools/ui/make_battle_popups.py " + out.path() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), out.path()).string();
@@ -91,8 +91,8 @@ TEST(BattlePopupTrees, EveryTextOfThePopupsStandsInBothLanguages) {
         "STR_RESULTLAYER_BUTTONNEXT", "STR_RESULTLAYER_CHOOSECARD",   "STR_RESULTLAYER_WATCHVIDEOCARD",
         "STR_RESULTLAYER_HEROUNLOCK", "STR_RESULTLAYER_BUTTONGO",     "STR_RESULTLAYER_TASKTIPS",
         "STR_RESULTLAYER_HEROTIPS",   "STR_RESULTLAYER_TOWERTIPS",    "STR_RESULTLAYER_TALENTTIPS"};
-    const std::string saved = engine::FileUtils::getInstance().getResourceRoot();
-    engine::FileUtils::getInstance().setResourceRoot(kSource + "/resources");
+    const std::string saved = engine::FileSystem::getInstance().getResourceRoot();
+    engine::FileSystem::getInstance().setResourceRoot(kSource + "/resources");
     for (const char* table : {"configs/english.xml", "configs/chinese.xml"}) {
         GameConfigManager* strings = GameConfigManager::getInstance();
         ASSERT_TRUE(strings->addFile(table)) << table;
@@ -100,5 +100,5 @@ TEST(BattlePopupTrees, EveryTextOfThePopupsStandsInBothLanguages) {
             EXPECT_FALSE(strings->getStr(key).empty()) << key << " in " << table;
     }
     GameConfigManager::releaseInstance();
-    engine::FileUtils::getInstance().setResourceRoot(saved);
+    engine::FileSystem::getInstance().setResourceRoot(saved);
 }

@@ -1,5 +1,5 @@
 // The committed node trees of the progression screens are exactly what their tool writes.
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(ProgressLayouts, CommittedTreesMatchTheTool) {
         "/usr/bin/python3 " + source + "/tools/ui/make_progress_layouts.py " + out.path() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     size_t compared = 0;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), out.path()).string();

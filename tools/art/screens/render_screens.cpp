@@ -11,12 +11,12 @@
 #include "SDK/Common/WarnBoxLayer.h"
 
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/sdl/OffscreenBackend.h"
 #include "engine/sdl/SdlPlatform.h"
 
@@ -62,7 +62,7 @@ bool shoot(engine::Scene* scene, const engine::Size& size, int frames, const std
 }
 
 bool addSheet(const std::string& sheet) {
-    return engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || fail("sheet " + sheet);
+    return engine::FrameCatalog::getInstance().addSpriteFramesWithFile(sheet) || fail("sheet " + sheet);
 }
 
 bool warnBox(const std::string& out) {
@@ -72,7 +72,7 @@ bool warnBox(const std::string& out) {
     if (!bg) return false;
     bg->setPosition(640, 360);
     scene->addChild(bg);
-    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
     WarnBoxLayer* box = WarnBoxLayer::create();
     if (!box) return fail("the warning box does not build");
     box->setIgnoreAnchorPointForPosition(false);
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(out);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     files.setResourceRoot(resources);
     const std::string scratch = (std::filesystem::temp_directory_path() / "ostrovel-render-screens").string();
     std::filesystem::create_directories(scratch);

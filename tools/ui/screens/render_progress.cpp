@@ -21,8 +21,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/OffscreenBackend.h"
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
 
     RenderApplication application;
     application.setCurrentLanguage(lang == "zh" ? engine::Language::CHINESE : engine::Language::ENGLISH);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     files.setResourceRoot(resources);
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("ostrovel-render-progress-" + lang);
     std::filesystem::remove_all(scratch);
@@ -187,6 +187,6 @@ int main(int argc, char** argv) {
     GameDataBaseManager::releaseInstance();
     GameDataManager::releaseInstance();
     GameConfigManager::releaseInstance();
-    engine::UserDefault::destroyInstance();
+    engine::SettingsStore::destroyInstance();
     return ok ? 0 : 1;
 }

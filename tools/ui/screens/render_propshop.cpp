@@ -94,7 +94,7 @@ bool openShop(int propID, PropShopLayer*& shop) {
     engine::TiledMap* map = engine::TiledMap::create("GameLayer/tiledmaps/tiledmap_008.tmx");
     if (!map) return fail("map 8 does not load");
     battle->addChild(map);
-    battle->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
+    battle->addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
     engine::Director::getInstance().runWithScene(scene);
     step(1);
     shop = PropShopLayer::open(battle, &Battle::callbackPropShopClose, &Battle::callbackPropShopBuySuccess, propID);

@@ -23,7 +23,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -71,7 +71,7 @@ engine::Scene* battleBackdrop() {
     layer->initTiledMap();
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer->getMapLayer());
-    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 150), 1280, 720));
     return scene;
 }
 
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     ShotApplication application;
     application.setCurrentLanguage(lang == "zh" ? engine::Language::CHINESE : engine::Language::ENGLISH);
     std::filesystem::create_directories(out);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     files.setResourceRoot(resources);
     const std::string scratch = (std::filesystem::temp_directory_path() / ("ostrovel-popup-shots-" + lang)).string();
     std::filesystem::remove_all(scratch);

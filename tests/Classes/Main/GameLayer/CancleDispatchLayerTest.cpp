@@ -5,8 +5,8 @@
 
 #include "Classes/Main/PopupTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "support/TempDir.h"
 
@@ -34,7 +34,7 @@ protected:
         PopupTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         // The popup's pictures are the battle's; the battle loads them before it opens the popup.
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameLayer/gamelayer.plist");
+        engine::FrameCatalog::getInstance().addSpriteFramesWithFile("GameLayer/gamelayer.plist");
         map = engine::Node::create();
         map->setContentSize(engine::Size(1600, 720));
         map->setPosition(kScroll);
@@ -151,7 +151,7 @@ TEST_F(CancleDispatchLayerTest, ALayoutWithoutItsStopButtonMakesNoPopupAndSaysWh
     // A resource root of its own, whose layout lacks the stop button.
     testing_support::TempDir dir;
     const std::string root = dir.path();
-    engine::FileUtils& files = engine::FileUtils::getInstance();
+    engine::FileSystem& files = engine::FileSystem::getInstance();
     std::string layout = files.getStringFromFile(CancleDispatchLayer::kLayoutFile);
     ASSERT_NE(layout.find("ButtonSoldierStop"), std::string::npos);
     layout.replace(layout.find("ButtonSoldierStop"), 17, "ButtonSoldierGone");

@@ -4,7 +4,7 @@
 #include "Battle/TowerSoldierNum.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/TextAtlas.h"
+#include "engine/ui/GlyphText.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(GameLayerCountsTest, CountsAreFlooredAtZeroAndWrittenIntoTheTowerItsBadge
     EXPECT_EQ(tower(0, 2)->getCurrMoveSoldierCount(), 4);
     EXPECT_EQ(badge(2), 5) << "a change on the way shows the garrison";
     // Other sides never touch the counter; a side-0 change always rewrites it, even by 0.
-    auto* counter = dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(b, "SoldierNum"));
+    auto* counter = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(b, "SoldierNum"));
     counter->setString("9/9");
     b->setCurrIdleSoldierCount(1, 3, 4);
     b->setCurrMoveSoldierCount(3, 8, 4);

@@ -9,7 +9,7 @@
 #include "Main/GameLayer/GameLayer.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Common/GameDataManager.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/ui/Button.h"
 #include "support/BattleTest.h"
 
@@ -68,12 +68,12 @@ protected:
     }
     // A column of the player's database file, read afresh.
     static int stored(const std::string& query) {
-        SQLite::Database db(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db");
+        SQLite::Database db(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db");
         return db.execAndGet(query).getInt();
     }
     static std::vector<std::pair<int, int>> rows(int type) {
         std::vector<std::pair<int, int>> out;
-        SQLite::Database db(engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db");
+        SQLite::Database db(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db");
         SQLite::Statement q(db,
                             "SELECT currCount, finishStatus FROM TaskList" + std::to_string(type) + " ORDER BY taskID");
         while (q.executeStep())

@@ -8,8 +8,8 @@
 #include "Main/GameLayer/GameLayer.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST_F(GameLayerFrameTest, TheCountdownShowsTheWholeSecondsLeftAndTheHeroReturns
     GameLayer* b = battle();
     ASSERT_FLOAT_EQ(b->getHeroReliveWaitTime(0), 10.0f);
     killPlayersHero();
-    auto* timer = hud<engine::ui::TextAtlas>("AtlasLabelShadeTimer");
+    auto* timer = hud<engine::ui::GlyphText>("AtlasLabelShadeTimer");
     auto* shade = hud<engine::Node>("HeroIconShade");
     auto* button = hud<engine::ui::Button>("HeroIconButton");
     step();
@@ -224,7 +224,7 @@ TEST_F(GameLayerFrameTest, KillsGiveExperienceWithTalentTwoAndLevelsHealAndShort
     EXPECT_EQ(h->getInitBlood(), data->getCurrHeroInfo(1, 2).bloodCount);
     EXPECT_EQ(h->getCurrExp(), 16);
     EXPECT_FLOAT_EQ(b->getHeroReliveWaitTime(0), data->getCurrHeroInfo(1, 2).reliveWaitTime * 0.5f);
-    EXPECT_EQ(hud<engine::ui::TextAtlas>("HeroLevelNum")->getString(), "2");
+    EXPECT_EQ(hud<engine::ui::GlyphText>("HeroLevelNum")->getString(), "2");
     // One level per call, however much experience it brings.
     b->updateHeroKillSoldiers(h, 100);
     EXPECT_EQ(b->getHeroLevel(0), 3);

@@ -11,7 +11,7 @@
 #include "Main/GuideLayer/GuideLayer.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/TextAtlas.h"
+#include "engine/ui/GlyphText.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -356,7 +356,7 @@ TEST_F(GameLayerGuideTest, GameGuide4GivesEachMissingPropOnceAndWalksThroughTheF
         EXPECT_EQ(data->getPropBaseInfo(n).currCount, counts[n]) << n;
         EXPECT_TRUE(b->isPropReady(0, n)) << n;
         auto* label =
-            dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(b->getHudLayout(), "PropCount_" + std::to_string(n)));
+            dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(b->getHudLayout(), "PropCount_" + std::to_string(n)));
         EXPECT_EQ(label->getString(), std::to_string(counts[n])) << n;
     }
     // A drop that is not cast replays its hint; each cast moves to the next prop; the last one lets play go on.

@@ -17,10 +17,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <filesystem>
 #include <functional>
@@ -343,7 +343,7 @@ TEST_F(GameLayerPopupsTest, OneShopAtATimeItsCloseSlidesTheHudBackAndAPurchaseRe
     EXPECT_TRUE(shopOpen());
     EXPECT_EQ(GameDataBaseManager::getInstance()->getPropBaseInfo(0).currCount, 1);
     EXPECT_FALSE(buy->isVisible()) << "the buy button hides once the prop is owned";
-    auto* count = dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(layer, "PropCount_0"));
+    auto* count = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(layer, "PropCount_0"));
     EXPECT_EQ(count->getString(), "1");
     EXPECT_TRUE(seekNodeByName(layer, "PropCountBg_0")->isVisible());
     EXPECT_TRUE(layer->isPause());
@@ -364,7 +364,7 @@ TEST_F(GameLayerPopupsTest, ThePropButtonsRefreshFromTheStoredStock) {
     for (int stock : {3, 0}) {
         GameDataBaseManager::getInstance()->setPropBaseInfo(2, "currCount", stock);
         layer->updatePropState(2);
-        EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(layer, "PropCount_2"))->getString(),
+        EXPECT_EQ(dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(layer, "PropCount_2"))->getString(),
                   std::to_string(stock));
         EXPECT_EQ(seekNodeByName(layer, "PropCountBg_2")->isVisible(), stock > 0);
         EXPECT_EQ(seekNodeByName(layer, "BuyPropButton_2")->isVisible(), stock < 1);
@@ -466,7 +466,7 @@ TEST_F(GameLayerPopupsTest, TheChestOpensTheBoxWhoseRewardShowsOnTheHudWhenItClo
     const int now = GameDataBaseManager::getInstance()->getPropBaseInfo(prop).currCount;
     EXPECT_EQ(now, before[prop] + 1);
     EXPECT_EQ(
-        dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(layer, "PropCount_" + std::to_string(prop)))->getString(),
+        dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(layer, "PropCount_" + std::to_string(prop)))->getString(),
         std::to_string(now));
     const std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "showVideo 2"), 1);

@@ -72,7 +72,7 @@ TEST_F(GameLayerPropEffectsTest, EachStagesFileEndsAtItsLastFrameAndDrawsFromThe
         engine::studio::NodeTreeDocument document;
         std::string error;
         ASSERT_TRUE(engine::studio::NodeTreeReader::readFile(
-            engine::FileUtils::getInstance().fullPathForFilename(info.file), document, &error))
+            engine::FileSystem::getInstance().fullPathForFilename(info.file), document, &error))
             << error;
         EXPECT_EQ(document.timeline.lastFrame, last);
         // Made on the battle's map node, the tree finds all its pictures (no stand-in) and carries its key.

@@ -7,10 +7,10 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/RecordingAudioEngine.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(GameLayerPropsTest, EachButtonShowsItsStockAndOffersTheShopExactlyForAPro
     for (int id = 0; id < 4; ++id) {
         SCOPED_TRACE(id);
         const bool owned = stocks[id] > 0;
-        EXPECT_EQ(hud<engine::ui::TextAtlas>("PropCount_" + std::to_string(id))->getString(),
+        EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_" + std::to_string(id))->getString(),
                   std::to_string(stocks[id]));
         EXPECT_EQ(hud("PropCountBg_" + std::to_string(id))->isVisible(), owned);
         EXPECT_EQ(icon(id)->getSpriteFrameName(),
@@ -156,7 +156,7 @@ TEST_F(GameLayerPropsTest, AReleaseOnATowerCastsAndSpendsOneWhileAReleaseOnNothi
     carry(0, windowOf(towerAt(1, 3)));
     EXPECT_EQ(played("FireAttack"), 1);
     EXPECT_EQ(storedStock(0), 1);
-    EXPECT_EQ(hud<engine::ui::TextAtlas>("PropCount_0")->getString(), "1");
+    EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_0")->getString(), "1");
     EXPECT_FALSE(battle()->isPropReady(0, 0));
     EXPECT_TRUE(battle()->isPropCoolDown(0, 0));
     EXPECT_EQ(storedPropTask(), tasks + 1);
@@ -263,7 +263,7 @@ TEST_F(GameLayerPropsTest, TalentSixteenGivesTheSpentPropBackOnARollOfFiveOrLess
         GameDataManager::setClock([ms] { return ms; });
         carry(0, windowOf(towerAt(1, 3)));
         EXPECT_EQ(storedStock(0), c.after);
-        EXPECT_EQ(hud<engine::ui::TextAtlas>("PropCount_0")->getString(), std::to_string(c.after));
+        EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_0")->getString(), std::to_string(c.after));
         EXPECT_EQ(hud("PropCountBg_0")->isVisible(), c.after > 0);
     }
 }
@@ -424,7 +424,7 @@ TEST_F(GameLayerPropsTest, ABuyButtonSlidesTheHudOutAndOpensOneShopOverThePaused
     // A purchase from none: the count and its background show and the buy button goes while the shop is open.
     setStock(2, 1);
     battle()->callbackPropShopBuySuccess(shop);
-    EXPECT_EQ(hud<engine::ui::TextAtlas>("PropCount_2")->getString(), "1");
+    EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_2")->getString(), "1");
     EXPECT_TRUE(hud("PropCountBg_2")->isVisible());
     EXPECT_FALSE(buy(2)->isVisible());
     EXPECT_TRUE(battle()->isPropReady(0, 2));
@@ -450,7 +450,7 @@ TEST_F(GameLayerPropsTest, AStateRefreshMakesANewlyOwnedPropReadyButNeverAPropTh
     battle()->updatePropState(1);
     EXPECT_FALSE(battle()->isPropReady(0, 0)); // still cooling down
     EXPECT_TRUE(battle()->isPropReady(0, 1));
-    EXPECT_EQ(hud<engine::ui::TextAtlas>("PropCount_0")->getString(), "3");
+    EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_0")->getString(), "3");
     EXPECT_FALSE(buy(0)->isVisible());
     EXPECT_FALSE(buy(1)->isVisible());
 }

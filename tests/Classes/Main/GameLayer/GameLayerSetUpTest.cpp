@@ -8,14 +8,14 @@
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/BattleTest.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(GameLayerSetUpTest, EveryNodeOfTheLayoutIsBoundWithItsKindAndItsStartingL
     for (const char* name : {"BloodBar", "ExpBar"})
         EXPECT_NE(hud<engine::ui::LoadingBar>(layer, name), nullptr) << name;
     EXPECT_FALSE(hud<engine::Sprite>(layer, "HeroIconShade")->isVisible());
-    EXPECT_FALSE(hud<engine::ui::TextAtlas>(layer, "AtlasLabelShadeTimer")->isVisible());
+    EXPECT_FALSE(hud<engine::ui::GlyphText>(layer, "AtlasLabelShadeTimer")->isVisible());
     EXPECT_TRUE(hud<engine::ui::Button>(layer, "PasueButton")->isTouchEnabled());
     auto* luckBox = hud<engine::ui::Button>(layer, "Button_LuckBox");
     ASSERT_NE(luckBox, nullptr);
@@ -83,7 +83,7 @@ TEST_F(GameLayerSetUpTest, EveryNodeOfTheLayoutIsBoundWithItsKindAndItsStartingL
     for (int n = 0; n < 4; ++n) {
         const std::string k = std::to_string(n);
         EXPECT_FALSE(hud<engine::ui::LoadingBar>(layer, ("PropIconBar_" + k).c_str())->isVisible()) << n;
-        EXPECT_NE(hud<engine::ui::TextAtlas>(layer, ("PropCount_" + k).c_str()), nullptr) << n;
+        EXPECT_NE(hud<engine::ui::GlyphText>(layer, ("PropCount_" + k).c_str()), nullptr) << n;
         // The prop buttons and icons are direct children of the panel (their boxes are converted through it).
         EXPECT_EQ(seekNodeByName(layer, ("PropIcon_" + k).c_str())->getParent(),
                   seekNodeByName(layer, "UserInfoLayer"));
@@ -106,7 +106,7 @@ TEST_F(GameLayerSetUpTest, APlayerWithoutABattleHeroHasADarkButtonAndNoHero) {
     EXPECT_FALSE(button->isBright());
     EXPECT_EQ(hud<engine::Sprite>(layer, "HeroIcon")->getSpriteFrameName(), "gamelayer_heroicon_00.png");
     EXPECT_FALSE(hud<engine::Sprite>(layer, "HeroLevelBg")->isVisible());
-    EXPECT_FALSE(hud<engine::ui::TextAtlas>(layer, "HeroLevelNum")->isVisible());
+    EXPECT_FALSE(hud<engine::ui::GlyphText>(layer, "HeroLevelNum")->isVisible());
     EXPECT_EQ(layer->getHeroes().count(0), 0u);
     EXPECT_FALSE(layer->hasHero(0));
 
@@ -115,7 +115,7 @@ TEST_F(GameLayerSetUpTest, APlayerWithoutABattleHeroHasADarkButtonAndNoHero) {
     layer = startBattle(kMap);
     EXPECT_TRUE(hud<engine::ui::Button>(layer, "HeroIconButton")->isEnabled());
     EXPECT_EQ(hud<engine::Sprite>(layer, "HeroIcon")->getSpriteFrameName(), "gamelayer_heroicon_02.png");
-    EXPECT_EQ(hud<engine::ui::TextAtlas>(layer, "HeroLevelNum")->getString(), "3");
+    EXPECT_EQ(hud<engine::ui::GlyphText>(layer, "HeroLevelNum")->getString(), "3");
     EXPECT_TRUE(hud<engine::Sprite>(layer, "HeroLevelBg")->isVisible());
     ASSERT_EQ(layer->getHeroes().count(0), 1u);
     EXPECT_EQ(layer->getHeroes().at(0)->getID(), 2);
@@ -131,7 +131,7 @@ TEST_F(GameLayerSetUpTest, PropButtonsShowCountsAndOfferToBuyWhatThePlayerHasNon
     for (int id = 0; id < 4; ++id) {
         const std::string k = std::to_string(id);
         const bool owned = id == 2;
-        EXPECT_EQ(hud<engine::ui::TextAtlas>(layer, ("PropCount_" + k).c_str())->getString(), owned ? "3" : "0");
+        EXPECT_EQ(hud<engine::ui::GlyphText>(layer, ("PropCount_" + k).c_str())->getString(), owned ? "3" : "0");
         EXPECT_EQ(hud<engine::Sprite>(layer, ("PropCountBg_" + k).c_str())->isVisible(), owned) << id;
         EXPECT_EQ(hud<engine::Sprite>(layer, ("PropIcon_" + k).c_str())->getSpriteFrameName(),
                   "gamelayer_propicon" + k + (owned ? "_normal.png" : "_disable.png"));
@@ -181,7 +181,7 @@ TEST_F(GameLayerSetUpTest, ALayoutWithoutARequiredNodeMakesNoBattleAndSaysWhichN
     namespace fs = std::filesystem;
     // The test's own copy of the layout without "SoldierNum".
     const fs::path layout = fs::path(resources) / "GameScene.csb";
-    std::string text = engine::FileUtils::getInstance().getStringFromFile(layout.string());
+    std::string text = engine::FileSystem::getInstance().getStringFromFile(layout.string());
     const size_t at = text.find("\"SoldierNum\"");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 12, "\"SoldierNumX\"");

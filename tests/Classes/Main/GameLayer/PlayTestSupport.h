@@ -4,8 +4,8 @@
 #include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "support/BattleTest.h"
 #include "support/RecordingAudioEngine.h"
 
@@ -63,7 +63,7 @@ protected:
 
     // The signs on the map node whose picture is `frame` ("gamelayer_flag.png", "gamelayer_unknow.png").
     int signs(const char* frame) const {
-        engine::SpriteFrame* picture = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
+        engine::SpriteFrame* picture = engine::FrameCatalog::getInstance().getSpriteFrameByName(frame);
         int count = 0;
         for (engine::Node* child : battle()->getMapLayer()->getChildren()) {
             auto* sprite = dynamic_cast<engine::Sprite*>(child);

@@ -8,7 +8,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "support/BattleTest.h"
@@ -76,7 +76,7 @@ protected:
         SQLite::Database db(database());
         return db.execAndGet("SELECT currCount FROM TaskList5 WHERE taskID = 0").getInt();
     }
-    static std::string database() { return engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db"; }
+    static std::string database() { return engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db"; }
 
     template <class T = engine::Node> T* hud(const std::string& name) const {
         return dynamic_cast<T*>(seekNodeByName(battle(), name));

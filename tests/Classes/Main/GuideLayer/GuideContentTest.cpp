@@ -44,7 +44,7 @@ TEST(GuideTrees, CommittedTreesMatchTheGenerator) {
     size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(out.path() + "GameAnimation")) {
         const std::string name = entry.path().filename().string();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
+        engine::FileSystem& files = engine::FileSystem::getInstance();
         EXPECT_EQ(files.getStringFromFile(entry.path().string()),
                   files.getStringFromFile(std::string(OSTROVEL_SOURCE_DIR) + "/resources/GameAnimation/" + name))
             << name << " differs from tools/guide/make_guide_trees.py's output: run the tool and commit resources/";
@@ -54,7 +54,7 @@ TEST(GuideTrees, CommittedTreesMatchTheGenerator) {
 }
 
 TEST_F(GuideContentTest, EveryGuideTreeHasItsClipsAndTextsInBothLanguages) {
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(GuideLayer::kSheetFile));
+    ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(GuideLayer::kSheetFile));
     for (int type = 0; type <= 8; ++type) {
         std::set<std::string> shapes[2];
         for (int chinese = 0; chinese < 2; ++chinese) {
@@ -95,7 +95,7 @@ TEST_F(GuideContentTest, EveryGuideTreeHasItsClipsAndTextsInBothLanguages) {
 }
 
 TEST_F(GuideContentTest, PointerTreesHoldTheirFrameRangesAndStencilPicturesTheirTargetsSizes) {
-    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(GuideLayer::kSheetFile));
+    ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(GuideLayer::kSheetFile));
     const std::pair<const char*, int> pointers[] = {
         {"yindao_arrow", 30},
         {"yindao_hand", 20},

@@ -19,7 +19,7 @@ protected:
         backend = engine::OffscreenBackend::create(engine::Size(1280, 720), error);
         ASSERT_TRUE(backend) << error;
         director().setBackend(backend.get());
-        scene->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 1280, 720), -10);
+        scene->addChild(engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255), 1280, 720), -10);
     }
     void TearDown() override {
         director().setBackend(nullptr);

@@ -44,7 +44,7 @@ TEST_F(GuideLayerBattleTest, GameGuideOneFromTheEnemysTowersToTheSecondAttack) {
 
     kept(kNowhere); // step 2: the darkening goes, the hand shows the drag
     EXPECT_EQ(guide->getCurrStep(), 3);
-    EXPECT_EQ(guide->getClippingNode(), nullptr);
+    EXPECT_EQ(guide->getMaskNode(), nullptr);
     EXPECT_EQ(guide->getArrowNode(), nullptr);
     EXPECT_EQ(clipOf(guide), "step0103");
     EXPECT_EQ(pointerName(guide->getBattleHandNode()), "yindao_battle_arrow1");
@@ -119,7 +119,7 @@ TEST_F(GuideLayerBattleTest, GameGuideTwoTakesTheNeutralTowerAndAttacksFromItsEx
     EXPECT_EQ(clipOf(guide), "step0201");
     kept(kNowhere);
     EXPECT_EQ(guide->getCurrStep(), 2);
-    EXPECT_EQ(guide->getClippingNode(), nullptr);
+    EXPECT_EQ(guide->getMaskNode(), nullptr);
     EXPECT_EQ(clipOf(guide), "step0202");
     EXPECT_EQ(guide->getBattleHandNode()->getPosition(), handPoint(kOwn[0]));
 
@@ -161,7 +161,7 @@ TEST_F(GuideLayerBattleTest, GameGuideThreeShowsTheStarsAndWaitsForTheHostBetwee
     EXPECT_NE(guide->getStencil("StarStencil_1"), nullptr);
     kept(kNowhere);
     EXPECT_EQ(guide->getCurrStep(), 2);
-    EXPECT_EQ(guide->getClippingNode(), nullptr);
+    EXPECT_EQ(guide->getMaskNode(), nullptr);
     EXPECT_EQ(clipOf(guide), "step0302");
     EXPECT_EQ(pointerName(guide->getBattleHandNode()), "yindao_battle_arrow3");
 
@@ -241,7 +241,7 @@ TEST_F(GuideLayerBattleTest, ThePropGuideNeverDarkensAndLeadsEveryPropOntoItsTow
         guide->runStep(p.runs); // not cast: the animation comes back
         EXPECT_EQ(pointerName(guide->getPropAnimNode()), p.anim);
         pass(guide, middle(kProps[i]), middle(p.dest), p.dest);
-        EXPECT_EQ(guide->getClippingNode(), nullptr);
+        EXPECT_EQ(guide->getMaskNode(), nullptr);
         EXPECT_FALSE(guide->getDimLayer()->isVisible());
     }
     guide->runStep(12); // the horn was cast

@@ -83,10 +83,10 @@ TEST_F(GuideLayerTest, EveryGuideKeepsTouchesDuringItsIntroAndStartsWhenAppearEn
         EXPECT_EQ(guide->getCurrSubStep(), 0);
         EXPECT_EQ(clipOf(guide), c.clipAfter);
         EXPECT_FALSE(guide->getDimLayer() && guide->getDimLayer()->isVisible()) << "the dim layer is hidden";
-        ASSERT_EQ(guide->getClippingNode() != nullptr, c.holesAfter);
+        ASSERT_EQ(guide->getMaskNode() != nullptr, c.holesAfter);
         if (c.holesAfter) {
-            EXPECT_FLOAT_EQ(guide->getClippingNode()->getAlphaThreshold(), c.threshold);
-            EXPECT_TRUE(guide->getClippingNode()->isInverted());
+            EXPECT_FLOAT_EQ(guide->getMaskNode()->getAlphaThreshold(), c.threshold);
+            EXPECT_TRUE(guide->getMaskNode()->isInverted());
             EXPECT_NE(guide->getBoardLayer(), nullptr);
         }
         EXPECT_EQ(guide->getArrowNode() != nullptr, c.arrowAfter);
@@ -319,8 +319,8 @@ TEST_F(GuideLayerTest, HolesAreNamedPicturesOfTheirOwnSizeOnTheirRectanglesCorne
     for (const Case& c : cases) {
         SCOPED_TRACE("guide type " + std::to_string(c.type));
         GuideLayer* guide = openRunning(c.type);
-        ASSERT_NE(guide->getClippingNode(), nullptr);
-        EXPECT_EQ(guide->getClippingNode()->getStencil()->getChildrenCount(), c.names.size());
+        ASSERT_NE(guide->getMaskNode(), nullptr);
+        EXPECT_EQ(guide->getMaskNode()->getStencil()->getChildrenCount(), c.names.size());
         for (size_t i = 0; i < c.names.size(); ++i) {
             engine::Sprite* hole = guide->getStencil(c.names[i]);
             ASSERT_NE(hole, nullptr) << c.names[i];
@@ -413,27 +413,27 @@ TEST_F(GuideLayerTest, APointerReplacesTheOneOfItsKindAndLoopsItsFrames) {
     EXPECT_EQ(guide->getPropAnimNode(), nullptr);
 }
 
-TEST_F(GuideLayerTest, ASecondClippingNodeOrBoardIsNotAdded) {
+TEST_F(GuideLayerTest, ASecondMaskNodeOrBoardIsNotAdded) {
     GuideLayer* guide = open(GuideLayer::GAME_LOSE_GUIDE);
     guide->addClipingNode(0.5f, true);
     guide->addClipingNode(0.9f, false);
-    ASSERT_NE(guide->getClippingNode(), nullptr);
-    EXPECT_FLOAT_EQ(guide->getClippingNode()->getAlphaThreshold(), 0.5f) << "the first one's threshold stays";
-    EXPECT_TRUE(guide->getClippingNode()->isInverted());
+    ASSERT_NE(guide->getMaskNode(), nullptr);
+    EXPECT_FLOAT_EQ(guide->getMaskNode()->getAlphaThreshold(), 0.5f) << "the first one's threshold stays";
+    EXPECT_TRUE(guide->getMaskNode()->isInverted());
     guide->addBoardLayer();
-    engine::LayerColor* board = guide->getBoardLayer();
+    engine::ColorLayer* board = guide->getBoardLayer();
     guide->addBoardLayer();
     EXPECT_EQ(guide->getBoardLayer(), board);
-    EXPECT_EQ(guide->getClippingNode()->getChildrenCount(), 1u);
+    EXPECT_EQ(guide->getMaskNode()->getChildrenCount(), 1u);
     EXPECT_EQ(board->getDisplayedOpacity(), GuideLayer::kDimAlpha);
     EXPECT_FALSE(guide->getDimLayer()->isVisible()) << "the board takes the dim layer's place";
     guide->addStencil("GuideLayer/guidelayer_tower.png", Vec2(0, 0), Vec2(10, 20), engine::Size(1, 1), "Hole");
     guide->addStencil("GuideLayer/guidelayer_tower.png", Vec2(0, 0), Vec2(30, 40), engine::Size(1, 1), "Hole");
-    EXPECT_EQ(guide->getClippingNode()->getStencil()->getChildrenCount(), 1u) << "a picture of the name is replaced";
+    EXPECT_EQ(guide->getMaskNode()->getStencil()->getChildrenCount(), 1u) << "a picture of the name is replaced";
     EXPECT_EQ(guide->getStencil("Hole")->getPosition(), Vec2(30, 40));
     guide->removeBoardLayer();
     EXPECT_EQ(guide->getBoardLayer(), nullptr);
-    EXPECT_NE(guide->getClippingNode(), nullptr);
+    EXPECT_NE(guide->getMaskNode(), nullptr);
 }
 
 // --- Home and map guides ---------------------------------------------------------------------------------------
@@ -476,7 +476,7 @@ TEST_F(GuideLayerTest, TheHomeAndMapGuidesEndAfterTheirTapWithTheirSelectorAlone
 TEST_F(GuideLayerTest, TheHoleFadesOutOneSecondAfterTheGuidedTap) {
     host->removes = false; // keep the overlay, to watch the fade past the end of "disappear"
     GuideLayer* guide = openRunning(GuideLayer::BATTLE_GUIDE);
-    engine::WeakRef<engine::ClippingNode> clip(guide->getClippingNode());
+    engine::WeakRef<engine::MaskNode> clip(guide->getMaskNode());
     touch(middle(kBattleButton));
     step(28);
     ASSERT_TRUE(clip);
@@ -487,7 +487,7 @@ TEST_F(GuideLayerTest, TheHoleFadesOutOneSecondAfterTheGuidedTap) {
     EXPECT_LT(clip->getOpacity(), 255);
     EXPECT_LT(guide->getBoardLayer()->getDisplayedOpacity(), GuideLayer::kDimAlpha) << "the board fades with it";
     step(18);
-    EXPECT_EQ(guide->getClippingNode(), nullptr) << "gone a second after the tap";
+    EXPECT_EQ(guide->getMaskNode(), nullptr) << "gone a second after the tap";
     EXPECT_EQ(host->calls, std::vector<std::string>{"selector 1 at step 2"});
 }
 
@@ -499,7 +499,7 @@ TEST_F(GuideLayerTest, TheWinGuidePicksOneCardAndTheHostEndsIt) {
         if (selector != 8) return;
         picked.push_back(guide->getSelectCardIndex());
         EXPECT_EQ(guide->getCurrStep(), 1) << "the step stays for the host";
-        EXPECT_EQ(guide->getClippingNode(), nullptr) << "the holes and the board are gone before";
+        EXPECT_EQ(guide->getMaskNode(), nullptr) << "the holes and the board are gone before";
         guide->runStep(2);
     };
     GuideLayer* guide = openRunning(GuideLayer::GAME_WIN_GUIDE);
@@ -675,7 +675,7 @@ TEST_F(GuideLayerTest, AGuideWhoseRectangleIsMissingEndsThroughItsNormalEnd) {
         EXPECT_EQ(guide->getCurrStep(), GuideLayer::getEndStep(c.type));
         EXPECT_EQ(guide->getBattleHandNode(), nullptr);
         EXPECT_EQ(guide->getClickHandNode(), nullptr);
-        EXPECT_EQ(guide->getClippingNode(), nullptr) << "no darkening is left behind";
+        EXPECT_EQ(guide->getMaskNode(), nullptr) << "no darkening is left behind";
         guide = nullptr;
         untilGone();
         EXPECT_FALSE(weak);
@@ -698,7 +698,7 @@ protected:
         }
         fs::create_directories(resources.path() + "GameAnimation");
         if (content) std::ofstream(resources.file("GameAnimation/EN_yindao_main.csb")) << *content;
-        engine::FileUtils::getInstance().setResourceRoot(resources.path());
+        engine::FileSystem::getInstance().setResourceRoot(resources.path());
     }
     testing_support::TempDir resources;
 };

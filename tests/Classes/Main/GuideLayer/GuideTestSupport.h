@@ -3,14 +3,14 @@
 #include "Main/GuideLayer/GuideLayer.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/app/Application.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/ClippingNode.h"
+#include "engine/scene/FrameCatalog.h"
+#include "engine/scene/MaskNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/studio/Timeline.h"
 #include "support/GameTest.h"
@@ -53,7 +53,7 @@ public:
     static GuideHost* create() { return engine::createObject<GuideHost>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
-        auto* listener = engine::EventListenerTouchOneByOne::create();
+        auto* listener = engine::TouchListener::create();
         listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
             touches.push_back("began " + where(touch));
             return true;

@@ -10,10 +10,10 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using progress_test::ScreenTest;
 
@@ -122,7 +122,7 @@ TEST_F(HeroLayerTest, BuyingWithExactlyThePriceMakesTheHeroTheBattleHero) {
     EXPECT_TRUE(battleMark(layer, 2));
     EXPECT_FALSE(shown(find("HeroUnlock", layer->getHeroItems().at(2))));
     EXPECT_EQ(panel(), "UK");
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount")->getString(), "0");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount")->getString(), "0");
 
     // Leaving and coming back shows the same.
     director().reset();
@@ -199,7 +199,7 @@ TEST_F(HeroLayerTest, TheBarsCompareLevelOneWithLevelFiveAndNeverDivideByZero) {
     HeroLayer* layer = open();
     view(layer, 2);
     EXPECT_NEAR(find<engine::ui::LoadingBar>("HeroAttackSpeedBar")->getPercent(), 100.0f / 3.0f, 0.01f);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("HeroAttackSpeedNum")->getString(), "2.00");
+    EXPECT_EQ(find<engine::ui::GlyphText>("HeroAttackSpeedNum")->getString(), "2.00");
     const HeroLevelBaseInfo l1 = manager->getHeroLevelBaseInfo(2, 1), l5 = manager->getHeroLevelBaseInfo(2, 5);
     EXPECT_NEAR(find<engine::ui::LoadingBar>("HeroBloodBar")->getPercent(), 100.0f * l1.bloodCount / l5.bloodCount,
                 0.01f);

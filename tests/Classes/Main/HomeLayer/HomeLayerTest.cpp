@@ -11,8 +11,8 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/TextAtlas.h"
 
 using menu_test::MenuTest;
 
@@ -31,7 +31,7 @@ protected:
     }
     // No daily gift due today, so that nothing covers the screen.
     void noGiftToday() { settings()->setCurrLoginTime(-1); }
-    std::string coinText() { return node<engine::ui::TextAtlas>("CoinCount")->getString(); }
+    std::string coinText() { return node<engine::ui::GlyphText>("CoinCount")->getString(); }
     bool maskShown() { return node("MaskBg")->isVisible(); }
 };
 
@@ -325,8 +325,8 @@ TEST_F(HomeLayerTest, NavigationCaptionsAndTheHeaderFollowTheData) {
     openHome();
     EXPECT_EQ(node<engine::ui::Button>("ButtonHero")->getTitleText(), text("STR_HOMESCENE_BUTTONHEROROOM"));
     EXPECT_EQ(node<engine::ui::Button>("ButtonMain")->getTitleText(), text("STR_HOMESCENE_BUTTONCASTLE"));
-    EXPECT_EQ(node<engine::ui::TextAtlas>("AchieveLevelValue")->getString(), "2");
-    EXPECT_EQ(node<engine::ui::TextAtlas>("AchieveExpValue")->getString(), "85/120");
+    EXPECT_EQ(node<engine::ui::GlyphText>("AchieveLevelValue")->getString(), "2");
+    EXPECT_EQ(node<engine::ui::GlyphText>("AchieveExpValue")->getString(), "85/120");
     EXPECT_EQ(node<engine::Sprite>("AchieveIcon")->getSpriteFrameName(), "common/achieveicon_2.png");
     EXPECT_TRUE(node<engine::ui::Button>("ButtonAchieveIconBg")->isTouchEnabled()) << "the home opens the popup";
 }

@@ -11,12 +11,12 @@
 #include "SDK/Common/GameUtils.h"
 #include "SDK/Common/WarnBoxLayer.h"
 #include "engine/app/Application.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
@@ -110,7 +110,7 @@ TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfter
     EXPECT_LE(frames, 8);
     auto* home = dynamic_cast<HomeLayer*>(director().getRunningScene()->getChildren().at(0));
     ASSERT_NE(home, nullptr);
-    auto* coins = dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(home, "CoinCount"));
+    auto* coins = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(home, "CoinCount"));
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->getString(), std::to_string(GameDataBaseManager::getInstance()->getUserInfo().currCoins));
 }

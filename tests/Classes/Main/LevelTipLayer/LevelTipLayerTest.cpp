@@ -96,7 +96,7 @@ TEST_F(LevelTipLayerTest, AMissingTextNamesTheLayoutAndTheNode) {
     ASSERT_NE(at, std::string::npos);
     layout.replace(at, 16, "\"TextAiTowers\"");
     std::ofstream(resources.file("LevelTipLayer.csb")) << layout;
-    engine::FileUtils::getInstance().setResourceRoot(resources.path());
+    engine::FileSystem::getInstance().setResourceRoot(resources.path());
     std::vector<std::string> logged;
     auto previous = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
     LevelTipLayer* banner = LevelTipLayer::create();

@@ -8,9 +8,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using menu_test::MenuTest;
 
@@ -136,7 +136,7 @@ TEST_F(LoginGiftLayerTest, EachClaimStoresTheDayCreditsItsRewardTellsTheOpenerAn
         }
         EXPECT_EQ(toastText(gift), text(c.tip));
         // The opener refreshed its header (the coin count) when something was credited.
-        EXPECT_EQ(node<engine::ui::TextAtlas>("CoinCount")->getString(), std::to_string(after.currCoins));
+        EXPECT_EQ(node<engine::ui::GlyphText>("CoinCount")->getString(), std::to_string(after.currCoins));
         // Every card is claimed or locked now, and the popup goes 2.5 s after the claim.
         for (LoginGiftItemLayer::State state : states(gift))
             EXPECT_NE(state, LoginGiftItemLayer::State::CLAIMABLE);

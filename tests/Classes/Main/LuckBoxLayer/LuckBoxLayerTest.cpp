@@ -54,7 +54,7 @@ protected:
         std::string chest = data_test::readText(from + "/GameAnimation/EN_baoxiang.csb");
         change(chest);
         std::ofstream(resources.file("GameAnimation/EN_baoxiang.csb"), std::ios::trunc) << chest;
-        engine::FileUtils::getInstance().setResourceRoot(resources.path());
+        engine::FileSystem::getInstance().setResourceRoot(resources.path());
     }
 
     testing_support::TempDir resources;

@@ -10,9 +10,9 @@
 #include "Main/SetLayer/SetLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/TextAtlas.h"
 
 using menu_test::MenuTest;
 using TouchType = engine::ui::Widget::TouchEventType;
@@ -104,7 +104,7 @@ TEST_F(MapLayerTest, CardsShowTheirNumberStarsAndLock) {
         MapViewItemLayer* item = card(map, c.mapID);
         ASSERT_NE(item, nullptr);
         auto* button = dynamic_cast<engine::ui::Button*>(seekNodeByName(item, "ViewItem"));
-        EXPECT_EQ(dynamic_cast<engine::ui::TextAtlas*>(seekNodeByName(item, "Index"))->getString(), c.index);
+        EXPECT_EQ(dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(item, "Index"))->getString(), c.index);
         EXPECT_EQ(button->getNormalPicture().name, c.normal);
         EXPECT_EQ(button->isEnabled(), c.unlocked);
         EXPECT_EQ(button->isTouchEnabled(), c.unlocked);
@@ -269,7 +269,7 @@ TEST_F(MapLayerTest, BackFromTheCoinShopTheCardsShowWhatWasUnlockedMeanwhile) {
     step();
     EXPECT_EQ(screen<MapLayer>(), map);
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(node<engine::ui::TextAtlas>("CoinCount")->getString(), "4321");
+    EXPECT_EQ(node<engine::ui::GlyphText>("CoinCount")->getString(), "4321");
     EXPECT_EQ(button->getNormalPicture().name, "maplayer_item_normal.png");
 }
 

@@ -7,8 +7,8 @@
 #include "Main/ScreenHeader/Milestones.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/TextAtlas.h"
 
 using progress_test::ScreenTest;
 
@@ -62,8 +62,8 @@ TEST_F(PropLayerTest, APurchaseTakesTheCoinsAndRaisesTheCountTogether) {
     EXPECT_EQ(count(1), 1);
     EXPECT_EQ(storedInt("SELECT currCount FROM Prop WHERE propID = 1"), 1);
     EXPECT_EQ(storedInt("SELECT currCoins FROM UserInfo"), 0);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("ItemCount", layer->getCards()[1])->getString(), "1");
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "0");
+    EXPECT_EQ(find<engine::ui::GlyphText>("ItemCount", layer->getCards()[1])->getString(), "1");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "0");
     EXPECT_EQ(effects(), (std::vector<int>{100, 152}));
     std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(events(calls, "PropEvent"), (std::vector<std::string>{"PropId_01_Buy", "PropId_01_Click"}));
@@ -85,8 +85,8 @@ TEST_F(PropLayerTest, APurchaseTakesTheCoinsAndRaisesTheCountTogether) {
     manager->setPropBaseInfo(0, "currCount", 5);
     director().popScene();
     step(2);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "777");
-    EXPECT_EQ(find<engine::ui::TextAtlas>("ItemCount", layer->getCards()[0])->getString(), "5");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "777");
+    EXPECT_EQ(find<engine::ui::GlyphText>("ItemCount", layer->getCards()[0])->getString(), "5");
 }
 
 TEST_F(PropLayerTest, AtTheLimitATipAndNothingStored) {

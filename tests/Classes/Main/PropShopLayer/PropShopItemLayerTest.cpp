@@ -4,8 +4,8 @@
 
 #include "SDK/Common/GameConfigManager.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using namespace propshop_test;
 using engine::TouchPhase;
@@ -55,8 +55,8 @@ TEST_F(PropShopItemLayerTest, ACardShowsItsPropsTextsPictureCountAndPrice) {
     EXPECT_EQ(desc->getString(), strings->getStr("STR_PROPSCENE_DESC2"));
     EXPECT_EQ(name->getFontName(), GameUtils::getFontName());
     EXPECT_EQ(nodeOf<engine::Sprite>(lightning, "ItemIcon")->getSpriteFrameName(), "propshoplayer_itemicon2.png");
-    EXPECT_EQ(nodeOf<engine::ui::TextAtlas>(lightning, "ItemCount")->getString(), "4");
-    EXPECT_EQ(nodeOf<engine::ui::TextAtlas>(lightning, "ItemPrice")->getString(), "150");
+    EXPECT_EQ(nodeOf<engine::ui::GlyphText>(lightning, "ItemCount")->getString(), "4");
+    EXPECT_EQ(nodeOf<engine::ui::GlyphText>(lightning, "ItemPrice")->getString(), "150");
     EXPECT_EQ(lightning->getItemBgSize(), engine::Size(kCardWidth, 420));
     EXPECT_EQ(lightning->getContentSize(), lightning->getItemBgSize());
     EXPECT_FALSE(lightning->getButtonBuyItem()->isSwallowTouches()) << "a drag may start on the button";
@@ -90,7 +90,7 @@ TEST_F(PropShopItemLayerTest, ATapBooksOnePropWhenTheCoinsCoverThePriceAndTheLim
         EXPECT_EQ(fire->getPropBaseInfo().currCount, c.countAfter) << c.name;
         EXPECT_EQ(GameDataBaseManager::getInstance()->getPropBaseInfo(0).currCount, c.countAfter) << c.name;
         EXPECT_EQ(storedCount(0), c.countAfter) << c.name << ": the count is in the file at once";
-        EXPECT_EQ(nodeOf<engine::ui::TextAtlas>(fire, "ItemCount")->getString(), std::to_string(c.countAfter));
+        EXPECT_EQ(nodeOf<engine::ui::GlyphText>(fire, "ItemCount")->getString(), std::to_string(c.countAfter));
         EXPECT_EQ(flashOn(fire) != nullptr, c.result == 0) << c.name << ": the flash over the count";
         Calls calls = hostCalls();
         calls.resize(std::min(calls.size(), c.events.size()));

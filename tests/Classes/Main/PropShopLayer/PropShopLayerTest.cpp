@@ -8,9 +8,9 @@
 #include "SDK/Common/GameDataManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <filesystem>
 #include <fstream>

@@ -10,7 +10,7 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -41,7 +41,7 @@ inline const engine::Vec2 kCentreBuy(640.0f, kCardY - 154.0f);
 // below the shop tells whether a touch got through.
 // One value of the player's database file, read with a connection of its own.
 inline int storedInt(const std::string& sql) {
-    const std::string file = engine::FileUtils::getInstance().getWritablePath() + "KelvarinDB.db";
+    const std::string file = engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db";
     return SQLite::Database(file).execAndGet(sql).getInt();
 }
 
@@ -50,7 +50,7 @@ public:
     static Owner* create() { return engine::createObject<Owner>(); }
     bool init() override {
         if (!engine::Layer::init()) return false;
-        auto* listener = engine::EventListenerTouchOneByOne::create();
+        auto* listener = engine::TouchListener::create();
         listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
             ++touchesBelow;
             return true;

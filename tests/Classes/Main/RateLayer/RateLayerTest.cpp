@@ -4,7 +4,7 @@
 
 #include "BaseLayer.h"
 #include "Classes/Main/PopupTestSupport.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -35,7 +35,7 @@ protected:
     // The stored flag as a new process would read it.
     bool storedRated() {
         GameDataManager::releaseInstance();
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
         return GameDataManager::getInstance()->getBoolForKey("isRated", false);
     }
 };

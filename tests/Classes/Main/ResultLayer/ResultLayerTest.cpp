@@ -10,9 +10,9 @@
 #include "SDK/Common/GameDataManager.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <climits>
 #include <set>
@@ -119,9 +119,9 @@ TEST_F(ResultLayerTest, AThreeStarWinCountsDownPicksCardOneRevealsTheRestAndGoes
     EXPECT_EQ(callsOf(calls, "uploadRewardInfo"),
               std::vector<std::string>{"uploadRewardInfo " + std::to_string(stars) + ".0,1"});
     EXPECT_EQ(storedCoins(), 1000 + stars) << "rewardCoin3 of map 7";
-    EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_CoinNum")->getString(), std::to_string(stars));
-    EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_KillSoldierNum")->getString(), "64");
-    EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_DestoryTowerNum")->getString(), "3");
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_CoinNum")->getString(), std::to_string(stars));
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_KillSoldierNum")->getString(), "64");
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_DestoryTowerNum")->getString(), "3");
     EXPECT_EQ(plays(142), 1u);
     EXPECT_EQ(plays(144), 1u);
     for (int card = 1; card <= 4; ++card)
@@ -140,7 +140,7 @@ TEST_F(ResultLayerTest, AThreeStarWinCountsDownPicksCardOneRevealsTheRestAndGoes
     step(kFlipFrames);
     EXPECT_EQ(screen->getCountDown(), 0.0f);
     EXPECT_EQ(faceFrame(screen, 1), "resultlayer_reward_5.png");
-    EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_RewardNum12")->getString(), "+40");
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_RewardNum12")->getString(), "+40");
     EXPECT_EQ(storedCoins(), 1000 + stars + 40) << "the card's 40 coins";
     EXPECT_EQ(callsOf(hostCalls(), "uploadRewardInfo"), std::vector<std::string>{"uploadRewardInfo 40.0,5"});
     EXPECT_FALSE(shown(screen, "LoadingBar_SelectCardBar"));
@@ -323,7 +323,7 @@ TEST_F(ResultLayerTest, ALossWithAVideoCardOffersItGrantsItsRollAndAgainReplaysT
                                        ".0,5"});
     auto* card = node<engine::Sprite>(screen, "Sprite_VideoRewardCard");
     EXPECT_EQ(card->getSpriteFrameName(), "resultlayer_reward_2.png");
-    EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_VideoRewardNum1")->getString(), "2");
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_VideoRewardNum1")->getString(), "2");
     EXPECT_FALSE(shown(screen, "Button_PlayVideo"));
 
     seconds(2.0f);
@@ -485,7 +485,7 @@ TEST_F(ResultLayerTest, AnAchievementCardRaisesOneLevelAtMostAndNothingAtTheTop)
         hostCalls();
         tap(at(screen, "Button_RewardCard1"));
         step(kFlipFrames);
-        EXPECT_EQ(node<engine::ui::TextAtlas>(screen, "AtlasLabel_RewardNum12")->getString(), "+500")
+        EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_RewardNum12")->getString(), "+500")
             << "the amount shows in any case";
         EXPECT_EQ(storedInt("SELECT achieveLevel FROM UserInfo WHERE userID = 0"), c.levelAfter);
         EXPECT_EQ(storedInt("SELECT achievePoint FROM UserInfo WHERE userID = 0"), c.pointsAfter);

@@ -14,9 +14,9 @@
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 #include <cmath>
 #include <functional>
@@ -27,7 +27,7 @@ namespace {
 class ScreenHeaderTest : public ScreenTest {
 protected:
     TowerLayer* open() { return run<TowerLayer>(TowerLayer::createScene()); }
-    static std::string atlasText(const char* name) { return find<engine::ui::TextAtlas>(name)->getString(); }
+    static std::string atlasText(const char* name) { return find<engine::ui::GlyphText>(name)->getString(); }
     static float bar() { return find<engine::ui::LoadingBar>("AchieveExpBar")->getPercent(); }
 };
 } // namespace
@@ -97,10 +97,10 @@ TEST_F(ScreenHeaderTest, CoinNotificationsUpdateTheCountWhileTheScreenIsOnStage)
     ASSERT_EQ(sceneTag(), kShopTag);
     manager->setUserInfo(0, "currCoins", 5);
     engine::NotificationCenter::getInstance().postNotification(HostCallbacks::kBuySuccessed);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "2000");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "2000");
     director().popScene();
     step(2);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "5");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "5");
     // One pulse on the buy-coins button, however often the screen came back.
     EXPECT_EQ(find("ButtonBuyCoin", layer)->getNumberOfRunningActions(), 1u);
 }
@@ -139,7 +139,7 @@ TEST_F(ScreenHeaderTest, AScreenWhoseLayoutIsMissingStillRunsAndLeadsHome) {
     const std::function<engine::Scene*()> screens[] = {TaskLayer::createScene, HeroLayer::createScene,
                                                        TalentLayer::createScene, TowerLayer::createScene,
                                                        PropLayer::createScene};
-    engine::FileUtils::getInstance().setResourceRoot(dir.file("empty"));
+    engine::FileSystem::getInstance().setResourceRoot(dir.file("empty"));
     std::filesystem::create_directories(dir.file("empty"));
     for (const auto& make : screens) {
         engine::Scene* scene = make();

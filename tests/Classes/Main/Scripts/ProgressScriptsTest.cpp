@@ -2,8 +2,8 @@
 // learns or claims one thing there and comes back; afterwards the header's coin count on the screen (taken from
 // the script's dump) equals the coins in the player's database, and the purchase is in the database.
 
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -35,13 +35,13 @@ protected:
         SQLite::Database db(data() + "/KelvarinDB.db", SQLite::OPEN_READWRITE);
         db.exec("UPDATE LoginGift SET rewardFinish = 1;");
         db.exec(sql);
-        engine::FileUtils& files = engine::FileUtils::getInstance();
+        engine::FileSystem& files = engine::FileSystem::getInstance();
         const std::string saved = files.getWritablePath();
         ASSERT_TRUE(files.setWritablePath(data()));
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::getInstance().setBoolForKey("isFinishClickBattleGuide", true);
-        ASSERT_TRUE(engine::UserDefault::getInstance().flush());
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
+        engine::SettingsStore::getInstance().setBoolForKey("isFinishClickBattleGuide", true);
+        ASSERT_TRUE(engine::SettingsStore::getInstance().flush());
+        engine::SettingsStore::destroyInstance();
         if (!saved.empty()) files.setWritablePath(saved);
     }
     int queryInt(const std::string& sql) {

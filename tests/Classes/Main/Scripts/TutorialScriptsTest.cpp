@@ -7,8 +7,8 @@
 // directory the last run left.
 
 #include "engine/base/Geometry.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -312,25 +312,25 @@ protected:
         if (settleSeen) seen.push_back("isFinishSettleGuide");
         for (int map = 0; map < guidedMaps && map < 4; ++map)
             seen.push_back("isFinishGameGuide" + std::to_string(map + 1));
-        engine::FileUtils& files = engine::FileUtils::getInstance();
+        engine::FileSystem& files = engine::FileSystem::getInstance();
         const std::string saved = files.getWritablePath();
         ASSERT_TRUE(files.setWritablePath(prepared));
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
         for (const std::string& key : seen)
-            engine::UserDefault::getInstance().setBoolForKey(key.c_str(), true);
-        ASSERT_TRUE(engine::UserDefault::getInstance().flush());
-        engine::UserDefault::destroyInstance();
+            engine::SettingsStore::getInstance().setBoolForKey(key.c_str(), true);
+        ASSERT_TRUE(engine::SettingsStore::getInstance().flush());
+        engine::SettingsStore::destroyInstance();
         if (!saved.empty()) files.setWritablePath(saved);
     }
 
     // A stored setting of the data directory the last run left.
     bool storedFlag(const std::string& key) {
-        engine::FileUtils& files = engine::FileUtils::getInstance();
+        engine::FileSystem& files = engine::FileSystem::getInstance();
         const std::string saved = files.getWritablePath();
         files.setWritablePath(data());
-        engine::UserDefault::destroyInstance();
-        const bool value = engine::UserDefault::getInstance().getBoolForKey(key.c_str(), false);
-        engine::UserDefault::destroyInstance();
+        engine::SettingsStore::destroyInstance();
+        const bool value = engine::SettingsStore::getInstance().getBoolForKey(key.c_str(), false);
+        engine::SettingsStore::destroyInstance();
         if (!saved.empty()) files.setWritablePath(saved);
         return value;
     }

@@ -4,11 +4,11 @@
 
 #include "Classes/Main/MenuTestSupport.h"
 #include "Main/HomeLayer/HomeLayer.h"
-#include "engine/jni/JniHelper.h"
+#include "engine/jni/JavaBridge.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using menu_test::MenuTest;
 
@@ -27,7 +27,7 @@ protected:
         step(2);
         return screen<ShopLayer>();
     }
-    std::string atlas(const std::string& name) { return node<engine::ui::TextAtlas>(name)->getString(); }
+    std::string atlas(const std::string& name) { return node<engine::ui::GlyphText>(name)->getString(); }
     HomeLayer* home = nullptr;
 };
 
@@ -91,13 +91,13 @@ TEST_F(ShopLayerTest, ABuyAsksTheHostForTheProductAndCreditsNothingTheHostsPurch
     EXPECT_EQ(data()->getUserInfo().currCoins, coins) << "the shop credits nothing itself";
     // The host's purchase arrives (from its own entry point) while the shop is shown.
     ASSERT_TRUE(
-        engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverPurchase", "(IZ)V", 2, false));
+        engine::JavaBridge::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverPurchase", "(IZ)V", 2, false));
     step();
     EXPECT_EQ(data()->getUserInfo().currCoins, coins + pack.coinCount);
     EXPECT_EQ(atlas("CoinCount"), std::to_string(coins + pack.coinCount));
     // Offer-wall coins too.
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverOfferCoins", "(IZ)V", 45,
-                                                        false));
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod("org/vexmora/cpp/AppActivity", "deliverOfferCoins", "(IZ)V",
+                                                         45, false));
     step();
     EXPECT_EQ(atlas("CoinCount"), std::to_string(coins + pack.coinCount + 45));
 }

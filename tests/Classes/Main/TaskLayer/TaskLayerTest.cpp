@@ -10,9 +10,9 @@
 #include "Main/TaskLayer/TaskTypeLayer.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
-#include "engine/ui/TextAtlas.h"
 
 using progress_test::ScreenTest;
 
@@ -122,9 +122,9 @@ TEST_F(TaskLayerTest, AClaimCreditsShowsItsPopupAndUpdatesTheRowTheTipAndTheCoun
     EXPECT_TRUE(maskShown());
     EXPECT_TRUE(shown(find("RewardCoinExp", popup()))) << "a both-kinds reward";
     EXPECT_FALSE(shown(find("RewardCoin", popup())));
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount2", popup())->getString(), "300");
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "1300");
-    EXPECT_EQ(find<engine::ui::TextAtlas>("AchieveLevelValue", layer)->getString(), "2");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount2", popup())->getString(), "300");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "1300");
+    EXPECT_EQ(find<engine::ui::GlyphText>("AchieveLevelValue", layer)->getString(), "2");
     // The row shows its stamp, the tab its tip no more, the claim was counted.
     EXPECT_FALSE(shown(claimButton(layer, 0)));
     EXPECT_TRUE(shown(find("ItemComplete", layer->getItemLayers().at(0))));
@@ -220,7 +220,7 @@ TEST_F(TaskLayerTest, TheCoinShopIsPushedAndTheScreenComesBackWithItsTabAndFresh
     ASSERT_EQ(screen<TaskLayer>(), layer);
     EXPECT_EQ(layer->getSelectType(), TaskType::KillSoldier);
     EXPECT_EQ(layer->getItemLayers().size(), manager->getTaskTypeInfo(TaskType::KillSoldier).size());
-    EXPECT_EQ(find<engine::ui::TextAtlas>("CoinCount", layer)->getString(), "4321");
+    EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "4321");
 }
 
 TEST_F(TaskLayerTest, ATouchDuringWhichTheListScrolledClaimsNothing) {
@@ -264,8 +264,8 @@ TEST_F(TaskLayerTest, RowsAndThePopupShowTheRewardByItsKind) {
     director().runWithScene(engine::Scene::create());
     step();
     // The cells take their pictures from the task screen's sheets.
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("UI/widgets.plist");
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("TaskLayer/tasklayer.plist");
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile("UI/widgets.plist");
+    engine::FrameCatalog::getInstance().addSpriteFramesWithFile("TaskLayer/tasklayer.plist");
     struct Case {
         int rewardType;
         bool panel1, panel2;
@@ -294,12 +294,12 @@ TEST_F(TaskLayerTest, RowsAndThePopupShowTheRewardByItsKind) {
         EXPECT_EQ(shown(find("ItemReward2", item)), c.panel2);
         if (c.icon1) {
             EXPECT_EQ(find<engine::Sprite>("ItemRewardIcon1", item)->getSpriteFrameName(), c.icon1);
-            EXPECT_EQ(find<engine::ui::TextAtlas>("ItemRewardNum1", item)->getString(), c.number1);
+            EXPECT_EQ(find<engine::ui::GlyphText>("ItemRewardNum1", item)->getString(), c.number1);
         } else {
-            EXPECT_EQ(find<engine::ui::TextAtlas>("ItemRewardCoinNum", item)->getString(), "300");
-            EXPECT_EQ(find<engine::ui::TextAtlas>("ItemRewardExpNum", item)->getString(), "60");
+            EXPECT_EQ(find<engine::ui::GlyphText>("ItemRewardCoinNum", item)->getString(), "300");
+            EXPECT_EQ(find<engine::ui::GlyphText>("ItemRewardExpNum", item)->getString(), "60");
         }
-        EXPECT_EQ(find<engine::ui::TextAtlas>("ItemBarNum", item)->getString(), "3/0");
+        EXPECT_EQ(find<engine::ui::GlyphText>("ItemBarNum", item)->getString(), "3/0");
         EXPECT_FLOAT_EQ(find<engine::ui::LoadingBar>("ItemBar", item)->getPercent(), 100.0f);
         item->removeFromParent();
     }

@@ -7,9 +7,9 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 
 using progress_test::ScreenTest;
 
@@ -57,7 +57,7 @@ TEST_F(TowerLayerTest, TheUpgradePartShowsTopLevelRequirementOrButton) {
         setLevel(c.level, c.achieveLevel, 0);
         open();
         EXPECT_EQ(upgradePart(), c.part) << "the coins do not enter the state";
-        EXPECT_EQ(find<engine::ui::TextAtlas>("LevelNum")->getString(), std::to_string(c.level));
+        EXPECT_EQ(find<engine::ui::GlyphText>("LevelNum")->getString(), std::to_string(c.level));
         director().reset();
     }
     // At the top level both bars of each pair show level 30: full.
@@ -65,7 +65,7 @@ TEST_F(TowerLayerTest, TheUpgradePartShowsTopLevelRequirementOrButton) {
     open();
     for (const char* bar : {"PopulationBar1", "PopulationBar2", "RecruitSoldierSpeedBar1", "DispatchSoldierSpeedBar2"})
         EXPECT_FLOAT_EQ(find<engine::ui::LoadingBar>(bar)->getPercent(), 100.0f) << bar;
-    EXPECT_EQ(find<engine::ui::TextAtlas>("PopulationBarNum")->getString(), "80/80");
+    EXPECT_EQ(find<engine::ui::GlyphText>("PopulationBarNum")->getString(), "80/80");
 }
 
 TEST_F(TowerLayerTest, AnUpgradeWithExactlyThePriceStoresOnlyWhatItChanges) {
@@ -96,7 +96,7 @@ TEST_F(TowerLayerTest, AnUpgradeWithExactlyThePriceStoresOnlyWhatItChanges) {
     EXPECT_EQ(task(TaskType::TowerLevel, 0).currCount, 5) << "a received task keeps its count";
     EXPECT_EQ(task(TaskType::TowerLevel, 1).currCount, 6);
     EXPECT_EQ(GameDataManager::getInstance()->getIntegerForKey(Milestones::kUseCoinCount, 0), 260);
-    EXPECT_EQ(find<engine::ui::TextAtlas>("LevelNum", layer)->getString(), "6");
+    EXPECT_EQ(find<engine::ui::GlyphText>("LevelNum", layer)->getString(), "6");
     EXPECT_EQ(upgradePart(), "L") << "level 6's step needs rank 4";
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using engine::JniHelper;
+using engine::JavaBridge;
 using testing_support::takeHostCalls;
 
 namespace {
@@ -143,16 +143,16 @@ TEST_F(AdsManagerTest, EveryOperationReachesTheHostWithItsSignatureAndArguments)
 }
 
 TEST_F(AdsManagerTest, WithoutAJavaVmEveryOperationIsSkipped) {
-    JavaVM* running = JniHelper::getJavaVM();
-    JniHelper::setJavaVM(nullptr);
+    JavaVM* running = JavaBridge::getJavaVM();
+    JavaBridge::setJavaVM(nullptr);
     expectEverythingSkipped();
-    JniHelper::setJavaVM(running);
+    JavaBridge::setJavaVM(running);
 }
 
 TEST_F(AdsManagerTest, AHostWithoutTheActivityClassIsSkipped) {
     OSTROVEL_START_JVM(testing_support::javaJar("ostrovel-probe.jar"));
     expectEverythingSkipped();
-    EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
+    EXPECT_FALSE(JavaBridge::getEnv()->ExceptionCheck());
 }
 
 TEST_F(AdsManagerTest, AHostLackingEachMethodIsSkipped) {
@@ -161,7 +161,7 @@ TEST_F(AdsManagerTest, AHostLackingEachMethodIsSkipped) {
     OSTROVEL_START_JVM(testing_support::lackingHostJar());
     expectEverythingSkipped();
     EXPECT_EQ(takeHostCalls(), std::vector<std::string>{});
-    EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
+    EXPECT_FALSE(JavaBridge::getEnv()->ExceptionCheck());
 }
 
 TEST_F(AdsManagerTest, AThrowingHostMethodIsClearedAndTheNextCallStillWorks) {
@@ -176,7 +176,7 @@ TEST_F(AdsManagerTest, AThrowingHostMethodIsClearedAndTheNextCallStillWorks) {
     EXPECT_FALSE(ads.isExistVideo(2)) << "a query that threw answers false";
     EXPECT_EQ(ads.getCurrVersionCode(), AdsManager::kDefaultVersionCode);
     ads.hideBanner();
-    EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
+    EXPECT_FALSE(JavaBridge::getEnv()->ExceptionCheck());
     EXPECT_EQ(takeHostCalls(),
               (std::vector<std::string>{"showVideo(I)V 2", "isExistVideo(I)Z 2",
                                         "getCurrVersionCode(Landroid/content/Context;)I context", "hideBanner()V"}));

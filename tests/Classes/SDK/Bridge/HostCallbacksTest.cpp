@@ -5,8 +5,8 @@
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "engine/app/Director.h"
 #include "engine/app/MainThreadQueue.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "support/GameTest.h"
@@ -84,7 +84,7 @@ protected:
     }
 
     static void deliver(const char* method, const char* signature, int value) {
-        ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, method, signature, value, false));
+        ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, method, signature, value, false));
     }
     static void deliverPurchase(int goodsId) { deliver("deliverPurchase", "(IZ)V", goodsId); }
     static void deliverOfferCoins(int coins) { deliver("deliverOfferCoins", "(IZ)V", coins); }
@@ -202,12 +202,12 @@ TEST_F(HostCallbacksTest, CoinsStopAtTheIntMaximum) {
 
 TEST_F(HostCallbacksTest, ASignInSubmitsTheCoinsAsTheScore) {
     loadGameData(4321);
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverSignIn", "(ZZ)V", false, false));
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverIconClicked", "()V"));
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverVideoWatched", "()V"));
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, "deliverSignIn", "(ZZ)V", false, false));
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, "deliverIconClicked", "()V"));
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, "deliverVideoWatched", "()V"));
     runFrame();
     EXPECT_EQ(withoutDeliveries(takeHostCalls()), std::vector<std::string>{}) << "signed out, icon, video: nothing";
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverSignIn", "(ZZ)V", true, false));
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, "deliverSignIn", "(ZZ)V", true, false));
     runFrame();
     EXPECT_EQ(withoutDeliveries(takeHostCalls()), std::vector<std::string>{"submitScore(I)V 4321"});
     EXPECT_EQ(coins(), 4321);
@@ -240,8 +240,8 @@ TEST_F(HostCallbacksTest, CallbacksBeforeTheLoadWaitForIt) {
 TEST_F(HostCallbacksTest, ACallbackFromAnotherJavaThreadRunsOnTheMainThread) {
     loadGameData(0);
     PostWatch posted(HostCallbacks::kBuySuccessed);
-    ASSERT_TRUE(engine::JniHelper::callStaticVoidMethod(kActivity, "deliverPurchase", "(IZ)V", 3, true));
-    ASSERT_EQ(engine::JniHelper::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
+    ASSERT_TRUE(engine::JavaBridge::callStaticVoidMethod(kActivity, "deliverPurchase", "(IZ)V", 3, true));
+    ASSERT_EQ(engine::JavaBridge::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
     EXPECT_EQ(posted.posts, 0) << "nothing runs on the host's thread";
     runFrame();
     ASSERT_EQ(posted.posts, 1);
@@ -258,7 +258,7 @@ TEST_F(HostCallbacksTest, TheJavaHostCompletesAPurchaseTheShopStarted) {
     testing_support::setHostSetting("product." + pack.goodsName, "3");
     AdsManager::getInstance()->buyItem(pack.goodsName);
     EXPECT_EQ(coins(), 10) << "buying credits nothing by itself";
-    ASSERT_EQ(engine::JniHelper::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
+    ASSERT_EQ(engine::JavaBridge::callStaticBooleanMethod(kActivity, "awaitDeliveries", "(J)Z", 10000), true);
     runFrame();
     EXPECT_EQ(coins(), 10 + pack.coinCount);
 }

@@ -1,14 +1,14 @@
 #include "SDK/Common/GameAnimManager.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/studio/ArmatureDataManager.h"
+#include "engine/studio/ArmatureRegistry.h"
 #include "engine/time/Action.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
-using engine::ArmatureDataManager;
+using engine::ArmatureRegistry;
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(GameAnimManagerTest, ReleaseDestroysTheArmatureRegistry) {
     EXPECT_TRUE(anim->preLoadRes(kFixtures + "knight.skeleton"));
     EXPECT_FALSE(anim->preLoadRes(kFixtures + "missing.skeleton"));
     EXPECT_TRUE(anim->preLoadRes(kFixtures + "knight.skeleton")) << "a second registration keeps one entry";
-    EXPECT_EQ(ArmatureDataManager::getInstance()->registeredCount(), 1u);
+    EXPECT_EQ(ArmatureRegistry::getInstance()->registeredCount(), 1u);
 
     float reported = -1.0f;
     anim->preLoadRes(kFixtures + "spin.png", kFixtures + "spin.plist", kFixtures + "knight.skeleton",
@@ -31,14 +31,14 @@ TEST_F(GameAnimManagerTest, ReleaseDestroysTheArmatureRegistry) {
     EXPECT_EQ(reported, -1.0f) << "the load reports on a later frame, not inside the call";
     step();
     EXPECT_EQ(reported, 1.0f);
-    EXPECT_NE(engine::SpriteFrameCache::getInstance().getSpriteFrameByName("spin_2.png"), nullptr);
+    EXPECT_NE(engine::FrameCatalog::getInstance().getSpriteFrameByName("spin_2.png"), nullptr);
 
     anim->releaseLoadRes(kFixtures + "knight.skeleton");
-    EXPECT_FALSE(ArmatureDataManager::getInstance()->isRegistered(kFixtures + "knight.skeleton"));
+    EXPECT_FALSE(ArmatureRegistry::getInstance()->isRegistered(kFixtures + "knight.skeleton"));
     anim->preLoadRes(kFixtures + "knight.skeleton");
 
     GameAnimManager::releaseInstance();
-    EXPECT_FALSE(ArmatureDataManager::hasInstance());
+    EXPECT_FALSE(ArmatureRegistry::hasInstance());
     GameAnimManager::releaseInstance(); // twice is harmless
 }
 

@@ -1,7 +1,7 @@
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Application.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 
@@ -193,7 +193,7 @@ TEST_F(GameConfigManagerTest, MissingKeysAnswerEmptyAndAreKept) {
 
 TEST_F(GameConfigManagerTest, BadFilesLeaveAnEmptyTable) {
     testing_support::TempDir resources;
-    engine::FileUtils::getInstance().setResourceRoot(resources.path());
+    engine::FileSystem::getInstance().setResourceRoot(resources.path());
     writeFile(resources.file("configs/empty.xml"), "");
     writeFile(resources.file("configs/broken.xml"), "<t><gametext id=\"A\" str=\"x\"");
     std::vector<std::string> debug;
@@ -212,7 +212,7 @@ TEST_F(GameConfigManagerTest, BadFilesLeaveAnEmptyTable) {
 
 TEST_F(GameConfigManagerTest, TheSystemLanguageChoosesTheFile) {
     testing_support::TempDir resources;
-    engine::FileUtils::getInstance().setResourceRoot(resources.path());
+    engine::FileSystem::getInstance().setResourceRoot(resources.path());
     writeFile(resources.file("configs/english.xml"), "<t><gametext id=\"K\" str=\"English\"/></t>");
     writeFile(resources.file("configs/chinese.xml"), "<t><gametext id=\"K\" str=\"中文\"/></t>");
     struct Case {

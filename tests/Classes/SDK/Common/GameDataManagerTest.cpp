@@ -1,6 +1,6 @@
 #include "SDK/Common/GameDataManager.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-using engine::UserDefault;
+using engine::SettingsStore;
 
 namespace {
 
@@ -29,11 +29,11 @@ protected:
     // A process start at the given local time.
     GameDataManager* startAt(LoginTime when) {
         GameDataManager::releaseInstance();
-        UserDefault::destroyInstance();
+        SettingsStore::destroyInstance();
         GameDataManager::setClock(when);
         return GameDataManager::getInstance();
     }
-    UserDefault& store() { return UserDefault::getInstance(); }
+    SettingsStore& store() { return SettingsStore::getInstance(); }
     testing_support::TempDir dir;
 };
 
@@ -92,7 +92,7 @@ TEST_F(GameDataManagerTest, EveryOtherDateCountsAsANewDay) {
         data->setCurrVideoTime(1);
     }
     // Each counted day is written to the file, not only kept in memory.
-    UserDefault::destroyInstance();
+    SettingsStore::destroyInstance();
     EXPECT_EQ(store().getIntegerForKey("logintime", 0), expectedDays);
     EXPECT_EQ(store().getIntegerForKey("currvideotime", 0), 1);
 }
@@ -108,7 +108,7 @@ TEST_F(GameDataManagerTest, ObsoleteKeysGoAtEveryStart) {
     store().flush();
 
     startAt({2026, 1, 1, 1, 0, 0});
-    UserDefault::destroyInstance(); // read back what the start left on disk
+    SettingsStore::destroyInstance(); // read back what the start left on disk
     for (const char* key : obsolete)
         EXPECT_FALSE(store().hasKey(key)) << key;
     for (const char* key : kBookkeepingKeys)

@@ -1,8 +1,8 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/sdl/MixerAudioEngine.h"
 #include "support/GameTest.h"
 #include "support/RecordingAudioEngine.h"
@@ -219,7 +219,7 @@ TEST_F(GameSoundManagerTest, SwitchesComeFromTheStoreOnceAndTheEngineEndsWithThe
 
     // A restart reads the stored switches.
     GameDataManager::releaseInstance();
-    engine::UserDefault::destroyInstance();
+    engine::SettingsStore::destroyInstance();
     sound = GameSoundManager::getInstance();
     EXPECT_FALSE(sound->isOpenMusicSwitch());
     EXPECT_FALSE(sound->isOpenSoundSwitch());

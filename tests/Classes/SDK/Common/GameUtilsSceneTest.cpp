@@ -1,6 +1,6 @@
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Backend.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "support/GameTest.h"
@@ -25,7 +25,7 @@ TEST_F(GameUtilsScene, GreyIsAStateOfTheSprite) {
 
 TEST_F(GameUtilsScene, SnapshotsAreNumberedAndNeedADrawnScene) {
     testing_support::TempDir dir;
-    ASSERT_TRUE(engine::FileUtils::getInstance().setWritablePath(dir.path()));
+    ASSERT_TRUE(engine::FileSystem::getInstance().setWritablePath(dir.path()));
     std::string error;
     auto backend = engine::createBackend("offscreen", error);
     ASSERT_TRUE(backend) << error;

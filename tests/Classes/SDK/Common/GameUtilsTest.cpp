@@ -1,6 +1,6 @@
 #include "SDK/Common/GameUtils.h"
 #include "SDK/Common/GameDataManager.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "support/CommaLocale.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"

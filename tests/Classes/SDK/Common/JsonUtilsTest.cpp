@@ -1,6 +1,6 @@
 #include "SDK/Common/JsonUtils.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 

@@ -4,8 +4,8 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "engine/files/UserDefault.h"
+#include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/ui/Button.h"
@@ -122,12 +122,12 @@ TEST_F(WarnBoxLayerTest, TouchesBelowAreSwallowedButBackStillReachesTheScreen) {
     std::vector<std::string> heard;
     engine::Node* screen = engine::Node::create();
     scene->addChild(screen);
-    auto* touches = engine::EventListenerTouchOneByOne::create();
+    auto* touches = engine::TouchListener::create();
     touches->onTouchBegan = [&](engine::Touch*, engine::Event*) {
         heard.push_back("screen touch");
         return true;
     };
-    auto* keys = engine::EventListenerKeyboard::create();
+    auto* keys = engine::KeyListener::create();
     keys->onKeyReleased = [&](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::BACK) heard.push_back("screen back");
     };
@@ -193,7 +193,7 @@ TEST_F(WarnBoxLayerTest, AMissingWidgetIsNamedAndCreateAnswersNull) {
     ASSERT_NE(close, std::string::npos);
     layout.replace(close, 13, "\"ButtonShut\"");
     std::ofstream(resources.file("WarnBoxLayer.csb")) << layout;
-    engine::FileUtils::getInstance().setResourceRoot(resources.path());
+    engine::FileSystem::getInstance().setResourceRoot(resources.path());
 
     std::vector<std::string> logged;
     auto previous = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });

@@ -1,7 +1,7 @@
-#include "UserDefault.h"
+#include "SettingsStore.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<UserDefault>& slot() {
-    static std::unique_ptr<UserDefault> instance;
+std::unique_ptr<SettingsStore>& slot() {
+    static std::unique_ptr<SettingsStore> instance;
     return instance;
 }
 
@@ -32,24 +32,24 @@ const char* typeName(int type) {
 
 } // namespace
 
-UserDefault& UserDefault::getInstance() {
+SettingsStore& SettingsStore::getInstance() {
     auto& instance = slot();
-    if (!instance) instance.reset(new UserDefault());
+    if (!instance) instance.reset(new SettingsStore());
     return *instance;
 }
 
-void UserDefault::destroyInstance() { slot().reset(); }
+void SettingsStore::destroyInstance() { slot().reset(); }
 
-UserDefault::~UserDefault() {
+SettingsStore::~SettingsStore() {
     if (m_dirty) flush();
 }
 
-std::string UserDefault::filePath() const {
-    const std::string& dir = FileUtils::getInstance().getWritablePath();
+std::string SettingsStore::filePath() const {
+    const std::string& dir = FileSystem::getInstance().getWritablePath();
     return dir.empty() ? std::string() : dir + "settings.xml";
 }
 
-void UserDefault::ensureLoaded() {
+void SettingsStore::ensureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
     std::string path = filePath();
@@ -63,7 +63,7 @@ void UserDefault::ensureLoaded() {
         readError = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
         readError = path + " is not a regular file";
-    } else if (FileUtils::getInstance().getDataFromFile(path, data, &readError)) {
+    } else if (FileSystem::getInstance().getDataFromFile(path, data, &readError)) {
         text.assign(data.begin(), data.end());
         readError.clear();
     }
@@ -82,7 +82,7 @@ void UserDefault::ensureLoaded() {
         std::string(doc.RootElement()->Name()) != "settings") {
         std::string why = doc.Error() ? std::string(doc.ErrorStr()) : std::string("no <settings> root");
         std::string moveError;
-        if (!FileUtils::getInstance().moveAside(path, {}, m_movedAside, &moveError)) {
+        if (!FileSystem::getInstance().moveAside(path, {}, m_movedAside, &moveError)) {
             m_notSaved = "the settings file " + path + " is damaged and cannot be moved aside (" + moveError + ")";
             m_lastError = m_notSaved;
             logWarning("%s; this run keeps its settings in memory only and saves none of them", m_notSaved.c_str());
@@ -108,14 +108,14 @@ void UserDefault::ensureLoaded() {
     }
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
     ensureLoaded();
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return defaultValue;
     return it->second.text == "true" || it->second.text == "1";
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureLoaded();
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return defaultValue;
@@ -123,41 +123,41 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     return static_cast<int>(std::strtol(it->second.text.c_str(), nullptr, 10));
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
     ensureLoaded();
     auto it = m_entries.find(key);
     return it == m_entries.end() ? defaultValue : it->second.text;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
     ensureLoaded();
     m_entries[key] = Entry{Entry::Type::BOOLEAN, value ? "true" : "false"};
     m_dirty = true;
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
     ensureLoaded();
     m_entries[key] = Entry{Entry::Type::INTEGER, std::to_string(value)};
     m_dirty = true;
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
     ensureLoaded();
     m_entries[key] = Entry{Entry::Type::STRING, value};
     m_dirty = true;
 }
 
-void UserDefault::deleteValueForKey(const std::string& key) {
+void SettingsStore::deleteValueForKey(const std::string& key) {
     ensureLoaded();
     if (m_entries.erase(key) > 0) m_dirty = true;
 }
 
-bool UserDefault::hasKey(const std::string& key) {
+bool SettingsStore::hasKey(const std::string& key) {
     ensureLoaded();
     return m_entries.count(key) > 0;
 }
 
-bool UserDefault::flush() {
+bool SettingsStore::flush() {
     ensureLoaded();
     if (!m_dirty) return true;
     std::string path = filePath();
@@ -177,8 +177,8 @@ bool UserDefault::flush() {
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     std::string error;
-    if (!FileUtils::getInstance().writeFileAtomic(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1),
-                                                  &error)) {
+    if (!FileSystem::getInstance().writeFileAtomic(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1),
+                                                   &error)) {
         // Reported once until a save works again, not at every change the game makes.
         m_lastError = "cannot save the settings: " + error;
         bool repeated = m_reportedWriteFailure;

@@ -10,10 +10,10 @@ namespace engine::ui {
 // A string drawn with glyphs cut from one picture: equally sized glyphs in character order, the first being
 // `startChar` ("+,-./0123456789" with start "+" for our digit strip). Characters outside the picture are
 // left blank. Content size: characters * item width by item height.
-class TextAtlas : public Widget {
+class GlyphText : public Widget {
 public:
-    static TextAtlas* create();
-    static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+    static GlyphText* create();
+    static GlyphText* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              char startChar);
     bool init() override { return Widget::init(); }
     bool init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight, char startChar);
@@ -26,7 +26,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-    TextAtlas() = default;
+    GlyphText() = default;
 
 private:
     RefPtr<Texture> m_texture;

@@ -1,4 +1,4 @@
-#include "JniHelper.h"
+#include "JavaBridge.h"
 
 #include "engine/base/Log.h"
 
@@ -169,7 +169,7 @@ std::string takeException(JNIEnv* env) {
         if (env->ExceptionCheck()) {
             env->ExceptionClear();
         } else if (description) {
-            text = JniHelper::jstring2string(env, description);
+            text = JavaBridge::jstring2string(env, description);
             env->DeleteLocalRef(description);
         }
     } else {
@@ -180,20 +180,20 @@ std::string takeException(JNIEnv* env) {
     return text;
 }
 
-bool lookUp(JniMethodInfo& info, const char* className, const char* methodName, const char* signature, bool isStatic) {
-    info = JniMethodInfo();
-    JNIEnv* env = JniHelper::getEnv();
+bool lookUp(JavaMethod& info, const char* className, const char* methodName, const char* signature, bool isStatic) {
+    info = JavaMethod();
+    JNIEnv* env = JavaBridge::getEnv();
     if (!env || !className || !methodName || !signature) return false;
     jclass found = env->FindClass(className);
     if (!found) {
-        JniHelper::clearException(env);
+        JavaBridge::clearException(env);
         return false;
     }
-    JniLocalRef classRef(env, found);
+    JavaLocalRef classRef(env, found);
     jmethodID method = isStatic ? env->GetStaticMethodID(found, methodName, signature)
                                 : env->GetMethodID(found, methodName, signature);
     if (!method) {
-        JniHelper::clearException(env);
+        JavaBridge::clearException(env);
         return false;
     }
     info.env = env;
@@ -207,9 +207,9 @@ bool lookUp(JniMethodInfo& info, const char* className, const char* methodName, 
 
 // Converts the arguments of one call into jvalues after checking them against the signature; owns the Java
 // strings it made and deletes them with itself.
-class JniCall {
+class JavaCall {
 public:
-    JniCall(JNIEnv* env, const char* signature, const std::vector<JniArg>& args) : m_env(env) {
+    JavaCall(JNIEnv* env, const char* signature, const std::vector<JavaArg>& args) : m_env(env) {
         std::vector<std::string> params;
         if (!parseSignature(signature, params, m_returnType) || params.size() != args.size()) return;
         m_values.resize(args.size());
@@ -218,20 +218,20 @@ public:
         }
         m_ok = true;
     }
-    ~JniCall() {
+    ~JavaCall() {
         for (jobject text : m_strings)
             m_env->DeleteLocalRef(text);
     }
-    JniCall(const JniCall&) = delete;
-    JniCall& operator=(const JniCall&) = delete;
+    JavaCall(const JavaCall&) = delete;
+    JavaCall& operator=(const JavaCall&) = delete;
 
     bool ok() const { return m_ok; }
     const std::string& returnType() const { return m_returnType; }
     const jvalue* values() const { return m_values.data(); }
 
 private:
-    bool convert(const std::string& type, const JniArg& arg, jvalue& value) {
-        using Kind = JniArg::Kind;
+    bool convert(const std::string& type, const JavaArg& arg, jvalue& value) {
+        using Kind = JavaArg::Kind;
         char code = type[0];
         switch (arg.m_kind) {
         case Kind::INT:
@@ -258,7 +258,7 @@ private:
             return code == 'D';
         case Kind::TEXT: {
             if (!isTextType(type)) return false;
-            JniLocalRef text = JniHelper::newString(m_env, arg.m_text);
+            JavaLocalRef text = JavaBridge::newString(m_env, arg.m_text);
             if (!text) return false;
             value.l = text.get();
             m_strings.push_back(text.release());
@@ -278,11 +278,11 @@ private:
     std::vector<jobject> m_strings;
 };
 
-JniLocalRef::JniLocalRef(JniLocalRef&& other) noexcept : m_env(other.m_env), m_object(other.m_object) {
+JavaLocalRef::JavaLocalRef(JavaLocalRef&& other) noexcept : m_env(other.m_env), m_object(other.m_object) {
     other.m_object = nullptr;
 }
 
-JniLocalRef& JniLocalRef::operator=(JniLocalRef&& other) noexcept {
+JavaLocalRef& JavaLocalRef::operator=(JavaLocalRef&& other) noexcept {
     if (this != &other) {
         reset();
         m_env = other.m_env;
@@ -292,12 +292,13 @@ JniLocalRef& JniLocalRef::operator=(JniLocalRef&& other) noexcept {
     return *this;
 }
 
-void JniLocalRef::reset() {
+void JavaLocalRef::reset() {
     if (m_object && m_env) m_env->DeleteLocalRef(m_object);
     m_object = nullptr;
 }
 
-bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std::string>& options, std::string& error) {
+bool JavaBridge::startJavaVM(const std::string& classPath, const std::vector<std::string>& options,
+                             std::string& error) {
     std::lock_guard<std::mutex> lock(g_startMutex);
     const char* override = std::getenv("OSTROVEL_JVM_LIBRARY");
     std::string library = override && *override ? override : OSTROVEL_JVM_LIBRARY;
@@ -343,11 +344,11 @@ bool JniHelper::startJavaVM(const std::string& classPath, const std::vector<std:
     return true;
 }
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JavaBridge::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JavaBridge::getJavaVM() { return g_vm.load(); }
 
-JNIEnv* JniHelper::getEnv() {
+JNIEnv* JavaBridge::getEnv() {
     JavaVM* vm = g_vm.load();
     if (!vm) return nullptr;
     JNIEnv* env = nullptr;
@@ -360,17 +361,16 @@ JNIEnv* JniHelper::getEnv() {
     return nullptr;
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                                    const char* signature) {
+bool JavaBridge::getStaticMethodInfo(JavaMethod& info, const char* className, const char* methodName,
+                                     const char* signature) {
     return lookUp(info, className, methodName, signature, true);
 }
 
-bool JniHelper::getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                              const char* signature) {
+bool JavaBridge::getMethodInfo(JavaMethod& info, const char* className, const char* methodName, const char* signature) {
     return lookUp(info, className, methodName, signature, false);
 }
 
-bool JniHelper::registerNatives(const char* className, const JNINativeMethod* methods, int count) {
+bool JavaBridge::registerNatives(const char* className, const JNINativeMethod* methods, int count) {
     JNIEnv* env = getEnv();
     if (!env || !className) return false;
     jclass found = env->FindClass(className);
@@ -378,7 +378,7 @@ bool JniHelper::registerNatives(const char* className, const JNINativeMethod* me
         clearException(env);
         return false;
     }
-    JniLocalRef classRef(env, found);
+    JavaLocalRef classRef(env, found);
     if (env->RegisterNatives(found, methods, count) != JNI_OK) {
         clearException(env);
         return false;
@@ -386,7 +386,7 @@ bool JniHelper::registerNatives(const char* className, const JNINativeMethod* me
     return true;
 }
 
-std::string JniHelper::jstring2string(JNIEnv* env, jstring text) {
+std::string JavaBridge::jstring2string(JNIEnv* env, jstring text) {
     if (!env || !text) return {};
     jsize length = env->GetStringLength(text);
     const jchar* units = env->GetStringChars(text, nullptr);
@@ -399,7 +399,7 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring text) {
     return out;
 }
 
-JniLocalRef JniHelper::newString(JNIEnv* env, const std::string& utf8) {
+JavaLocalRef JavaBridge::newString(JNIEnv* env, const std::string& utf8) {
     if (!env) return {};
     std::u16string units = utf8ToUtf16(utf8);
     jstring text = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
@@ -407,30 +407,30 @@ JniLocalRef JniHelper::newString(JNIEnv* env, const std::string& utf8) {
         clearException(env);
         return {};
     }
-    return JniLocalRef(env, text);
+    return JavaLocalRef(env, text);
 }
 
-bool JniHelper::clearException(JNIEnv* env) {
+bool JavaBridge::clearException(JNIEnv* env) {
     if (!env || !env->ExceptionCheck()) return false;
     env->ExceptionClear();
     return true;
 }
 
-JniHelper::CallResult JniHelper::invoke(ReturnKind kind, jobject object, bool isStatic, const char* className,
-                                        const char* name, const char* signature, const std::vector<JniArg>& args) {
+JavaBridge::CallResult JavaBridge::invoke(ReturnKind kind, jobject object, bool isStatic, const char* className,
+                                          const char* name, const char* signature, const std::vector<JavaArg>& args) {
     CallResult result;
-    JniMethodInfo info;
+    JavaMethod info;
     if (!lookUp(info, className, name, signature, isStatic)) return result;
     JNIEnv* env = info.env;
     if (!isStatic && !env->IsInstanceOf(object, info.classID)) {
-        log("JniHelper: the object is not a %s; %s%s not called", className, name, signature);
+        log("JavaBridge: the object is not a %s; %s%s not called", className, name, signature);
         return result;
     }
-    JniCall call(env, signature, args);
+    JavaCall call(env, signature, args);
     char returnCode = call.returnType().empty() ? '?' : call.returnType()[0];
     if (returnCode == '[') returnCode = 'L';
     if (!call.ok() || returnCode != static_cast<char>(kind)) {
-        log("JniHelper: the arguments of %s.%s%s do not match its signature; not called", className, name, signature);
+        log("JavaBridge: the arguments of %s.%s%s do not match its signature; not called", className, name, signature);
         return result;
     }
     jclass cls = info.classID;
@@ -449,12 +449,12 @@ JniHelper::CallResult JniHelper::invoke(ReturnKind kind, jobject object, bool is
             isStatic ? env->CallStaticIntMethodA(cls, method, values) : env->CallIntMethodA(object, method, values);
         break;
     case ReturnKind::OBJECT:
-        result.object = JniLocalRef(env, isStatic ? env->CallStaticObjectMethodA(cls, method, values)
-                                                  : env->CallObjectMethodA(object, method, values));
+        result.object = JavaLocalRef(env, isStatic ? env->CallStaticObjectMethodA(cls, method, values)
+                                                   : env->CallObjectMethodA(object, method, values));
         break;
     }
     if (env->ExceptionCheck()) {
-        log("JniHelper: %s.%s%s threw %s", className, name, signature, takeException(env).c_str());
+        log("JavaBridge: %s.%s%s threw %s", className, name, signature, takeException(env).c_str());
         result.object.reset();
         return result;
     }
@@ -463,17 +463,17 @@ JniHelper::CallResult JniHelper::invoke(ReturnKind kind, jobject object, bool is
     return result;
 }
 
-std::optional<bool> JniHelper::asBool(const CallResult& result) {
+std::optional<bool> JavaBridge::asBool(const CallResult& result) {
     if (!result.called) return std::nullopt;
     return result.value.z == JNI_TRUE;
 }
 
-std::optional<int> JniHelper::asInt(const CallResult& result) {
+std::optional<int> JavaBridge::asInt(const CallResult& result) {
     if (!result.called) return std::nullopt;
     return static_cast<int>(result.value.i);
 }
 
-std::optional<std::string> JniHelper::asString(const CallResult& result) {
+std::optional<std::string> JavaBridge::asString(const CallResult& result) {
     if (!result.called || !result.object) return std::nullopt;
     JNIEnv* env = result.env;
     jclass stringClass = env->FindClass("java/lang/String");

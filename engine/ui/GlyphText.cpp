@@ -1,4 +1,4 @@
-#include "TextAtlas.h"
+#include "GlyphText.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -6,21 +6,21 @@
 
 namespace engine::ui {
 
-TextAtlas* TextAtlas::create() { return createObject<TextAtlas>(); }
+GlyphText* GlyphText::create() { return createObject<GlyphText>(); }
 
-TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+GlyphText* GlyphText::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              char startChar) {
-    return createObject<TextAtlas>(text, charMapFile, itemWidth, itemHeight, startChar);
+    return createObject<GlyphText>(text, charMapFile, itemWidth, itemHeight, startChar);
 }
 
-bool TextAtlas::init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+bool GlyphText::init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                      char startChar) {
     if (!Widget::init()) return false;
     setProperty(text, charMapFile, itemWidth, itemHeight, startChar);
     return true;
 }
 
-bool TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+bool GlyphText::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                             char startChar) {
     m_texture = TextureCache::getInstance().addImage(charMapFile);
     m_itemWidth = itemWidth;
@@ -36,12 +36,12 @@ bool TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     return ok;
 }
 
-void TextAtlas::setString(const std::string& text) {
+void GlyphText::setString(const std::string& text) {
     m_text = text;
     setContentSize(Size(float(m_itemWidth) * float(text.size()), float(m_itemHeight)));
 }
 
-void TextAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+void GlyphText::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!m_texture) return;
     int columns = m_texture->getPixelsWide() / m_itemWidth;
     int rows = m_texture->getPixelsHigh() / m_itemHeight;

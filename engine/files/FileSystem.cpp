@@ -1,4 +1,4 @@
-#include "FileUtils.h"
+#include "FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,43 +94,43 @@ bool writeAll(int fd, const void* data, size_t size) {
 
 } // namespace
 
-FileUtils& FileUtils::getInstance() {
-    static FileUtils instance;
+FileSystem& FileSystem::getInstance() {
+    static FileSystem instance;
     return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(absolutePath(path)); }
+void FileSystem::setResourceRoot(const std::string& path) { m_resourceRoot = withSlash(absolutePath(path)); }
 
-bool FileUtils::setWritablePath(const std::string& path, std::string* error) {
+bool FileSystem::setWritablePath(const std::string& path, std::string* error) {
     std::string full = withSlash(absolutePath(path));
     if (!createDirectories(full, error)) return false;
     m_writablePath = full;
     return true;
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+std::string FileSystem::fullPathForFilename(const std::string& filename) const {
     if (filename.empty() || filename.front() == '/') return filename;
     return m_resourceRoot + filename;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const {
+bool FileSystem::isFileExist(const std::string& filename) const {
     if (filename.empty()) return false;
     struct stat info {};
     return ::stat(fullPathForFilename(filename).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FileUtils::isDirectoryExist(const std::string& path) const {
+bool FileSystem::isDirectoryExist(const std::string& path) const {
     struct stat info {};
     return ::stat(fullPathForFilename(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-long long FileUtils::getFileSize(const std::string& filename) const {
+long long FileSystem::getFileSize(const std::string& filename) const {
     struct stat info {};
     if (::stat(fullPathForFilename(filename).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long long>(info.st_size);
 }
 
-bool FileUtils::getDataFromFile(const std::string& filename, std::vector<uint8_t>& out, std::string* error) const {
+bool FileSystem::getDataFromFile(const std::string& filename, std::vector<uint8_t>& out, std::string* error) const {
     out.clear();
     std::string path = fullPathForFilename(filename);
     if (path.empty()) {
@@ -167,13 +167,13 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<uint8_t
     return true;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& filename) const {
+std::string FileSystem::getStringFromFile(const std::string& filename) const {
     std::vector<uint8_t> data;
     if (!getDataFromFile(filename, data)) return {};
     return std::string(data.begin(), data.end());
 }
 
-bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
+bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
     if (path.empty()) {
         setError(error, "empty file name");
         return false;
@@ -200,7 +200,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
     return syncDirectory(directoryOf(path), error);
 }
 
-int FileUtils::createTemporaryFile(const std::string& target, std::string& temporaryPath, std::string* error) {
+int FileSystem::createTemporaryFile(const std::string& target, std::string& temporaryPath, std::string* error) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static thread_local std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
@@ -222,7 +222,7 @@ int FileUtils::createTemporaryFile(const std::string& target, std::string& tempo
     return -1;
 }
 
-bool FileUtils::renameFile(const std::string& from, const std::string& to, std::string* error) {
+bool FileSystem::renameFile(const std::string& from, const std::string& to, std::string* error) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         setError(error, "cannot rename " + from + " to " + to + ": " + errnoText());
         return false;
@@ -230,7 +230,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to, std::
     return syncDirectory(directoryOf(to), error);
 }
 
-bool FileUtils::syncDirectory(const std::string& directory, std::string* error) {
+bool FileSystem::syncDirectory(const std::string& directory, std::string* error) {
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot open the directory " + directory + " to flush it: " + errnoText());
@@ -244,8 +244,8 @@ bool FileUtils::syncDirectory(const std::string& directory, std::string* error) 
     return ok;
 }
 
-bool FileUtils::moveAside(const std::string& path, const std::vector<std::string>& companions, std::string& movedTo,
-                          std::string* error) {
+bool FileSystem::moveAside(const std::string& path, const std::vector<std::string>& companions, std::string& movedTo,
+                           std::string* error) {
     std::string base = path + ".damaged-" + localStamp();
     for (int number = 1; number < 1000; ++number) {
         std::string candidate = number == 1 ? base : base + "-" + std::to_string(number);
@@ -270,7 +270,7 @@ bool FileUtils::moveAside(const std::string& path, const std::vector<std::string
     return false;
 }
 
-bool FileUtils::isInterruptedWriteName(const std::string& name) {
+bool FileSystem::isInterruptedWriteName(const std::string& name) {
     std::string stem = name;
     for (const char* companion : {"-journal", "-wal", "-shm"}) {
         if (endsWith(stem, companion)) {
@@ -295,7 +295,7 @@ bool FileUtils::isInterruptedWriteName(const std::string& name) {
     return true;
 }
 
-std::vector<std::string> FileUtils::removeInterruptedWrites(const std::string& directory) {
+std::vector<std::string> FileSystem::removeInterruptedWrites(const std::string& directory) {
     std::vector<std::string> removed;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
@@ -307,7 +307,7 @@ std::vector<std::string> FileUtils::removeInterruptedWrites(const std::string& d
     return removed;
 }
 
-bool FileUtils::copyFile(const std::string& source, const std::string& destination, std::string* error) {
+bool FileSystem::copyFile(const std::string& source, const std::string& destination, std::string* error) {
     std::vector<uint8_t> data;
     std::string readError;
     if (!getDataFromFile(source, data, &readError)) {
@@ -317,7 +317,7 @@ bool FileUtils::copyFile(const std::string& source, const std::string& destinati
     return writeFileAtomic(destination, data.data(), data.size(), error);
 }
 
-bool FileUtils::removeFile(const std::string& path, std::string* error) {
+bool FileSystem::removeFile(const std::string& path, std::string* error) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         setError(error, "cannot remove " + path + ": " + errnoText());
         return false;
@@ -325,7 +325,7 @@ bool FileUtils::removeFile(const std::string& path, std::string* error) {
     return true;
 }
 
-bool FileUtils::createDirectories(const std::string& path, std::string* error) {
+bool FileSystem::createDirectories(const std::string& path, std::string* error) {
     std::error_code code;
     std::filesystem::create_directories(path, code);
     if (code || !std::filesystem::is_directory(path)) {

@@ -9,9 +9,9 @@ namespace engine {
 // The two roots the game reads and writes: the packaged resource root (the application's assets, read-only)
 // and the writable directory (the player's files). Relative names resolve against the resource root.
 // Every operation reports failure with a message in `error` when one is given; none throws.
-class FileUtils {
+class FileSystem {
 public:
-    static FileUtils& getInstance();
+    static FileSystem& getInstance();
 
     // Both roots are stored absolute (a relative path counts from the working directory) with a trailing '/'.
     // The writable directory is created when set.
@@ -75,7 +75,7 @@ public:
     static bool isInterruptedWriteName(const std::string& name);
 
 private:
-    FileUtils() = default;
+    FileSystem() = default;
     std::string m_resourceRoot;
     std::string m_writablePath;
 };

@@ -11,9 +11,9 @@ namespace engine {
 // Frames by name, filled from sheet files (see SpriteSheet.h). The cache holds one reference to each frame.
 // It remembers which sheet declared each name, so a frame dropped by a purge is loaded again from its sheet
 // when it is asked for later.
-class SpriteFrameCache {
+class FrameCatalog {
 public:
-    static SpriteFrameCache& getInstance();
+    static FrameCatalog& getInstance();
 
     // Adds every frame of the sheet. `textureFile` overrides the sheet's own picture name (both resolve
     // relative to the sheet's folder unless given with a folder of their own). Answers false and logs
@@ -36,7 +36,7 @@ public:
     size_t size() const { return m_frames.size(); }
 
 private:
-    SpriteFrameCache() = default;
+    FrameCatalog() = default;
     bool loadSheet(const std::string& sheetFile, const std::string& textureFile);
 
     std::map<std::string, SpriteFrame*> m_frames;

@@ -1,20 +1,20 @@
-#include "ClippingNode.h"
+#include "MaskNode.h"
 
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() { return createObject<ClippingNode>(nullptr); }
+MaskNode* MaskNode::create() { return createObject<MaskNode>(nullptr); }
 
-ClippingNode* ClippingNode::create(Node* stencil) { return createObject<ClippingNode>(stencil); }
+MaskNode* MaskNode::create(Node* stencil) { return createObject<MaskNode>(stencil); }
 
-bool ClippingNode::init(Node* stencil) {
+bool MaskNode::init(Node* stencil) {
     if (!Node::init()) return false;
     setStencil(stencil);
     return true;
 }
 
-void ClippingNode::setStencil(Node* stencil) {
+void MaskNode::setStencil(Node* stencil) {
     if (m_stencil.get() == stencil) return;
     if (m_stencil && isRunning()) {
         m_stencil->onExitTransitionDidStart();
@@ -27,7 +27,7 @@ void ClippingNode::setStencil(Node* stencil) {
     }
 }
 
-void ClippingNode::onEnter() {
+void MaskNode::onEnter() {
     Node::onEnter();
     if (m_stencil) {
         m_stencil->onEnter();
@@ -35,7 +35,7 @@ void ClippingNode::onEnter() {
     }
 }
 
-void ClippingNode::onExit() {
+void MaskNode::onExit() {
     if (m_stencil) {
         m_stencil->onExitTransitionDidStart();
         m_stencil->onExit();
@@ -43,7 +43,7 @@ void ClippingNode::onExit() {
     Node::onExit();
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+void MaskNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     if (!m_stencil) {
         Node::visit(renderer, parentToWorld);

@@ -9,15 +9,15 @@
 namespace engine {
 
 // A JNI local reference owned by this object and deleted with it. Belongs to the thread whose environment made it.
-class JniLocalRef {
+class JavaLocalRef {
 public:
-    JniLocalRef() = default;
-    JniLocalRef(JNIEnv* env, jobject object) : m_env(env), m_object(object) {}
-    ~JniLocalRef() { reset(); }
-    JniLocalRef(JniLocalRef&& other) noexcept;
-    JniLocalRef& operator=(JniLocalRef&& other) noexcept;
-    JniLocalRef(const JniLocalRef&) = delete;
-    JniLocalRef& operator=(const JniLocalRef&) = delete;
+    JavaLocalRef() = default;
+    JavaLocalRef(JNIEnv* env, jobject object) : m_env(env), m_object(object) {}
+    ~JavaLocalRef() { reset(); }
+    JavaLocalRef(JavaLocalRef&& other) noexcept;
+    JavaLocalRef& operator=(JavaLocalRef&& other) noexcept;
+    JavaLocalRef(const JavaLocalRef&) = delete;
+    JavaLocalRef& operator=(const JavaLocalRef&) = delete;
 
     jobject get() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
@@ -36,31 +36,31 @@ private:
 };
 
 // A Java method found by class path, name and signature. The class is a local reference released with the info.
-struct JniMethodInfo {
+struct JavaMethod {
     JNIEnv* env = nullptr;
     jclass classID = nullptr;
     jmethodID methodID = nullptr;
-    JniLocalRef classRef;
+    JavaLocalRef classRef;
 };
 
 // One argument of a Java call, converted from a C++ value. Texts become Java strings (UTF-8 in, UTF-16 inside
 // Java); a jobject goes as it is (null included). The kind must match the signature's parameter type exactly:
 // int for I, bool for Z, float for F, double for D, a text for a String, an object for any reference type.
-class JniArg {
+class JavaArg {
 public:
     enum class Kind { INT, BOOLEAN, FLOAT, DOUBLE, TEXT, OBJECT };
-    JniArg(int value) : m_kind(Kind::INT), m_int(value) {}
-    JniArg(bool value) : m_kind(Kind::BOOLEAN), m_bool(value) {}
-    JniArg(float value) : m_kind(Kind::FLOAT), m_float(value) {}
-    JniArg(double value) : m_kind(Kind::DOUBLE), m_double(value) {}
-    JniArg(const std::string& value) : m_kind(Kind::TEXT), m_text(value) {}
-    JniArg(const char* value) : m_kind(Kind::TEXT), m_text(value ? value : "") {}
-    JniArg(jobject value) : m_kind(Kind::OBJECT), m_object(value) {}
+    JavaArg(int value) : m_kind(Kind::INT), m_int(value) {}
+    JavaArg(bool value) : m_kind(Kind::BOOLEAN), m_bool(value) {}
+    JavaArg(float value) : m_kind(Kind::FLOAT), m_float(value) {}
+    JavaArg(double value) : m_kind(Kind::DOUBLE), m_double(value) {}
+    JavaArg(const std::string& value) : m_kind(Kind::TEXT), m_text(value) {}
+    JavaArg(const char* value) : m_kind(Kind::TEXT), m_text(value ? value : "") {}
+    JavaArg(jobject value) : m_kind(Kind::OBJECT), m_object(value) {}
 
     Kind kind() const { return m_kind; }
 
 private:
-    friend class JniCall;
+    friend class JavaCall;
     Kind m_kind;
     int m_int = 0;
     bool m_bool = false;
@@ -76,8 +76,8 @@ private:
 //
 // Every failed lookup and every Java exception thrown by a call is cleared before the function returns, so a host
 // that lacks a method never leaves an exception pending. Every local reference made here (classes, strings,
-// results not handed out) is deleted before returning; object results come back as JniLocalRef.
-class JniHelper {
+// results not handed out) is deleted before returning; object results come back as JavaLocalRef.
+class JavaBridge {
 public:
     // Creates the process's Java VM with the given class path (entries separated by ':') and extra options such as
     // "-Xmx64m". Only one VM can ever be created in a process. Answers false with a message in `error` when libjvm
@@ -91,10 +91,9 @@ public:
     static JNIEnv* getEnv();
 
     // Looks a method up; false (exception cleared) when there is no VM, no such class or no such method.
-    static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+    static bool getStaticMethodInfo(JavaMethod& info, const char* className, const char* methodName,
                                     const char* signature);
-    static bool getMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
-                              const char* signature);
+    static bool getMethodInfo(JavaMethod& info, const char* className, const char* methodName, const char* signature);
 
     // Binds native functions to a class's native methods; false (exception cleared) when the class or a method is
     // missing or a signature does not match.
@@ -103,7 +102,7 @@ public:
     // Text conversion between UTF-8 and Java strings. Malformed UTF-8 becomes U+FFFD; characters outside the
     // basic plane and embedded NULs are kept.
     static std::string jstring2string(JNIEnv* env, jstring text);
-    static JniLocalRef newString(JNIEnv* env, const std::string& utf8);
+    static JavaLocalRef newString(JNIEnv* env, const std::string& utf8);
 
     // Clears a pending exception; true when one was pending.
     static bool clearException(JNIEnv* env);
@@ -113,55 +112,55 @@ public:
     template <typename... Args>
     static bool callStaticVoidMethod(const char* className, const char* name, const char* signature,
                                      const Args&... args) {
-        return callStatic(ReturnKind::VOID, className, name, signature, {JniArg(args)...}).called;
+        return callStatic(ReturnKind::VOID, className, name, signature, {JavaArg(args)...}).called;
     }
     template <typename... Args>
     static std::optional<bool> callStaticBooleanMethod(const char* className, const char* name, const char* signature,
                                                        const Args&... args) {
-        return asBool(callStatic(ReturnKind::BOOLEAN, className, name, signature, {JniArg(args)...}));
+        return asBool(callStatic(ReturnKind::BOOLEAN, className, name, signature, {JavaArg(args)...}));
     }
     template <typename... Args>
     static std::optional<int> callStaticIntMethod(const char* className, const char* name, const char* signature,
                                                   const Args&... args) {
-        return asInt(callStatic(ReturnKind::INT, className, name, signature, {JniArg(args)...}));
+        return asInt(callStatic(ReturnKind::INT, className, name, signature, {JavaArg(args)...}));
     }
     template <typename... Args>
-    static JniLocalRef callStaticObjectMethod(const char* className, const char* name, const char* signature,
-                                              const Args&... args) {
-        return std::move(callStatic(ReturnKind::OBJECT, className, name, signature, {JniArg(args)...}).object);
+    static JavaLocalRef callStaticObjectMethod(const char* className, const char* name, const char* signature,
+                                               const Args&... args) {
+        return std::move(callStatic(ReturnKind::OBJECT, className, name, signature, {JavaArg(args)...}).object);
     }
     template <typename... Args>
     static std::optional<std::string> callStaticStringMethod(const char* className, const char* name,
                                                              const char* signature, const Args&... args) {
-        return asString(callStatic(ReturnKind::OBJECT, className, name, signature, {JniArg(args)...}));
+        return asString(callStatic(ReturnKind::OBJECT, className, name, signature, {JavaArg(args)...}));
     }
 
     // Calls of instance methods on `object`, looked up in the class at className. A null object is "not called".
     template <typename... Args>
     static bool callVoidMethod(jobject object, const char* className, const char* name, const char* signature,
                                const Args&... args) {
-        return callInstance(ReturnKind::VOID, object, className, name, signature, {JniArg(args)...}).called;
+        return callInstance(ReturnKind::VOID, object, className, name, signature, {JavaArg(args)...}).called;
     }
     template <typename... Args>
     static std::optional<bool> callBooleanMethod(jobject object, const char* className, const char* name,
                                                  const char* signature, const Args&... args) {
-        return asBool(callInstance(ReturnKind::BOOLEAN, object, className, name, signature, {JniArg(args)...}));
+        return asBool(callInstance(ReturnKind::BOOLEAN, object, className, name, signature, {JavaArg(args)...}));
     }
     template <typename... Args>
     static std::optional<int> callIntMethod(jobject object, const char* className, const char* name,
                                             const char* signature, const Args&... args) {
-        return asInt(callInstance(ReturnKind::INT, object, className, name, signature, {JniArg(args)...}));
+        return asInt(callInstance(ReturnKind::INT, object, className, name, signature, {JavaArg(args)...}));
     }
     template <typename... Args>
-    static JniLocalRef callObjectMethod(jobject object, const char* className, const char* name, const char* signature,
-                                        const Args&... args) {
+    static JavaLocalRef callObjectMethod(jobject object, const char* className, const char* name, const char* signature,
+                                         const Args&... args) {
         return std::move(
-            callInstance(ReturnKind::OBJECT, object, className, name, signature, {JniArg(args)...}).object);
+            callInstance(ReturnKind::OBJECT, object, className, name, signature, {JavaArg(args)...}).object);
     }
     template <typename... Args>
     static std::optional<std::string> callStringMethod(jobject object, const char* className, const char* name,
                                                        const char* signature, const Args&... args) {
-        return asString(callInstance(ReturnKind::OBJECT, object, className, name, signature, {JniArg(args)...}));
+        return asString(callInstance(ReturnKind::OBJECT, object, className, name, signature, {JavaArg(args)...}));
     }
 
 private:
@@ -170,20 +169,20 @@ private:
     struct CallResult {
         bool called = false;
         jvalue value{};
-        JniLocalRef object;
+        JavaLocalRef object;
         JNIEnv* env = nullptr;
     };
     static CallResult callStatic(ReturnKind kind, const char* className, const char* name, const char* signature,
-                                 const std::vector<JniArg>& args) {
+                                 const std::vector<JavaArg>& args) {
         return invoke(kind, nullptr, true, className, name, signature, args);
     }
     static CallResult callInstance(ReturnKind kind, jobject object, const char* className, const char* name,
-                                   const char* signature, const std::vector<JniArg>& args) {
+                                   const char* signature, const std::vector<JavaArg>& args) {
         if (!object) return {};
         return invoke(kind, object, false, className, name, signature, args);
     }
     static CallResult invoke(ReturnKind kind, jobject object, bool isStatic, const char* className, const char* name,
-                             const char* signature, const std::vector<JniArg>& args);
+                             const char* signature, const std::vector<JavaArg>& args);
     static std::optional<bool> asBool(const CallResult& result);
     static std::optional<int> asInt(const CallResult& result);
     static std::optional<std::string> asString(const CallResult& result);

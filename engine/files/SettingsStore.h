@@ -13,11 +13,11 @@ namespace engine {
 // - no file: defaults, saved at the first flush;
 // - a file that cannot be read (no permission, a directory, an input/output error): it is never overwritten; the
 //   store keeps its values in memory for this run, saves nothing and says so once;
-// - a file that reads but does not parse (damaged): it is moved aside intact (FileUtils::moveAside), reported,
+// - a file that reads but does not parse (damaged): it is moved aside intact (FileSystem::moveAside), reported,
 //   and the store starts from defaults, saved to a fresh file at the first flush.
-class UserDefault {
+class SettingsStore {
 public:
-    static UserDefault& getInstance();
+    static SettingsStore& getInstance();
     // Forgets the loaded state so that the next use reads the file again (tests, a changed writable directory).
     static void destroyInstance();
 
@@ -49,10 +49,10 @@ public:
         return m_notSaved;
     }
 
-    ~UserDefault();
+    ~SettingsStore();
 
 private:
-    UserDefault() = default;
+    SettingsStore() = default;
     void ensureLoaded();
 
     struct Entry {

@@ -9,9 +9,9 @@ namespace engine {
 // The registry of skeletal-animation description files: a file is registered (its data read and kept, and
 // the sprite sheet that goes with it added to the sprite-frame cache) until it is removed or the registry is
 // destroyed. Names are resource paths. Main thread only.
-class ArmatureDataManager {
+class ArmatureRegistry {
 public:
-    static ArmatureDataManager* getInstance();
+    static ArmatureRegistry* getInstance();
     // Forgets every registered description (and the sheets added with them).
     static void destroyInstance();
     static bool hasInstance();
@@ -33,10 +33,10 @@ public:
     // The data of a registered file; empty when it is not registered.
     const std::string& getFileData(const std::string& configFile) const;
 
-    ~ArmatureDataManager();
+    ~ArmatureRegistry();
 
 private:
-    ArmatureDataManager() = default;
+    ArmatureRegistry() = default;
     struct Entry {
         std::string data;
         std::string plistPath; // the sheet added with it, if any

@@ -8,10 +8,10 @@ namespace engine {
 // highlight holes this way). The stencil is a node tree (usually sprites) drawn in this node's space but never
 // shown. With an alpha threshold of 1 (the default) each stencil picture counts as its whole rectangle; below 1
 // only stencil pixels with more alpha than the threshold count. Without a stencil the children show as usual.
-class ClippingNode : public Node {
+class MaskNode : public Node {
 public:
-    static ClippingNode* create();
-    static ClippingNode* create(Node* stencil);
+    static MaskNode* create();
+    static MaskNode* create(Node* stencil);
     bool init(Node* stencil);
     bool init() override { return init(nullptr); }
 
@@ -28,7 +28,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     // Public for createObject(); made with create().
-    ClippingNode() = default;
+    MaskNode() = default;
 
 private:
     RefPtr<Node> m_stencil;

@@ -1,7 +1,7 @@
-#include "SpriteFrameCache.h"
+#include "FrameCatalog.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteSheet.h"
 
@@ -22,17 +22,17 @@ std::string texturePathFor(const std::string& sheetFile, const std::string& text
 
 } // namespace
 
-SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache instance;
+FrameCatalog& FrameCatalog::getInstance() {
+    static FrameCatalog instance;
     return instance;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile) {
+bool FrameCatalog::addSpriteFramesWithFile(const std::string& sheetFile, const std::string& textureFile) {
     return loadSheet(sheetFile, textureFile);
 }
 
-bool SpriteFrameCache::loadSheet(const std::string& sheetFile, const std::string& textureFile) {
-    FileUtils& files = FileUtils::getInstance();
+bool FrameCatalog::loadSheet(const std::string& sheetFile, const std::string& textureFile) {
+    FileSystem& files = FileSystem::getInstance();
     if (!files.isFileExist(sheetFile)) {
         log("sprite frames: %s: sheet file not found", sheetFile.c_str());
         return false;
@@ -66,7 +66,7 @@ bool SpriteFrameCache::loadSheet(const std::string& sheetFile, const std::string
     return true;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+void FrameCatalog::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
     frame->retain();
     auto found = m_frames.find(name);
@@ -78,7 +78,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     }
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
+SpriteFrame* FrameCatalog::getSpriteFrameByName(const std::string& name) {
     auto found = m_frames.find(name);
     if (found != m_frames.end()) return found->second;
     auto origin = m_origins.find(name);
@@ -94,7 +94,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     return nullptr;
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames() {
+void FrameCatalog::removeUnusedSpriteFrames() {
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -105,20 +105,20 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     }
 }
 
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetFile) {
+void FrameCatalog::removeSpriteFramesFromFile(const std::string& sheetFile) {
     for (const auto& [name, origin] : m_origins) {
         if (origin.first == sheetFile) removeSpriteFrameByName(name);
     }
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+void FrameCatalog::removeSpriteFrameByName(const std::string& name) {
     auto found = m_frames.find(name);
     if (found == m_frames.end()) return;
     found->second->release();
     m_frames.erase(found);
 }
 
-void SpriteFrameCache::removeAllSpriteFrames() {
+void FrameCatalog::removeAllSpriteFrames() {
     for (auto& entry : m_frames)
         entry.second->release();
     m_frames.clear();
