@@ -119,7 +119,7 @@ int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureLoaded();
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return defaultValue;
-    if (it->second.type == Entry::Type::BOOLEAN) return it->second.text == "true" ? 1 : 0;
+    if (it->second.type == Entry::Type::BOOLEAN) return it->second.text == "true" || it->second.text == "1" ? 1 : 0;
     return static_cast<int>(std::strtol(it->second.text.c_str(), nullptr, 10));
 }
 

@@ -88,6 +88,26 @@ TEST_F(FileStoreTest, SettingsSurviveARestartOfTheStore) {
     EXPECT_TRUE(again.getBoolForKey("never-set", true));
 }
 
+TEST_F(FileStoreTest, StoredBoolsReadTheSameWhicheverWayTheyWereWritten) {
+    // A settings file written by hand or by an older build may spell a bool as a number.
+    struct Case {
+        const char* stored;
+        bool asBool;
+        int asInteger;
+    };
+    const Case cases[] = {{"true", true, 1}, {"1", true, 1}, {"false", false, 0}, {"0", false, 0}};
+    std::string xml = "<settings>";
+    for (const Case& c : cases)
+        xml += std::string("<entry key=\"k") + c.stored + "\" type=\"bool\" value=\"" + c.stored + "\"/>";
+    std::ofstream(dir.file("settings.xml")) << xml << "</settings>";
+    auto& store = SettingsStore::getInstance();
+    for (const Case& c : cases) {
+        std::string key = std::string("k") + c.stored;
+        EXPECT_EQ(store.getBoolForKey(key, !c.asBool), c.asBool) << "bool stored as " << c.stored;
+        EXPECT_EQ(store.getIntegerForKey(key, -1), c.asInteger) << "bool stored as " << c.stored;
+    }
+}
+
 TEST_F(FileStoreTest, ADamagedSettingsFileIsMovedAsideIntactAndTheStoreStartsAfresh) {
     std::string path = dir.file("settings.xml");
     const std::string damaged = "<settings><entry key=\"a\" type=\"int\" value=\"1\"/>"; // cut short

@@ -74,6 +74,26 @@ TEST_F(SchedulerTest, TimersFireAfterDelayThenEveryIntervalForTheirRepeatCount) 
     EXPECT_TRUE(t->isScheduled("every"));
 }
 
+TEST_F(SchedulerTest, ARepeatingTimerKeepsTheTimeItOvershotItsDueMoment) {
+    // A 0.25 s timer stepped by 0.1 s is due at 0.25, 0.5, 0.75 and 1.0; it fires at the first step on or after
+    // each (0.3, 0.5, 0.8, 1.0), not 0.25 s after the step that fired it (0.3, 0.6, 0.9).
+    Ticker* t = addTicker("t");
+    std::vector<int> firedAt; // in tenths of a second
+    std::vector<float> sinceLast;
+    int tenth = 0;
+    t->schedule(
+        [&](float dt) {
+            firedAt.push_back(tenth);
+            sinceLast.push_back(dt);
+        },
+        0.25f, "quarter");
+    for (tenth = 1; tenth <= 10; ++tenth)
+        director().step(0.1f);
+    EXPECT_EQ(firedAt, (std::vector<int>{3, 5, 8, 10}));
+    ASSERT_EQ(sinceLast.size(), 4u);
+    EXPECT_NEAR(sinceLast[0], 0.3f, 1e-4) << "the first firing reports the time since scheduling";
+}
+
 TEST_F(SchedulerTest, EntriesAddedDuringAStepStartNextFrameAndRemovedOnesNeverFire) {
     Ticker* a = addTicker("a");
     Ticker* b = addTicker("b");

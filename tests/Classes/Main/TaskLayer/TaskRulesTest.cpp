@@ -367,3 +367,23 @@ TEST_F(TaskRulesTest, AChainRowThatIsNotACoinTaskIsLoggedAndPaysItsCoinsOnly) {
     EXPECT_EQ(user().achievePoint, 60);
     EXPECT_NE(std::find(log.begin(), log.end(), "Task RewardType != 0"), log.end());
 }
+
+TEST_F(TaskRulesTest, PointsLandingExactlyOnTheNextLevelRaiseIt) {
+    // Level 3 runs from 120 to 210 points (level 4 starts at 210). Starting at 100, a reward of 110 lands exactly
+    // on 210 and a reward of 109 stops one short; both ways of rising agree on where a level begins.
+    struct Case {
+        AchieveRise rise;
+        int reward;
+        int levelsGained;
+    };
+    for (const Case& c : {Case{AchieveRise::TaskClaim, 110, 1}, Case{AchieveRise::TaskClaim, 109, 0},
+                          Case{AchieveRise::OneLevel, 110, 1}, Case{AchieveRise::OneLevel, 109, 0}}) {
+        setUser(3, 100, 0);
+        AchieveChange change = TaskRules::addAchievePoint(c.reward, c.rise);
+        std::string what = std::string(c.rise == AchieveRise::TaskClaim ? "a claim" : "a one-level rise") + " of " +
+                           std::to_string(c.reward) + " points";
+        EXPECT_EQ(change.levelsGained, c.levelsGained) << what;
+        EXPECT_EQ(user().achieveLevel, 3 + c.levelsGained) << what;
+        EXPECT_EQ(storedInt("SELECT achieveLevel FROM UserInfo"), 3 + c.levelsGained) << what;
+    }
+}
