@@ -83,12 +83,14 @@ std::string withSlash(const std::string& dir) { return !dir.empty() && dir.back(
 } // namespace
 
 std::string usage() {
-    return "usage: battle_sim --map N [--seed S] [--seconds T] [--player idle|greedy] [--hero K] [--data-dir DIR]\n"
-           "                  [--orders FILE] [--resources DIR]\n"
+    return "usage: battle_sim --map N [--seed S] [--seconds T] [--player idle|greedy] [--think SECONDS] [--hero K]\n"
+           "                  [--data-dir DIR] [--orders FILE] [--resources DIR]\n"
            "Runs one battle of map N (0 to 44) headless in 1/60 s frames and prints one JSON line.\n"
            "  --seed S        the random stream's seed and the clock's start (default 1)\n"
            "  --seconds T     the longest battle, seconds of battle time (default 600)\n"
            "  --player P      idle: the player sends nothing; greedy: a simple deterministic player (default idle)\n"
+           "  --think SECONDS how often the greedy player looks at the field and gives orders (default 0.25,\n"
+           "                  whole frames of 1/60 s, at most 600)\n"
            "  --hero K        the player's battle hero, 1 to 3 (default: none, or the data directory's)\n"
            "  --data-dir DIR  the player's data (default: a fresh directory, removed afterwards)\n"
            "  --orders FILE   replays \"frame from-tower to-tower\" lines (to-tower -1 stops a stream)\n"
@@ -97,7 +99,7 @@ std::string usage() {
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     std::vector<std::string> seen;
-    bool playerGiven = false;
+    bool playerGiven = false, thinkGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         std::string value;
@@ -108,7 +110,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             flag = flag.substr(0, equals);
             hasValue = true;
         }
-        static const char* const kFlags[] = {"--map",  "--seed",     "--seconds", "--player",
+        static const char* const kFlags[] = {"--map",  "--seed",     "--seconds", "--player",   "--think",
                                              "--hero", "--data-dir", "--orders",  "--resources"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags)) {
             error = flag.rfind("--", 0) == 0 ? "unknown flag " + flag : "unexpected argument '" + flag + "'";
@@ -153,6 +155,14 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             }
             options.player = value;
             playerGiven = true;
+        } else if (flag == "--think") {
+            double seconds = 0;
+            if (!parseDouble(value, seconds) || std::llround(seconds * 60.0) < 1 || seconds > kMaxThink) {
+                error = "--think: '" + value + "' is not a number of seconds from one frame (1/60) to 600";
+                return false;
+            }
+            options.think = seconds;
+            thinkGiven = true;
         } else if (flag == "--hero") {
             if (!parseLong(value, number) || number < 1 || number > 3) {
                 error = "--hero: '" + value + "' is not a hero (1 to 3)";
@@ -180,6 +190,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         }
         options.player = "orders";
+    }
+    if (thinkGiven && options.player != "greedy") {
+        error = "--think sets how often the greedy player looks; it needs --player greedy";
+        return false;
     }
     return true;
 }
@@ -284,7 +298,9 @@ bool run(const Options& options, Result& result, std::string& error) {
     engine::WeakRef<GameLayer> battle(layer);
 
     std::unique_ptr<BattleAutoPlayer> greedy;
-    if (options.player == "greedy") greedy = std::make_unique<BattleAutoPlayer>(layer);
+    if (options.player == "greedy")
+        greedy =
+            std::make_unique<BattleAutoPlayer>(layer, static_cast<unsigned long>(std::llround(options.think * 60.0)));
     size_t nextOrder = 0;
     BattleDigest digest;
     const unsigned long limit = static_cast<unsigned long>(std::llround(options.seconds * 60.0));

@@ -19,14 +19,19 @@ namespace battle_sim {
 
 // The default length of a battle, seconds of battle time.
 constexpr double kDefaultSeconds = 600.0;
+// How often the greedy player looks at the field by default, seconds (its four looks a second).
+constexpr double kDefaultThink = 0.25;
+// The longest think interval, seconds.
+constexpr double kMaxThink = 600.0;
 
 struct Options {
     int map = -1;
     long seed = 1;
     double seconds = kDefaultSeconds;
-    std::string player = "idle"; // "idle", "greedy"; "orders" when an orders file is given
-    int hero = 0;                // the player's battle hero 1..3; 0: as the data directory has it
-    std::string dataDir;         // empty: a fresh directory, removed afterwards
+    std::string player = "idle";  // "idle", "greedy"; "orders" when an orders file is given
+    double think = kDefaultThink; // the greedy player's seconds between two looks at the field (whole frames)
+    int hero = 0;                 // the player's battle hero 1..3; 0: as the data directory has it
+    std::string dataDir;          // empty: a fresh directory, removed afterwards
     std::string ordersFile;
     std::string resourcesDir; // empty: the build's resources
     // For the tests: called after every frame of the battle with the frames run so far; false stops the battle

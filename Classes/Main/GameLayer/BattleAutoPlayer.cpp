@@ -31,12 +31,13 @@ int soldiersToTake(int idle, int attack) { return std::max(1, idle / std::max(1,
 
 } // namespace
 
-BattleAutoPlayer::BattleAutoPlayer(GameLayer* layer) : m_layer(layer) {}
+BattleAutoPlayer::BattleAutoPlayer(GameLayer* layer, unsigned long thinkFrames)
+    : m_layer(layer), m_thinkFrames(std::max(1ul, thinkFrames)) {}
 
 void BattleAutoPlayer::update() {
     GameLayer* layer = m_layer.get();
     const unsigned long frame = m_frame++;
-    if (!layer || layer->isGameOver() || frame % kDecisionFrames != 0) return;
+    if (!layer || layer->isGameOver() || frame % m_thinkFrames != 0) return;
     decide(*layer);
 }
 

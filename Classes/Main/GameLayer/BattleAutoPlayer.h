@@ -8,7 +8,8 @@ class GameLayer;
 class Tower;
 
 // A simple, deterministic player for the player's side (0), for headless battles, balance checks and the
-// script's autoplay. It looks at the field four times a second and gives its orders exactly as a finger would:
+// script's autoplay. It looks at the field every few frames (four times a second unless told otherwise; a slower
+// player stands in for a person who plays less sharply) and gives its orders exactly as a finger would:
 // a touch-down on an own tower and a drag released over the linked tower it wants (GameLayer::beginTowerDrag,
 // GameLayer::dispatchByDrag, whose 15-degree window chooses the target as for a drag), and the cancel-dispatch
 // popup's stop (GameLayer::stopDispatchSoldier). It never touches counts or units itself.
@@ -23,7 +24,7 @@ class Tower;
 // - a tower with nothing to spare stops sending.
 class BattleAutoPlayer {
 public:
-    // Frames between two looks at the field.
+    // Frames between two looks at the field, unless the player is made with another interval.
     static constexpr unsigned long kDecisionFrames = 15;
 
     // An order as it was given: before frame `frame` of the battle, a drag from tower `from` to tower `to`, or
@@ -34,10 +35,11 @@ public:
         int to;
     };
 
-    explicit BattleAutoPlayer(GameLayer* layer);
+    // `thinkFrames` (at least 1): frames between two looks at the field.
+    explicit BattleAutoPlayer(GameLayer* layer, unsigned long thinkFrames = kDecisionFrames);
 
-    // Called once before each frame of the battle; looks at the field on every kDecisionFrames-th call (the
-    // first one included). Nothing once the battle is decided or gone.
+    // Called once before each frame of the battle; looks at the field on every thinkFrames-th call (the first one
+    // included). Nothing once the battle is decided or gone.
     void update();
     // Every order given so far, in order.
     const std::vector<Order>& getOrders() const { return m_orders; }
@@ -49,6 +51,7 @@ private:
     void stop(GameLayer& layer, Tower* from);
 
     engine::WeakRef<GameLayer> m_layer;
+    unsigned long m_thinkFrames;
     unsigned long m_frame = 0;
     std::vector<Order> m_orders;
 };

@@ -83,6 +83,13 @@ TEST(BattleSimOptions, BadFlagsAreRefusedNamingTheFlag) {
         {{"--map", "3", "--speed", "2"}, "--speed"},
         {{"--map", "3", "extra"}, "extra"},
         {{"--map", "3", "--player", "greedy", "--orders", "x.txt"}, "--orders"},
+        {{"--map", "3", "--player", "greedy", "--think", "0"}, "--think"},
+        {{"--map", "3", "--player", "greedy", "--think", "-2"}, "--think"},
+        {{"--map", "3", "--player", "greedy", "--think", "0.001"}, "--think"}, // less than a frame
+        {{"--map", "3", "--player", "greedy", "--think", "601"}, "--think"},
+        {{"--map", "3", "--player", "greedy", "--think", "soon"}, "--think"},
+        {{"--map", "3", "--player", "greedy", "--think", "nan"}, "--think"},
+        {{"--map", "3", "--think", "2"}, "--think"}, // the idle player never looks
     };
     for (const Case& c : cases) {
         std::string error;
@@ -103,6 +110,10 @@ TEST(BattleSimOptions, BadFlagsAreRefusedNamingTheFlag) {
     EXPECT_EQ(o.player, "greedy");
     EXPECT_EQ(o.hero, 3);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_DOUBLE_EQ(o.think, 0.25);
+    o = parse({"--think=1.5", "--map", "7", "--player", "greedy"}, error, ok);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_DOUBLE_EQ(o.think, 1.5);
     o = parse({"--map", "7", "--orders", "x.txt"}, error, ok);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(o.player, "orders");
@@ -156,6 +167,7 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
     std::ofstream(dir.file("bad_orders.txt")) << "0 0 1\nzero 1 2\n";
     const Case cases[] = {
         {{"--map", "45"}, "--map"},
+        {{"--map", "3", "--player", "greedy", "--think", "0"}, "--think"},
         {{"--map", "3", "--resources", noMap}, "tiledmap_003.tmx"},
         {{"--map", "3", "--resources", noDatabase}, "database"},
         {{"--map", "3", "--orders", dir.file("bad_orders.txt")}, "bad_orders.txt:2"},
@@ -198,6 +210,15 @@ TEST(BattleSimRun, TheSameArgumentsGiveTheSameBattleAndRecordedOrdersReplayIt) {
     ASSERT_TRUE(battle_sim::run(replay, replayed, error)) << error;
     EXPECT_EQ(replayed.digest, first.digest);
     EXPECT_EQ(replayed.outcome, "win");
+
+    // A slower player gives its orders only when it looks, every 3 s here.
+    options.think = 3;
+    battle_sim::Result slow;
+    ASSERT_TRUE(battle_sim::run(options, slow, error)) << error;
+    ASSERT_FALSE(slow.orders.empty());
+    for (const battle_sim::Order& o : slow.orders)
+        EXPECT_EQ(o.frame % 180, 0u) << o.frame;
+    EXPECT_NE(slow.digest, first.digest);
 }
 
 TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutcome) {
