@@ -1,9 +1,9 @@
 #include "Battle/AiHero.h"
 
-AiHero* AiHero::create(HeroConfigInfo info, GameLayer* layer) { return engine::createObject<AiHero>(info, layer); }
+AiHero* AiHero::create(HeroConfigInfo info, BattleWorld* world) { return engine::createObject<AiHero>(info, world); }
 
-bool AiHero::init(HeroConfigInfo info, GameLayer* layer) {
-    if (!Hero::init(info, layer)) return false;
+bool AiHero::init(HeroConfigInfo info, BattleWorld* world) {
+    if (!Hero::init(info, world)) return false;
     initLayer();
     setDirection(HeroDirection::DownLeft);
     setStatus(HeroStatus::Injury);

@@ -6,13 +6,13 @@
 // clip, regains no blood.
 class AiHero : public Hero {
 public:
-    static AiHero* create(HeroConfigInfo info, GameLayer* layer);
+    static AiHero* create(HeroConfigInfo info, BattleWorld* world);
 
     ~AiHero() override = default;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    bool init(HeroConfigInfo info, GameLayer* layer) override;
+    bool init(HeroConfigInfo info, BattleWorld* world) override;
 
     // The skeleton of the hero's kind and its timeline.
     void initLayer();

@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 
-AiSoldier* AiSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<AiSoldier>(towerID, info, layer);
+AiSoldier* AiSoldier::create(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<AiSoldier>(towerID, info, world);
 }
 
-bool AiSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    if (!Soldier::init(towerID, info, layer)) return false;
+bool AiSoldier::init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    if (!Soldier::init(towerID, info, world)) return false;
     loadSheet();
     initLayer();
     return true;

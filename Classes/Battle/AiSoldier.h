@@ -7,12 +7,12 @@ class AiSoldier : public Soldier {
 public:
     static constexpr const char* kPrefix = "aisoldier";
 
-    static AiSoldier* create(int towerID, const SoldierConfigInfo& info, GameLayer* layer);
+    static AiSoldier* create(int towerID, const SoldierConfigInfo& info, BattleWorld* world);
 
     ~AiSoldier() override = default;
     void onEnter() override;
     void onExit() override;
-    bool init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) override;
+    bool init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) override;
     void startMove(const engine::Vec2& target) override;
     void showDeadAnim(bool animate) override;
 

@@ -1,7 +1,7 @@
 #include "Battle/AiTower.h"
 
+#include "Battle/BattleWorld.h"
 #include "Battle/ComputerTargeting.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 
@@ -12,10 +12,12 @@ const std::vector<ComputerTargeting::Search> kSearchOrder = {{true, 0},  {true, 
 
 } // namespace
 
-AiTower* AiTower::create(TowerConfigInfo& info, GameLayer* layer) { return engine::createObject<AiTower>(info, layer); }
+AiTower* AiTower::create(TowerConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<AiTower>(info, world);
+}
 
-bool AiTower::init(TowerConfigInfo& info, GameLayer* layer) {
-    if (!Tower::init(info, layer)) return false;
+bool AiTower::init(TowerConfigInfo& info, BattleWorld* world) {
+    if (!Tower::init(info, world)) return false;
     loadSheet(kSheet, kFrame);
     initLayer();
     return true;
@@ -32,8 +34,8 @@ void AiTower::initLayer() {
 void AiTower::onEnter() {
     Tower::onEnter();
     scheduleUpdate();
-    if (!gameLayer) return;
-    reportStartingGarrison(gameLayer->isGameInit() ? currTowerInfo.soldierInitial : 1);
+    if (!battleWorld) return;
+    reportStartingGarrison(battleWorld->isGameInit() ? currTowerInfo.soldierInitial : 1);
 }
 
 void AiTower::onExit() {
@@ -42,7 +44,7 @@ void AiTower::onExit() {
 }
 
 void AiTower::update(float dt) {
-    if (!active || !gameLayer) return;
+    if (!active || !battleWorld) return;
     if (recruitSoldierEnabled && advanceRecruitTimer(dt)) recruitSoldier(0);
     if (dispatchSoldierEnabled && advanceDispatchTimer(dt, currIdleSoldierCount > 0)) dispatchSoldier(0);
     checkHelpRequest(dt);
@@ -51,12 +53,12 @@ void AiTower::update(float dt) {
 void AiTower::recruitSoldier(float) {
     if (!active || !recruitSoldierEnabled) return;
     currIdleSoldierCount += 1;
-    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+    if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, 1);
 }
 
 void AiTower::dispatchSoldier(float) {
-    if (!gameLayer || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
-    ComputerTargeting::Target target = ComputerTargeting::find(*gameLayer, kSearchOrder, towerConfigInfo.position,
+    if (!battleWorld || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
+    ComputerTargeting::Target target = ComputerTargeting::find(*battleWorld, kSearchOrder, towerConfigInfo.position,
                                                                currIdleSoldierCount, towerConfigInfo.connIds);
     if (target.tower < 0 && !requestQueue.empty()) {
         // Nothing to attack: answer the oldest help request with one soldier.
@@ -69,7 +71,7 @@ void AiTower::dispatchSoldier(float) {
     currAttackUser = target.side;
     currAttackTower = target.tower;
     moveOneSoldierOut();
-    gameLayer->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
+    battleWorld->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
     currDispatchInfo.dispatchType = 0;
 }
 
@@ -77,10 +79,10 @@ void AiTower::checkHelpRequest(float dt) {
     requestTimer += dt;
     if (requestTimer < dispatchInterval * dispatchSpeedFactor) return;
     std::vector<int> safer;
-    bool hasSafer = gameLayer->isExistTower(1, safeLevel, towerConfigInfo.connIds, safer);
+    bool hasSafer = battleWorld->isExistTower(1, safeLevel, towerConfigInfo.connIds, safer);
     bool threatened = false;
     for (int side : {0, 3, 2}) // all three are asked
-        threatened = gameLayer->isMoreSoldierCount(currIdleSoldierCount, side, towerConfigInfo.connIds) || threatened;
-    if (hasSafer && threatened) gameLayer->onRequestSoldier(userID, id, safer);
+        threatened = battleWorld->isMoreSoldierCount(currIdleSoldierCount, side, towerConfigInfo.connIds) || threatened;
+    if (hasSafer && threatened) battleWorld->onRequestSoldier(userID, id, safer);
     requestTimer = 0.0f;
 }

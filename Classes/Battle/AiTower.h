@@ -11,10 +11,10 @@ public:
     static constexpr const char* kSheet = "GameLayer/tower_10.plist";
     static constexpr const char* kFrame = "aitower_%02d.png";
 
-    static AiTower* create(TowerConfigInfo& info, GameLayer* layer);
+    static AiTower* create(TowerConfigInfo& info, BattleWorld* world);
 
     ~AiTower() override = default;
-    bool init(TowerConfigInfo& info, GameLayer* layer) override;
+    bool init(TowerConfigInfo& info, BattleWorld* world) override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

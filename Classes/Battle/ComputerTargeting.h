@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class GameLayer;
+class BattleWorld;
 
 // The target searches of a computer tower, tried in a side's fixed order: each is a weaker (findLess) or a
 // stronger (findMore) tower of one side among the tower's links. The first search that answers a tower wins.
@@ -19,6 +19,6 @@ struct ComputerTargeting {
         int side = -1;
     };
 
-    static Target find(const GameLayer& layer, const std::vector<Search>& order, const engine::Vec2& position,
+    static Target find(const BattleWorld& world, const std::vector<Search>& order, const engine::Vec2& position,
                        int idleCount, const std::vector<int>& links);
 };

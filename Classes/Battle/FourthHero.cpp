@@ -1,11 +1,11 @@
 #include "Battle/FourthHero.h"
 
-FourthHero* FourthHero::create(HeroConfigInfo info, GameLayer* layer) {
-    return engine::createObject<FourthHero>(info, layer);
+FourthHero* FourthHero::create(HeroConfigInfo info, BattleWorld* world) {
+    return engine::createObject<FourthHero>(info, world);
 }
 
-bool FourthHero::init(HeroConfigInfo info, GameLayer* layer) {
-    if (!Hero::init(info, layer)) return false;
+bool FourthHero::init(HeroConfigInfo info, BattleWorld* world) {
+    if (!Hero::init(info, world)) return false;
     initLayer();
     setDirection(HeroDirection::DownLeft);
     setStatus(HeroStatus::Injury);

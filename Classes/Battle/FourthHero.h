@@ -6,13 +6,13 @@
 // clip, regains no blood.
 class FourthHero : public Hero {
 public:
-    static FourthHero* create(HeroConfigInfo info, GameLayer* layer);
+    static FourthHero* create(HeroConfigInfo info, BattleWorld* world);
 
     ~FourthHero() override = default;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    bool init(HeroConfigInfo info, GameLayer* layer) override;
+    bool init(HeroConfigInfo info, BattleWorld* world) override;
 
     // The skeleton of the hero's kind and its timeline.
     void initLayer();

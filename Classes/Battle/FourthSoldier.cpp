@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 
-FourthSoldier* FourthSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<FourthSoldier>(towerID, info, layer);
+FourthSoldier* FourthSoldier::create(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<FourthSoldier>(towerID, info, world);
 }
 
-bool FourthSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    if (!Soldier::init(towerID, info, layer)) return false;
+bool FourthSoldier::init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    if (!Soldier::init(towerID, info, world)) return false;
     loadSheet();
     initLayer();
     return true;

@@ -1,7 +1,7 @@
 #include "Battle/FourthTower.h"
 
+#include "Battle/BattleWorld.h"
 #include "Battle/ComputerTargeting.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "engine/scene/FrameCatalog.h"
 
 namespace {
@@ -11,12 +11,12 @@ const std::vector<ComputerTargeting::Search> kSearchOrder = {{true, 0},  {true, 
 
 } // namespace
 
-FourthTower* FourthTower::create(TowerConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<FourthTower>(info, layer);
+FourthTower* FourthTower::create(TowerConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<FourthTower>(info, world);
 }
 
-bool FourthTower::init(TowerConfigInfo& info, GameLayer* layer) {
-    if (!Tower::init(info, layer)) return false;
+bool FourthTower::init(TowerConfigInfo& info, BattleWorld* world) {
+    if (!Tower::init(info, world)) return false;
     loadSheet(kSheet, kFrame);
     initLayer();
     return true;
@@ -29,8 +29,8 @@ void FourthTower::initLayer() {
 void FourthTower::onEnter() {
     Tower::onEnter();
     scheduleUpdate();
-    if (!gameLayer) return;
-    reportStartingGarrison(gameLayer->isGameInit() ? currTowerInfo.soldierInitial : 1);
+    if (!battleWorld) return;
+    reportStartingGarrison(battleWorld->isGameInit() ? currTowerInfo.soldierInitial : 1);
 }
 
 void FourthTower::onExit() {
@@ -39,7 +39,7 @@ void FourthTower::onExit() {
 }
 
 void FourthTower::update(float dt) {
-    if (!active || !gameLayer) return;
+    if (!active || !battleWorld) return;
     if (recruitSoldierEnabled && advanceRecruitTimer(dt)) recruitSoldier(0);
     if (dispatchSoldierEnabled && advanceDispatchTimer(dt, currIdleSoldierCount > 0)) dispatchSoldier(0);
 }
@@ -47,16 +47,16 @@ void FourthTower::update(float dt) {
 void FourthTower::recruitSoldier(float) {
     if (!active || !recruitSoldierEnabled) return;
     currIdleSoldierCount += 1;
-    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+    if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, 1);
 }
 
 void FourthTower::dispatchSoldier(float) {
-    if (!gameLayer || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
-    ComputerTargeting::Target target = ComputerTargeting::find(*gameLayer, kSearchOrder, towerConfigInfo.position,
+    if (!battleWorld || !active || !dispatchSoldierEnabled || currIdleSoldierCount <= 0) return;
+    ComputerTargeting::Target target = ComputerTargeting::find(*battleWorld, kSearchOrder, towerConfigInfo.position,
                                                                currIdleSoldierCount, towerConfigInfo.connIds);
     if (target.tower < 0) return;
     currAttackUser = target.side;
     currAttackTower = target.tower;
     moveOneSoldierOut();
-    gameLayer->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
+    battleWorld->onDispatchSoldier(userID, id, currAttackUser, currAttackTower, 1);
 }

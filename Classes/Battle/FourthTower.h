@@ -10,10 +10,10 @@ public:
     static constexpr const char* kSheet = "GameLayer/tower_30.plist";
     static constexpr const char* kFrame = "fourthtower_%02d.png";
 
-    static FourthTower* create(TowerConfigInfo& info, GameLayer* layer);
+    static FourthTower* create(TowerConfigInfo& info, BattleWorld* world);
 
     ~FourthTower() override = default;
-    bool init(TowerConfigInfo& info, GameLayer* layer) override;
+    bool init(TowerConfigInfo& info, BattleWorld* world) override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

@@ -1,9 +1,9 @@
 #include "Battle/Hero.h"
 
 #include "Battle/BattleEffect.h"
+#include "Battle/BattleWorld.h"
 #include "Battle/RoadNode.h"
 #include "Data/GameDataBaseManager.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
@@ -45,9 +45,9 @@ Hero::Hero() {
 
 Hero::~Hero() = default;
 
-bool Hero::init(HeroConfigInfo info, GameLayer* layer) {
+bool Hero::init(HeroConfigInfo info, BattleWorld* world) {
     if (!engine::Node::init()) return false;
-    gameLayer = layer;
+    battleWorld = world;
     setID(info.heroID);
     setUserID(info.userId);
     setHeroConfigInfo(info);
@@ -131,7 +131,7 @@ bool Hero::isDead(int damage, int& taken) {
         stopActionByTag(kMoveActionTag);
         move = false;
     }
-    if (gameLayer) gameLayer->updateHeroBlood(userID);
+    if (battleWorld) battleWorld->updateHeroBlood(userID);
     return died;
 }
 
@@ -324,41 +324,41 @@ void Hero::removeSkillB() {
 // --- Frame events -----------------------------------------------------------------------------------------
 
 void Hero::onFrameEventFaceAttackA(int) {
-    if (gameLayer) gameLayer->showFaceAttackA(this);
+    if (battleWorld) battleWorld->showFaceAttackA(this);
 }
 
 void Hero::onFrameEventFaceAttackB(int) {
-    if (gameLayer) gameLayer->showFaceAttackB(this);
+    if (battleWorld) battleWorld->showFaceAttackB(this);
 }
 
 void Hero::onFrameEventBackAttackA(int) {
-    if (gameLayer) gameLayer->showBackAttackA(this);
+    if (battleWorld) battleWorld->showBackAttackA(this);
 }
 
 void Hero::onFrameEventBackAttackB(int) {
-    if (gameLayer) gameLayer->showBackAttackB(this);
+    if (battleWorld) battleWorld->showBackAttackB(this);
 }
 
 void Hero::onFrameEventFaceSkillA1(int) {
-    if (gameLayer) gameLayer->showFaceSkillAttackA1(this);
+    if (battleWorld) battleWorld->showFaceSkillAttackA1(this);
     if (timeline)
         timeline->setFrameEventCallback(
             [this](const engine::studio::Timeline::FrameEvent& e) { onFrameEventFaceSkillA2(e.frame); });
 }
 
 void Hero::onFrameEventFaceSkillA2(int) {
-    if (gameLayer) gameLayer->showFaceSkillAttackA2(this);
+    if (battleWorld) battleWorld->showFaceSkillAttackA2(this);
 }
 
 void Hero::onFrameEventBackSkillA1(int) {
-    if (gameLayer) gameLayer->showBackSkillAttackA1(this);
+    if (battleWorld) battleWorld->showBackSkillAttackA1(this);
     if (timeline)
         timeline->setFrameEventCallback(
             [this](const engine::studio::Timeline::FrameEvent& e) { onFrameEventBackSkillA2(e.frame); });
 }
 
 void Hero::onFrameEventBackSkillA2(int) {
-    if (gameLayer) gameLayer->showBackSkillAttackA2(this);
+    if (battleWorld) battleWorld->showBackSkillAttackA2(this);
 }
 
 engine::Node* Hero::addOwnEffect(const char* file, const engine::Vec2& at, int z, int lastFrame, float scaleX,
@@ -384,7 +384,7 @@ void Hero::useSkillB(float scaleX) {
                      kSkillBTag);
         addOwnEffect("GameEffect/effect_qishi_skill_2.csb", engine::Vec2(w / 2, h * 0.375f), 1, 24, scaleX);
         currBlood = std::min(initBlood, static_cast<int>(float(currBlood) + v));
-        if (gameLayer) gameLayer->updateHeroBlood(userID);
+        if (battleWorld) battleWorld->updateHeroBlood(userID);
         return;
     }
     // Kinds 2 and 3: the effect shows its first frame for the skill's duration of v seconds.
@@ -428,7 +428,7 @@ void Hero::addBloodEffect() {
         addOwnEffect("GameEffect/effect_qishi_skill_2_di.csb", engine::Vec2(w / 2, h * 0.375f), -1, 25, scaleX);
     if (ground) ground->setOpacity(80);
     addOwnEffect("GameEffect/effect_qishi_skill_2.csb", engine::Vec2(w / 2, h * 0.375f), 1, 24, scaleX);
-    if (gameLayer) gameLayer->updateHeroBlood(userID);
+    if (battleWorld) battleWorld->updateHeroBlood(userID);
 }
 
 // --- Skeleton ---------------------------------------------------------------------------------------------
@@ -557,8 +557,8 @@ void Hero::stopMoveAction() {
 }
 
 void Hero::updateWalkZOrder() {
-    if (!gameLayer) return;
-    const int z = gameLayer->getCurrZorder(direction, getPosition(), getLocalZOrder());
+    if (!battleWorld) return;
+    const int z = battleWorld->getCurrZorder(direction, getPosition(), getLocalZOrder());
     if (z != getLocalZOrder()) setLocalZOrder(z);
 }
 

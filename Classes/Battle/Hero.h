@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class GameLayer;
+class BattleWorld;
 class RoadNode;
 
 namespace engine {
@@ -51,8 +51,8 @@ public:
     void update(float dt) override {}
 
     using engine::Node::init; // the plain init stays callable beside the battle's own
-    // Keeps the battle layer (not owned), takes the kind and side and the creation record.
-    virtual bool init(HeroConfigInfo info, GameLayer* layer);
+    // Keeps the battle (its BattleWorld, not owned), takes the kind and side and the creation record.
+    virtual bool init(HeroConfigInfo info, BattleWorld* world);
     virtual bool isPause() const { return paused; }
     // The damage rule: `taken` is the damage, or the blood left when the hit takes it to 0 or below, which
     // kills the hero (answer true). Hero kind 2 with its skill B in effect loses nothing (false; `taken` is
@@ -166,7 +166,7 @@ public:
     engine::studio::Timeline* getTimeline() const { return timeline; }
     engine::Sprite* getShadowSprite() const { return shadowSprite; }
     engine::Sprite* getSelectedSprite() const { return selectedSprite; }
-    GameLayer* getGameLayer() const { return gameLayer; }
+    BattleWorld* getBattleWorld() const { return battleWorld; }
     // The clip last started ("" before any, or without a timeline).
     const std::string& getCurrentClip() const { return currentClip; }
     float getAttackTimer() const { return attackTimer; }
@@ -260,7 +260,7 @@ protected:
     engine::Sprite* shadowSprite = nullptr;
     engine::studio::SkeletonNode* skeleton = nullptr;
     engine::studio::Timeline* timeline = nullptr; // runs on the skeleton, which holds it
-    GameLayer* gameLayer = nullptr;
+    BattleWorld* battleWorld = nullptr;
     std::string currentClip;
     // Bumped by every clip start, so that a deferred end of a clip without a timeline is dropped when another
     // clip has started since.

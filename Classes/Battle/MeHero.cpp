@@ -1,9 +1,9 @@
 #include "Battle/MeHero.h"
 
-MeHero* MeHero::create(HeroConfigInfo info, GameLayer* layer) { return engine::createObject<MeHero>(info, layer); }
+MeHero* MeHero::create(HeroConfigInfo info, BattleWorld* world) { return engine::createObject<MeHero>(info, world); }
 
-bool MeHero::init(HeroConfigInfo info, GameLayer* layer) {
-    if (!Hero::init(info, layer)) return false;
+bool MeHero::init(HeroConfigInfo info, BattleWorld* world) {
+    if (!Hero::init(info, world)) return false;
     initLayer();
     setDirection(HeroDirection::DownLeft);
     setStatus(HeroStatus::Stand);

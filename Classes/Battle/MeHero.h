@@ -6,13 +6,13 @@
 // standing, regains blood while it stands, and has the skeletons of hero kinds 1, 2 and 3.
 class MeHero : public Hero {
 public:
-    static MeHero* create(HeroConfigInfo info, GameLayer* layer);
+    static MeHero* create(HeroConfigInfo info, BattleWorld* world);
 
     ~MeHero() override = default;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    bool init(HeroConfigInfo info, GameLayer* layer) override;
+    bool init(HeroConfigInfo info, BattleWorld* world) override;
 
     // The skeleton of the hero's kind and its timeline.
     void initLayer();

@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 
-MeSoldier* MeSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<MeSoldier>(towerID, info, layer);
+MeSoldier* MeSoldier::create(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<MeSoldier>(towerID, info, world);
 }
 
-bool MeSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    if (!Soldier::init(towerID, info, layer)) return false;
+bool MeSoldier::init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    if (!Soldier::init(towerID, info, world)) return false;
     loadSheet();
     initLayer();
     return true;

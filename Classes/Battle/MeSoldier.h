@@ -7,12 +7,12 @@ class MeSoldier : public Soldier {
 public:
     static constexpr const char* kPrefix = "mesoldier";
 
-    static MeSoldier* create(int towerID, const SoldierConfigInfo& info, GameLayer* layer);
+    static MeSoldier* create(int towerID, const SoldierConfigInfo& info, BattleWorld* world);
 
     ~MeSoldier() override = default;
     void onEnter() override;
     void onExit() override;
-    bool init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) override;
+    bool init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) override;
     void startMove(const engine::Vec2& target) override;
     void showDeadAnim(bool animate) override;
 

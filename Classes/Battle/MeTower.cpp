@@ -1,14 +1,16 @@
 #include "Battle/MeTower.h"
 
+#include "Battle/BattleWorld.h"
 #include "Data/GameDataBaseManager.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 
-MeTower* MeTower::create(TowerConfigInfo& info, GameLayer* layer) { return engine::createObject<MeTower>(info, layer); }
+MeTower* MeTower::create(TowerConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<MeTower>(info, world);
+}
 
-bool MeTower::init(TowerConfigInfo& info, GameLayer* layer) {
-    if (!Tower::init(info, layer)) return false;
+bool MeTower::init(TowerConfigInfo& info, BattleWorld* world) {
+    if (!Tower::init(info, world)) return false;
     loadSheet(kSheet, kFrame);
     initLayer();
     return true;
@@ -25,9 +27,9 @@ void MeTower::initLayer() {
 void MeTower::onEnter() {
     Tower::onEnter();
     scheduleUpdate();
-    if (!gameLayer) return;
+    if (!battleWorld) return;
     int garrison = currTowerInfo.soldierInitial;
-    if (!gameLayer->isGameInit()) {
+    if (!battleWorld->isGameInit()) {
         // A tower the player has just taken.
         TalentBaseInfo talent = GameDataBaseManager::getInstance()->getTalentBaseInfo(10);
         garrison = (userID == 0 && talent.learnState == 1) ? talent.talentValue : 1;
@@ -43,10 +45,10 @@ void MeTower::onExit() {
 void MeTower::update(float dt) {
     if (!active) return;
     if (recruitSoldierEnabled) {
-        if (!gameLayer) return;
+        if (!battleWorld) return;
         if (advanceRecruitTimer(dt)) recruitSoldier(0);
     }
-    if (dispatchSoldierEnabled && gameLayer) {
+    if (dispatchSoldierEnabled && battleWorld) {
         if (advanceDispatchTimer(dt, dispatchSoldierOn && currIdleSoldierCount > 0)) dispatchSoldier(0);
     }
 }
@@ -54,16 +56,16 @@ void MeTower::update(float dt) {
 void MeTower::recruitSoldier(float) {
     if (!active || !recruitSoldierEnabled) return;
     currIdleSoldierCount += 1;
-    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+    if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, 1);
 }
 
 void MeTower::dispatchSoldier(float) {
     if (!active || !dispatchSoldierEnabled || !dispatchSoldierOn || currIdleSoldierCount <= 0) return;
-    if (!gameLayer) {
+    if (!battleWorld) {
         currIdleSoldierCount -= 1;
         currMoveSoldierCount += 1;
         return;
     }
     moveOneSoldierOut();
-    gameLayer->onDispatchSoldier(userID, id, 0, currDispatchInfo.toTowerId, 1);
+    battleWorld->onDispatchSoldier(userID, id, 0, currDispatchInfo.toTowerId, 1);
 }

@@ -10,10 +10,10 @@ public:
     static constexpr const char* kFrame = "metower_%02d.png";
 
     // Null when the tower cannot be initialised.
-    static MeTower* create(TowerConfigInfo& info, GameLayer* layer);
+    static MeTower* create(TowerConfigInfo& info, BattleWorld* world);
 
     ~MeTower() override = default;
-    bool init(TowerConfigInfo& info, GameLayer* layer) override;
+    bool init(TowerConfigInfo& info, BattleWorld* world) override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

@@ -1,8 +1,8 @@
 #include "Battle/Soldier.h"
 
 #include "Battle/BattleEffect.h"
+#include "Battle/BattleWorld.h"
 #include "Data/GameDataBaseManager.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/action/Animate.h"
 #include "engine/action/CompositeActions.h"
@@ -46,9 +46,9 @@ Soldier::Soldier() {
 
 Soldier::~Soldier() = default;
 
-bool Soldier::init(int tower, const SoldierConfigInfo& info, GameLayer* layer) {
+bool Soldier::init(int tower, const SoldierConfigInfo& info, BattleWorld* world) {
     if (!engine::Node::init()) return false;
-    gameLayer = layer;
+    battleWorld = world;
     id = info.id;
     userID = info.userId;
     towerID = tower;
@@ -88,7 +88,7 @@ void Soldier::resume() {
 void Soldier::leaveTheWay() {
     if (!onTheWay) return;
     onTheWay = false;
-    if (gameLayer) gameLayer->setCurrMoveSoldierCount(userID, towerID, -1);
+    if (battleWorld) battleWorld->setCurrMoveSoldierCount(userID, towerID, -1);
 }
 
 void Soldier::setActive(bool value) {
@@ -162,8 +162,8 @@ bool Soldier::loadFrames(int soldierKind, SoldierFrames& out) {
 }
 
 void Soldier::loadSheet() {
-    if (gameLayer) {
-        frames = gameLayer->getSoldierFrames(currSoldierInfo.soldierID);
+    if (battleWorld) {
+        frames = battleWorld->getSoldierFrames(currSoldierInfo.soldierID);
         if (frames) return;
     }
     engine::FrameCatalog& cache = engine::FrameCatalog::getInstance();

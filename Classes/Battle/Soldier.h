@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Battle/BattleWorld.h"
 #include "Battle/SoldierConfigInfo.h"
 #include "Data/GameDataInfo.h"
 #include "engine/base/Ref.h"
@@ -8,17 +9,9 @@
 #include <map>
 #include <string>
 
-class GameLayer;
-
 namespace engine {
 class Sprite;
-class SpriteFrame;
 } // namespace engine
-
-// The pictures of one soldier kind by frame name ("mesoldier_facemove_00.png", ...). Every kind's sheet names
-// its frames alike, so the frame cache can hold one kind at a time; a battle keeps each kind's frames in a set of
-// its own (GameLayer::getSoldierFrames), read from the sheet once, and its soldiers draw from their kind's set.
-using SoldierFrames = std::map<std::string, engine::RefPtr<engine::SpriteFrame>>;
 
 // A soldier that a tower sends to another tower: it walks in a straight line to the target's position, takes
 // hits from what it touches, and is removed after a short death sequence. The battle decides everything else
@@ -46,8 +39,8 @@ public:
     void resume() override;
 
     using engine::Node::init; // the plain init stays callable beside the battle's own
-    // Takes the record, the source tower and the battle layer (not owned); loads the statistics of the side.
-    virtual bool init(int towerID, const SoldierConfigInfo& info, GameLayer* layer);
+    // Takes the record, the source tower and the battle (its BattleWorld, not owned); loads the statistics of the side.
+    virtual bool init(int towerID, const SoldierConfigInfo& info, BattleWorld* world);
     virtual bool isPause() const { return paused; }
     // Stops the walk where it is and plays the death (with the death frames when `animate`).
     virtual void setDead(bool animate);
@@ -140,6 +133,6 @@ protected:
     engine::Vec2 movePoint;
     float moveDuration = 0.0f;
     engine::Sprite* soldierSprite = nullptr;
-    GameLayer* gameLayer = nullptr;
+    BattleWorld* battleWorld = nullptr;
     const SoldierFrames* frames = nullptr; // the battle's set of the soldier's kind; null: the frame cache
 };

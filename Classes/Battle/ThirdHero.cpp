@@ -1,11 +1,11 @@
 #include "Battle/ThirdHero.h"
 
-ThirdHero* ThirdHero::create(HeroConfigInfo info, GameLayer* layer) {
-    return engine::createObject<ThirdHero>(info, layer);
+ThirdHero* ThirdHero::create(HeroConfigInfo info, BattleWorld* world) {
+    return engine::createObject<ThirdHero>(info, world);
 }
 
-bool ThirdHero::init(HeroConfigInfo info, GameLayer* layer) {
-    if (!Hero::init(info, layer)) return false;
+bool ThirdHero::init(HeroConfigInfo info, BattleWorld* world) {
+    if (!Hero::init(info, world)) return false;
     initLayer();
     setDirection(HeroDirection::DownLeft);
     setStatus(HeroStatus::Injury);

@@ -6,13 +6,13 @@
 // regains no blood.
 class ThirdHero : public Hero {
 public:
-    static ThirdHero* create(HeroConfigInfo info, GameLayer* layer);
+    static ThirdHero* create(HeroConfigInfo info, BattleWorld* world);
 
     ~ThirdHero() override = default;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
-    bool init(HeroConfigInfo info, GameLayer* layer) override;
+    bool init(HeroConfigInfo info, BattleWorld* world) override;
 
     // The skeleton of the hero's kind and its timeline.
     void initLayer();

@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 
-ThirdSoldier* ThirdSoldier::create(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<ThirdSoldier>(towerID, info, layer);
+ThirdSoldier* ThirdSoldier::create(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<ThirdSoldier>(towerID, info, world);
 }
 
-bool ThirdSoldier::init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) {
-    if (!Soldier::init(towerID, info, layer)) return false;
+bool ThirdSoldier::init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) {
+    if (!Soldier::init(towerID, info, world)) return false;
     loadSheet();
     initLayer();
     return true;

@@ -7,12 +7,12 @@ class ThirdSoldier : public Soldier {
 public:
     static constexpr const char* kPrefix = "thirdsoldier";
 
-    static ThirdSoldier* create(int towerID, const SoldierConfigInfo& info, GameLayer* layer);
+    static ThirdSoldier* create(int towerID, const SoldierConfigInfo& info, BattleWorld* world);
 
     ~ThirdSoldier() override = default;
     void onEnter() override;
     void onExit() override;
-    bool init(int towerID, const SoldierConfigInfo& info, GameLayer* layer) override;
+    bool init(int towerID, const SoldierConfigInfo& info, BattleWorld* world) override;
     void startMove(const engine::Vec2& target) override;
     void showDeadAnim(bool animate) override;
 

@@ -1,14 +1,14 @@
 #include "Battle/ThirdTower.h"
 
-#include "Main/GameLayer/GameLayer.h"
+#include "Battle/BattleWorld.h"
 #include "engine/scene/FrameCatalog.h"
 
-ThirdTower* ThirdTower::create(TowerConfigInfo& info, GameLayer* layer) {
-    return engine::createObject<ThirdTower>(info, layer);
+ThirdTower* ThirdTower::create(TowerConfigInfo& info, BattleWorld* world) {
+    return engine::createObject<ThirdTower>(info, world);
 }
 
-bool ThirdTower::init(TowerConfigInfo& info, GameLayer* layer) {
-    if (!Tower::init(info, layer)) return false;
+bool ThirdTower::init(TowerConfigInfo& info, BattleWorld* world) {
+    if (!Tower::init(info, world)) return false;
     loadSheet(kSheet, kFrame);
     initLayer();
     return true;
@@ -21,7 +21,7 @@ void ThirdTower::initLayer() {
 void ThirdTower::onEnter() {
     Tower::onEnter();
     // No per-frame update: a neutral tower only holds its garrison, at set-up and after a capture alike.
-    if (gameLayer) reportStartingGarrison(currTowerInfo.soldierTotal);
+    if (battleWorld) reportStartingGarrison(currTowerInfo.soldierTotal);
 }
 
 void ThirdTower::onExit() { Tower::onExit(); }

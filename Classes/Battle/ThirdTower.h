@@ -9,10 +9,10 @@ public:
     static constexpr const char* kSheet = "GameLayer/tower_20.plist";
     static constexpr const char* kFrame = "thirdtower_%02d.png";
 
-    static ThirdTower* create(TowerConfigInfo& info, GameLayer* layer);
+    static ThirdTower* create(TowerConfigInfo& info, BattleWorld* world);
 
     ~ThirdTower() override = default;
-    bool init(TowerConfigInfo& info, GameLayer* layer) override;
+    bool init(TowerConfigInfo& info, BattleWorld* world) override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

@@ -1,8 +1,8 @@
 #include "Battle/Tower.h"
 
 #include "Battle/BattleEffect.h"
+#include "Battle/BattleWorld.h"
 #include "Data/GameDataBaseManager.h"
-#include "Main/GameLayer/GameLayer.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
@@ -34,9 +34,9 @@ Tower::Tower() {
 
 Tower::~Tower() = default;
 
-bool Tower::init(TowerConfigInfo& info, GameLayer* layer) {
+bool Tower::init(TowerConfigInfo& info, BattleWorld* world) {
     if (!engine::Node::init()) return false;
-    gameLayer = layer;
+    battleWorld = world;
     setID(info.id);
     setUserID(info.userId);
     setTowerConfigInfo(info);
@@ -73,7 +73,7 @@ void Tower::applyTowerTalents() {
 void Tower::onEnter() {
     engine::Node::onEnter();
     std::fill(std::begin(propAttacked), std::end(propAttacked), false);
-    if (!gameLayer) return;
+    if (!battleWorld) return;
     currSoldierCountLimit = computeSoldierCountLimit();
     recruitInterval = currTowerInfo.soldierRecruitSpeed;
     dispatchInterval = currTowerInfo.soldierDispatchSpeed;
@@ -81,15 +81,15 @@ void Tower::onEnter() {
     // What is added here is what leaving takes away, so the side's limit never drifts.
     registeredLimit = currSoldierCountLimit;
     limitRegistered = true;
-    gameLayer->setCurrTotalSoldierCountLimit(userID, registeredLimit);
+    battleWorld->setCurrTotalSoldierCountLimit(userID, registeredLimit);
 }
 
 void Tower::onExit() {
     engine::Node::onExit();
     removeFlagEffect();
-    if (gameLayer && limitRegistered) {
+    if (battleWorld && limitRegistered) {
         limitRegistered = false;
-        gameLayer->setCurrTotalSoldierCountLimit(userID, -registeredLimit);
+        battleWorld->setCurrTotalSoldierCountLimit(userID, -registeredLimit);
     }
 }
 
@@ -97,9 +97,9 @@ void Tower::reportStartingGarrison(int garrison) {
     currIdleSoldierCount = garrison;
     // Soldiers of this side that left an earlier tower of this id (before it was lost) may still walk; the battle
     // counts them under the id, and so does the tower that takes the id back.
-    currMoveSoldierCount = gameLayer->getCurrMoveSoldierCount(userID, id);
-    gameLayer->setCurrIdleSoldierCount(userID, id, garrison);
-    gameLayer->setCurrMoveSoldierCount(userID, id, 0);
+    currMoveSoldierCount = battleWorld->getCurrMoveSoldierCount(userID, id);
+    battleWorld->setCurrIdleSoldierCount(userID, id, garrison);
+    battleWorld->setCurrMoveSoldierCount(userID, id, 0);
 }
 
 void Tower::removeFlagEffect() {
@@ -114,7 +114,7 @@ bool Tower::isAttackedBySoldier(int attackerSide, int attackerTowerId, int attac
     if (attackerSide == userID) {
         killed = 0;
         currIdleSoldierCount += 1;
-        if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, 1);
+        if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, 1);
         return false;
     }
     int before = currIdleSoldierCount;
@@ -126,7 +126,7 @@ bool Tower::isAttackedBySoldier(int attackerSide, int attackerTowerId, int attac
         active = false;
         captured = true;
     }
-    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, -killed);
+    if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, -killed);
     return captured;
 }
 
@@ -142,7 +142,7 @@ bool Tower::isAttackedByHero(int heroSide, int attack, int& killed) {
         active = false;
         captured = true;
     }
-    if (gameLayer) gameLayer->setCurrIdleSoldierCount(userID, id, -killed);
+    if (battleWorld) battleWorld->setCurrIdleSoldierCount(userID, id, -killed);
     return captured;
 }
 
@@ -153,7 +153,7 @@ void Tower::setAttackedBySoldier(int side) {
     for (int prop = 0; prop < 4; ++prop) {
         for (auto& [key, node] : propEffects[prop]) {
             if (!node) continue;
-            if (gameLayer) gameLayer->cleanPropAttackEffect(prop, key, node);
+            if (battleWorld) battleWorld->cleanPropAttackEffect(prop, key, node);
             node = nullptr;
         }
         propEffects[prop].clear();
@@ -174,10 +174,10 @@ void Tower::saveRequestTower(int requesterId) {
     // A tower that is asked again and again while it has other targets would otherwise queue without end.
     if (requestQueue.size() >= kMaxRequests) requestQueue.pop_front();
     requestQueue.push_back(request);
-    if (!gameLayer) return;
+    if (!battleWorld) return;
     std::vector<int> safer;
-    if (gameLayer->isExistSafeTower(1, safeLevel, requesterId, towerConfigInfo.connIds, safer))
-        gameLayer->onTransformRequestSoldier(userID, id, requesterId, safer);
+    if (battleWorld->isExistSafeTower(1, safeLevel, requesterId, towerConfigInfo.connIds, safer))
+        battleWorld->onTransformRequestSoldier(userID, id, requesterId, safer);
 }
 
 bool Tower::isPropAttacked(int propId) const { return isPropId(propId) && propAttacked[propId]; }
@@ -280,7 +280,7 @@ void Tower::delCurrRecvDispatchInfo(int unused, int fromTowerId) {
 }
 
 bool Tower::advanceRecruitTimer(float dt) {
-    if (gameLayer->getCurrTotalSoldierCount(userID) < gameLayer->getCurrTotalSoldierCountLimit(userID)) {
+    if (battleWorld->getCurrTotalSoldierCount(userID) < battleWorld->getCurrTotalSoldierCountLimit(userID)) {
         recruitTimer += dt;
         if (recruitTimer >= recruitInterval * recruitSpeedFactor) {
             recruitTimer = 0.0f;
@@ -308,6 +308,6 @@ bool Tower::advanceDispatchTimer(float dt, bool canSend) {
 void Tower::moveOneSoldierOut() {
     currIdleSoldierCount -= 1;
     currMoveSoldierCount += 1;
-    gameLayer->setCurrIdleSoldierCount(userID, id, -1);
-    gameLayer->setCurrMoveSoldierCount(userID, id, 1);
+    battleWorld->setCurrIdleSoldierCount(userID, id, -1);
+    battleWorld->setCurrMoveSoldierCount(userID, id, 1);
 }

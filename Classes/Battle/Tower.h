@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-class GameLayer;
+class BattleWorld;
 
 namespace engine {
 class Sprite;
@@ -19,10 +19,10 @@ class Sprite;
 // FourthTower). A tower stands on a road node of the map, holds a garrison of idle soldiers, is hit by enemy
 // soldiers and heroes and is captured when its garrison runs out.
 //
-// The battle layer's counts are the authority: every change of the tower's idle or moving soldiers is reported
+// The battle's counts are the authority: every change of the tower's idle or moving soldiers is reported
 // to it as a delta, and it writes its count (floored at 0) back with setCurrIdleSoldierCount and
 // setCurrMoveSoldierCount. While on stage the tower adds its capacity to its side's soldier limit. Without a
-// battle layer a tower neither counts nor reports anything.
+// battle a tower neither counts nor reports anything.
 class Tower : public engine::Node {
 public:
     // Longest queue of help requests a tower keeps; a request beyond it pushes out the oldest.
@@ -38,8 +38,8 @@ public:
     void resume() override;
 
     using engine::Node::init; // the plain init stays callable beside the battle's own
-    // Takes the record and the battle layer (not owned) and loads the statistics of the record's side.
-    virtual bool init(TowerConfigInfo& info, GameLayer* layer);
+    // Takes the record and the battle (its BattleWorld, not owned) and loads the statistics of the record's side.
+    virtual bool init(TowerConfigInfo& info, BattleWorld* world);
     virtual bool isPause() const { return paused; }
 
     // Tear-down after a capture (the side is not used): update stopped, flag and prop effects removed, prop
@@ -127,7 +127,7 @@ public:
     float getDispatchSpeedFactor() const { return dispatchSpeedFactor; }
     engine::Node* getFlagEffect() const { return flagEffect; }
     engine::Sprite* getTowerSprite() const { return towerSprite; }
-    GameLayer* getGameLayer() const { return gameLayer; }
+    BattleWorld* getBattleWorld() const { return battleWorld; }
     int getMapID() const { return mapID; }
 
 protected:
@@ -144,14 +144,14 @@ protected:
     // A sprite of a side's tower picture at the tower's lower-left corner; null (logged) when the frame is missing.
     engine::Sprite* makeTowerSprite(const char* frameFormat);
     engine::Node* makeFlagEffect(const char* file, const engine::Vec2& point);
-    // The recruit timer of one frame (with a battle layer, while recruiting is enabled): it gathers time while
+    // The recruit timer of one frame (with a battle, while recruiting is enabled): it gathers time while
     // the side is below its limit and restarts from 0 at the limit. True when a soldier is due; the timer then
     // restarts from 0 (the rest of the frame is dropped: at most one soldier per frame).
     bool advanceRecruitTimer(float dt);
     // The dispatch timer of one frame while `canSend`: true when a soldier is due (the timer restarts).
     // Without `canSend` it restarts from 0.
     bool advanceDispatchTimer(float dt, bool canSend);
-    // One idle soldier becomes one on the way, reported to the battle layer.
+    // One idle soldier becomes one on the way, reported to the battle.
     void moveOneSoldierOut();
 
     int mapID = 0;
@@ -184,7 +184,7 @@ protected:
     std::vector<DispatchInfo> recvDispatchInfos;
     std::deque<DispatchInfo> requestQueue;
     engine::Sprite* towerSprite = nullptr;
-    GameLayer* gameLayer = nullptr;
+    BattleWorld* battleWorld = nullptr;
     // Effect nodes of the props acting on the tower, by prop id, then by the caster's side.
     std::map<int, engine::Node*> propEffects[4];
     engine::Node* flagEffect = nullptr;

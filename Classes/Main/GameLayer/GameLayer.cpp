@@ -4,13 +4,10 @@
 #include "Battle/AiSoldier.h"
 #include "Battle/AiTower.h"
 #include "Battle/BattleEffect.h"
-#include "Battle/DijkstraFinder.h"
 #include "Battle/FourthHero.h"
 #include "Battle/FourthSoldier.h"
 #include "Battle/FourthTower.h"
 #include "Battle/Hero.h"
-#include "Battle/MapNode.h"
-#include "Battle/MapPath.h"
 #include "Battle/MeHero.h"
 #include "Battle/MeSoldier.h"
 #include "Battle/MeTower.h"
@@ -62,9 +59,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Road numbers live for the whole process: a battle's numbers need not start at 0, only their order counts.
-int sm_nRoadNumber = 0;
 
 constexpr int kUnreachedScore = 0xFFFFFFF;
 constexpr float kFarDistance = 10000.0f;
@@ -132,11 +126,6 @@ const char* boxGroupOfSide(int userId) {
     return userId >= 0 && userId < 4 ? groups[userId] : nullptr;
 }
 
-// Equal within the float epsilon on each coordinate.
-bool samePoint(const engine::Vec2& a, const engine::Vec2& b) {
-    return std::fabs(a.x - b.x) <= FLT_EPSILON && std::fabs(a.y - b.y) <= FLT_EPSILON;
-}
-
 bool isSide(int side) { return side >= 0 && side < 4; }
 
 void playSound(int id) {
@@ -189,11 +178,7 @@ GameLayer::GameLayer()
         m_userInfo[side].userID = side;
 }
 
-GameLayer::~GameLayer() {
-    // A layer that never entered the stage still owns its graph.
-    delete m_pMapPath;
-    m_mapSearch.clear();
-}
+GameLayer::~GameLayer() = default;
 
 bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
@@ -462,9 +447,7 @@ void GameLayer::onExit() {
     removeKeyboardEventListener();
     setPause(true);
     unscheduleUpdate();
-    delete m_pMapPath;
-    m_mapSearch.clear();
-    m_pMapPath = nullptr;
+    m_roads.releaseGraph();
     AdsManager* ads = AdsManager::getInstance();
     ads->hideBanner();
     ads->hideNativeAd();
@@ -578,11 +561,9 @@ TowerConfigInfo GameLayer::getTowerConfigInfo(int userId) const {
 // --- Road graph -------------------------------------------------------------------------------------------
 
 void GameLayer::initMapPath() {
-    delete m_pMapPath;
-    m_mapSearch.clear();
-    m_pMapPath = new MapPath();
+    m_roads.resetGraph();
     for (const NodeConfigInfo& info : m_vecNodeConfigInfo) {
-        if (m_mapRoadNode.count(info.id)) {
+        if (m_roads.getRoadNodes().count(info.id)) {
             engine::log("battle map %d: a second road node with id %d is left out", m_nMapID, info.id);
             continue;
         }
@@ -592,117 +573,12 @@ void GameLayer::initMapPath() {
         node->setPosition(info.position);
         node->setVisible(false);
         m_pMapLayer->addChild(node, info.orderId);
-        m_mapRoadNode[info.id] = node;
-        addMapNode(node);
+        m_roads.addRoadNode(node);
     }
-    for (auto& [id, node] : m_mapRoadNode) {
+    for (auto& [id, node] : m_roads.getRoadNodes()) {
         for (int link : node->getNodeConfigInfo().connIds)
-            addMapRoad(node, link);
+            m_roads.addMapRoad(node, link);
     }
-}
-
-void GameLayer::addMapNode(RoadNode* node) {
-    if (!node || !m_pMapPath) return;
-    auto* vertex = new MapNode(GameUtils::int2string(node->getNodeConfigInfo().id));
-    if (!m_pMapPath->addMapNode(vertex)) return; // a duplicate id: the graph kept the first vertex
-    node->setMapNode(vertex);
-    vertex->userData["RoadNode"] = node;
-}
-
-void GameLayer::addMapRoad(RoadNode* node, int nId) {
-    if (!node) return;
-    auto it = m_mapRoadNode.find(nId);
-    if (it != m_mapRoadNode.end()) addMapRoad(node, it->second);
-}
-
-void GameLayer::addMapRoad(RoadNode* a, RoadNode* b) {
-    if (!a || !b || !m_pMapPath || !a->getMapNode() || !b->getMapNode()) return;
-    const std::string& idA = a->getMapNode()->getID();
-    const std::string& idB = b->getMapNode()->getID();
-    if (a->getMapNode()->getOutMapRoads().count(idB) || b->getMapNode()->getOutMapRoads().count(idA)) return;
-    const int weight = static_cast<int>(a->getNodeConfigInfo().position.distance(b->getNodeConfigInfo().position));
-    m_pMapPath->addMapRoad(idA, idB, weight);
-    m_pMapPath->addMapRoad(idB, idA, weight);
-    m_mapSearch.clear();
-    m_mapRoad[sm_nRoadNumber++][a] = b;
-}
-
-RoadNode* GameLayer::findRoadNode(const engine::Vec2& point) const {
-    for (const auto& [id, node] : m_mapRoadNode) {
-        if (samePoint(node->getNodeConfigInfo().position, point)) return node;
-    }
-    return nullptr;
-}
-
-bool GameLayer::findRoadNode(const engine::Vec2& point, std::vector<RoadNode*>& out) const {
-    for (const auto& [number, road] : m_mapRoad) {
-        for (const auto& [start, end] : road) {
-            const engine::Vec2 a = start->getNodeConfigInfo().position;
-            const engine::Vec2 b = end->getNodeConfigInfo().position;
-            if (!GameUtils::calculatePointOnSegment(a, b, point)) continue;
-            if (samePoint(point, a)) {
-                out.push_back(start);
-            } else if (samePoint(point, b)) {
-                out.push_back(end);
-            } else {
-                out.push_back(start);
-                out.push_back(end);
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-const FindResult& GameLayer::searchFrom(MapNode* start) const {
-    // The roads never change during a battle: one search per start vertex serves every later question. A search
-    // leaves its costs on the vertices, so a kept one puts its costs back as a new search would.
-    auto kept = m_mapSearch.find(start);
-    if (kept == m_mapSearch.end()) {
-        DijkstraFinder finder;
-        finder.execute(*m_pMapPath, start->getID());
-        Search search;
-        search.result = finder.GetFindResult();
-        for (const auto& [id, vertex] : m_pMapPath->getMapNodes())
-            if (vertex) search.costs.emplace_back(vertex, vertex->getCost());
-        kept = m_mapSearch.emplace(start, std::move(search)).first;
-    } else {
-        for (const auto& [vertex, cost] : kept->second.costs)
-            vertex->setCost(cost);
-    }
-    return kept->second.result;
-}
-
-void GameLayer::findRoadPath(const engine::Vec2& from, const std::vector<RoadNode*>& starts,
-                             const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const {
-    if (starts.empty() || ends.empty() || !m_pMapPath) return;
-    if (starts == ends) return; // the walker already stands where it wants to go
-    int bestScore = kUnreachedScore;
-    bool found = false;
-    std::vector<RoadNode*> best;
-    for (RoadNode* start : starts) {
-        for (RoadNode* end : ends) {
-            if (!start || !end || !start->getMapNode() || !end->getMapNode()) continue;
-            const FindResult& result = searchFrom(start->getMapNode());
-            // An end the search did not reach has no path.
-            if (!result.contains(end->getMapNode())) continue;
-            std::vector<RoadNode*> candidate;
-            int sum = 0;
-            for (MapNode* vertex = end->getMapNode(); vertex && result.contains(vertex);
-                 vertex = result.predecessorOf(vertex)) {
-                candidate.push_back(static_cast<RoadNode*>(vertex->userData["RoadNode"]));
-                sum += vertex->getCost();
-            }
-            const engine::Vec2 startPosition = candidate.back()->getNodeConfigInfo().position;
-            const int score = static_cast<int>(float(sum) + from.distance(startPosition));
-            if (score <= bestScore) {
-                bestScore = score;
-                best = candidate;
-                found = true;
-            }
-        }
-    }
-    path = found ? best : std::vector<RoadNode*>();
 }
 
 // --- Battlefield objects ----------------------------------------------------------------------------------
@@ -993,15 +869,7 @@ bool GameLayer::isTouchTower(const engine::Vec2& point, engine::Vec2& out) const
 }
 
 bool GameLayer::isTouchRoad(const engine::Vec2& point, engine::Vec2& out) const {
-    for (const auto& [number, road] : m_mapRoad) {
-        for (const auto& [start, end] : road) {
-            const engine::Vec2 a = start->getNodeConfigInfo().position;
-            const engine::Vec2 b = end->getNodeConfigInfo().position;
-            if (a == b) continue;
-            if (GameUtils::calculatePointOnLine(a, b, point, out)) return true;
-        }
-    }
-    return false;
+    return m_roads.isTouchRoad(point, out);
 }
 
 bool GameLayer::isTouchAttackTower(const engine::Vec2& point, engine::Vec2& out) {
@@ -1052,16 +920,10 @@ int GameLayer::getMainTower(int side) const {
 }
 
 int GameLayer::getCurrZorder(HeroDirection direction, const engine::Vec2& point, int defaultOrder) const {
+    const RoadNode* node = m_roads.findRoadEnd(point);
+    if (!node) return defaultOrder;
     const bool away = direction == HeroDirection::UpLeft || direction == HeroDirection::UpRight;
-    for (const auto& [number, road] : m_mapRoad) {
-        for (const auto& [start, end] : road) {
-            for (RoadNode* node : {start, end}) {
-                if (node->getNodeConfigInfo().position == point)
-                    return node->getNodeConfigInfo().orderId + (away ? -2 : 2);
-            }
-        }
-    }
-    return defaultOrder;
+    return node->getNodeConfigInfo().orderId + (away ? -2 : 2);
 }
 
 // --- Counts, limits, dispatch, help -----------------------------------------------------------------------

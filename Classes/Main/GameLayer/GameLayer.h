@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "Battle/BattleRoads.h"
+#include "Battle/BattleWorld.h"
 #include "Battle/FindResult.h"
 #include "Battle/HeroDirection.h"
 #include "Battle/NodeConfigInfo.h"
@@ -59,7 +61,7 @@ class GlyphText;
 // side. Positions are in the map node's space (design units, origin lower left, y up). Per-side loops follow
 // m_vecUserID (the starting sides in the order of each side's first tower in the map file); other loops over
 // units go side ascending, then id ascending.
-class GameLayer : public BaseLayer {
+class GameLayer : public BaseLayer, public BattleWorld {
 public:
     // The height of the visible window in design units; a tower's hit box is placed relative to it.
     static constexpr float WINDOW_HEIGHT = 720.0f;
@@ -129,27 +131,22 @@ public:
 
     // True from construction until the end of the stage-entry handler: towers entering then start with their
     // initial garrison; a tower placed later (a capture) with the small one.
-    bool isGameInit() const { return m_isGameInit; }
+    bool isGameInit() const override { return m_isGameInit; }
     void setGameInit(bool isInit) { m_isGameInit = isInit; }
 
-    // --- Road graph ---------------------------------------------------------------------------------------
-    void addMapNode(RoadNode* node);
-    // A road from the node to the road node with the id; nothing when either is missing.
-    void addMapRoad(RoadNode* node, int nId);
-    // The road between two road nodes, once: nothing when either is null or they are joined already in either
-    // direction. Weight: the distance truncated toward zero. The pair is also numbered in m_mapRoad.
-    void addMapRoad(RoadNode* a, RoadNode* b);
-    // The road node standing at the point (float epsilon), lowest id first; null when none.
-    RoadNode* findRoadNode(const engine::Vec2& point) const;
-    // The first road (by number) that holds the point: at one of its ends that end alone, else both ends,
-    // start first. False, `out` untouched, when the point is on no road.
-    bool findRoadNode(const engine::Vec2& point, std::vector<RoadNode*>& out) const;
-    // The best road path from one of `starts` to one of `ends`, written end first (end ... start). Every pair
-    // is searched; the score is the sum of the costs of the path's vertices plus the distance from `from` to
-    // the start; the lowest score wins, ties to the later pair. Empty when no end is reachable; unchanged when
-    // either list is empty or both are the same list.
+    // --- Road graph (the rules live in BattleRoads; the battle's calls hand them on) -----------------------
+    void addMapNode(RoadNode* node) { m_roads.addMapNode(node); }
+    void addMapRoad(RoadNode* node, int nId) { m_roads.addMapRoad(node, nId); }
+    void addMapRoad(RoadNode* a, RoadNode* b) { m_roads.addMapRoad(a, b); }
+    RoadNode* findRoadNode(const engine::Vec2& point) const { return m_roads.findRoadNode(point); }
+    bool findRoadNode(const engine::Vec2& point, std::vector<RoadNode*>& out) const {
+        return m_roads.findRoadNode(point, out);
+    }
     void findRoadPath(const engine::Vec2& from, const std::vector<RoadNode*>& starts,
-                      const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const;
+                      const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const {
+        m_roads.findRoadPath(from, starts, ends, path);
+    }
+    const BattleRoads& getRoadGraph() const { return m_roads; }
 
     // --- Battlefield objects ------------------------------------------------------------------------------
     // A tower of the record's side's class, at the record's rect origin, at z-order orderId; it replaces any
@@ -176,18 +173,20 @@ public:
 
     // --- Battlefield queries (the computer towers, the touch input, a walking hero) -----------------------
     // Listed ids of towers of the side whose safe level is greater than `safeLevel` are appended to `out`.
-    bool isExistTower(int side, int safeLevel, std::vector<int> towerIds, std::vector<int>& out) const;
+    bool isExistTower(int side, int safeLevel, std::vector<int> towerIds, std::vector<int>& out) const override;
     // The same for active towers only, leaving out `excludedId`.
     bool isExistSafeTower(int side, int safeLevel, int excludedId, std::vector<int> towerIds,
-                          std::vector<int>& out) const;
+                          std::vector<int>& out) const override;
     // Some listed tower of the side holds more idle soldiers than `count` (respectively at most `count`).
-    bool isMoreSoldierCount(int count, int side, std::vector<int> towerIds) const;
+    bool isMoreSoldierCount(int count, int side, std::vector<int> towerIds) const override;
     bool isLessSoldierCount(int count, int side, std::vector<int> towerIds) const;
     // Greedy choice in list order among the listed towers of the side: each new choice has no more idle
     // soldiers and is no farther (from `position` to the tower node) than the previous one; ties go to the later
     // tower; nothing beyond 10000 units. findMore also needs at least `count` idle soldiers. -1 when none.
-    int findLessSoldierCount(const engine::Vec2& position, int count, int side, std::vector<int> towerIds) const;
-    int findMoreSoldierCount(const engine::Vec2& position, int count, int side, std::vector<int> towerIds) const;
+    int findLessSoldierCount(const engine::Vec2& position, int count, int side,
+                             std::vector<int> towerIds) const override;
+    int findMoreSoldierCount(const engine::Vec2& position, int count, int side,
+                             std::vector<int> towerIds) const override;
     // The tower whose hit box holds the point (sides, then ids ascending): `out` gets its road position.
     bool isTouchTower(const engine::Vec2& point, engine::Vec2& out) const;
     // A road within 20 units of the point whose perpendicular foot lies on it: `out` gets the foot.
@@ -202,28 +201,28 @@ public:
     int getMainTower(int side) const;
     // The order of the road node exactly at the point (roads by number, start before end): orderId - 2 facing
     // away (UpLeft, UpRight), + 2 otherwise; `defaultOrder` anywhere else.
-    int getCurrZorder(HeroDirection direction, const engine::Vec2& point, int defaultOrder) const;
+    int getCurrZorder(HeroDirection direction, const engine::Vec2& point, int defaultOrder) const override;
 
     // --- Soldier counts, limits, dispatch and help requests -----------------------------------------------
     // Adds the delta to the tower's garrison (respectively its soldiers on the way), floors it at 0, writes it
     // into the tower of that side and id when it is on the field and onto the tower id's badge when the badge
     // shows that side, and for side 0 refreshes the HUD counter "inPlay/limit".
-    void setCurrIdleSoldierCount(int side, int towerId, int delta);
-    void setCurrMoveSoldierCount(int side, int towerId, int delta);
+    void setCurrIdleSoldierCount(int side, int towerId, int delta) override;
+    void setCurrMoveSoldierCount(int side, int towerId, int delta) override;
     int getCurrIdleSoldierCount(int side, int towerId);
-    int getCurrMoveSoldierCount(int side, int towerId);
+    int getCurrMoveSoldierCount(int side, int towerId) override;
     // Idle plus on-the-way soldiers over all the side's tower ids.
-    int getCurrTotalSoldierCount(int side) const;
+    int getCurrTotalSoldierCount(int side) const override;
     // The sum of the capacities the side's towers on stage registered; 0 for a side without one.
-    int getCurrTotalSoldierCountLimit(int side) const;
-    void setCurrTotalSoldierCountLimit(int side, int delta);
+    int getCurrTotalSoldierCountLimit(int side) const override;
+    void setCurrTotalSoldierCountLimit(int side, int delta) override;
     // Spawns `count` soldiers of the side at its tower, each walking to the target tower; the counts were moved
     // by the tower already.
-    void onDispatchSoldier(int side, int towerId, int targetSide, int targetTowerId, int count);
+    void onDispatchSoldier(int side, int towerId, int targetSide, int targetTowerId, int count) override;
     // Every listed active tower of the side queues a help request towards `requesterId`.
-    void onRequestSoldier(int side, int requesterId, std::vector<int> towerIds);
+    void onRequestSoldier(int side, int requesterId, std::vector<int> towerIds) override;
     // A relay: the listed active towers other than `excludedId` queue a request towards `relayId`.
-    void onTransformRequestSoldier(int side, int relayId, int excludedId, std::vector<int> towerIds);
+    void onTransformRequestSoldier(int side, int relayId, int excludedId, std::vector<int> towerIds) override;
     // The node count of the cheapest road path (both ends counted) to the nearest active tower of another side
     // that the roads reach; unchanged when none is reachable.
     void updateSafeLevel(Tower* tower);
@@ -232,23 +231,23 @@ public:
     // --- Services of the units ----------------------------------------------------------------------------
     // The pictures of a soldier kind, read from its sheet the first time a soldier of that kind is made in this
     // battle; null when the sheet cannot be read.
-    const SoldierFrames* getSoldierFrames(int soldierKind);
+    const SoldierFrames* getSoldierFrames(int soldierKind) override;
     // Removes a prop effect node that a captured tower hands back from the effect table of that prop and caster.
-    void cleanPropAttackEffect(int propId, int casterSide, engine::Node* node);
+    void cleanPropAttackEffect(int propId, int casterSide, engine::Node* node) override;
     // The player's blood bar: the hero's current blood over its full blood (0 % without a hero or full blood).
-    void updateHeroBlood(int side);
+    void updateHeroBlood(int side) override;
     // The player's experience bar and level label.
     void updateHeroExp(int side);
     // The hero's attack and skill-A effects on the map node (sound, mirroring, the hero's damage windows).
     // Nothing for a missing or inactive hero or a kind other than 1 to 3.
-    void showFaceAttackA(Hero* hero);
-    void showFaceAttackB(Hero* hero);
-    void showBackAttackA(Hero* hero);
-    void showBackAttackB(Hero* hero);
-    void showFaceSkillAttackA1(Hero* hero);
-    void showFaceSkillAttackA2(Hero* hero);
-    void showBackSkillAttackA1(Hero* hero);
-    void showBackSkillAttackA2(Hero* hero);
+    void showFaceAttackA(Hero* hero) override;
+    void showFaceAttackB(Hero* hero) override;
+    void showBackAttackA(Hero* hero) override;
+    void showBackAttackB(Hero* hero) override;
+    void showFaceSkillAttackA1(Hero* hero) override;
+    void showFaceSkillAttackA2(Hero* hero) override;
+    void showBackSkillAttackA1(Hero* hero) override;
+    void showBackSkillAttackA2(Hero* hero) override;
 
     // --- Per-frame rules and heroes ------------------------------------------------------------------------
     // The two collision passes: every soldier, then every hero, against what it meets.
@@ -407,9 +406,9 @@ public:
     const std::vector<TowerConfigInfo>& getTowerConfigInfos() const { return m_vecTowerConfigInfo; }
     const std::vector<int>& getUserIDs() const { return m_vecUserID; }
     int getInitTowerCount() const { return m_nInitTowerCount; }
-    MapPath* getMapPath() const { return m_pMapPath; }
-    const std::map<int, RoadNode*>& getRoadNodes() const { return m_mapRoadNode; }
-    const std::map<int, std::map<RoadNode*, RoadNode*>>& getRoads() const { return m_mapRoad; }
+    MapPath* getMapPath() const { return m_roads.getMapPath(); }
+    const std::map<int, RoadNode*>& getRoadNodes() const { return m_roads.getRoadNodes(); }
+    const std::map<int, std::map<RoadNode*, RoadNode*>>& getRoads() const { return m_roads.getRoads(); }
     const std::map<int, std::map<int, Tower*>>& getTowers() const { return m_mapTower; }
     const std::map<int, std::map<int, Soldier*>>& getSoldiers() const { return m_mapSoldier; }
     const std::map<int, Hero*>& getHeroes() const { return m_mapHero; }
@@ -688,8 +687,6 @@ private:
     // The soldiers by cell: built once per frame inside the frame, afresh for every call outside it.
     const SoldierGrid& soldierGrid();
     void leaveAfterResult(bool home);
-    // The shortest-path search from a vertex of the road graph, made once per vertex.
-    const FindResult& searchFrom(MapNode* start) const;
     // Adds to a counter in 64 bits, held at the int range.
     static void addCount(int& counter, int amount);
 
@@ -742,13 +739,7 @@ private:
     std::vector<int> m_vecUserID; // starting sides present, in the order of each side's first tower
     std::vector<NodeConfigInfo> m_vecNodeConfigInfo;
     std::vector<TowerConfigInfo> m_vecTowerConfigInfo;
-    MapPath* m_pMapPath = nullptr; // owned; deleted when the layer leaves the stage
-    // The searches of the road graph by start vertex (see searchFrom), dropped when a road is added.
-    struct Search {
-        FindResult result;
-        std::vector<std::pair<MapNode*, int>> costs;
-    };
-    mutable std::map<MapNode*, Search> m_mapSearch;
+    BattleRoads m_roads; // the road nodes, the roads and the graph; the graph goes when the layer leaves the stage
 
     // --- Soldier counts ---
     std::map<int, int> m_mapSoldierCountLimit;
@@ -764,8 +755,6 @@ private:
     // --- Battlefield objects (plain pointers; the scene graph owns the nodes) ---
     std::map<int, TowerSoldierNum*> m_mapTowerSoldierNum;
     std::map<int, TowerStarNum*> m_mapTowerStarNum;
-    std::map<int, RoadNode*> m_mapRoadNode;
-    std::map<int, std::map<RoadNode*, RoadNode*>> m_mapRoad; // road number -> (start -> end), one entry each
     std::map<int, std::map<int, Tower*>> m_mapTower;
     std::map<int, std::map<int, Soldier*>> m_mapSoldier;
     std::map<int, Hero*> m_mapHero;
