@@ -3,10 +3,11 @@
 content/campaign.json and the tuning tables below. Run it after changing either; the output is committed so that
 the rows can be read and reviewed as SQL.
 
-    /usr/bin/python3 content/sql/generate_content.py
+    /usr/bin/python3 content/sql/generate_content.py [OUTPUT]   (default: content/sql/10-content.sql)
 """
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CAMPAIGN = os.path.join(HERE, "..", "campaign.json")
@@ -314,7 +315,7 @@ def main():
     parts.append(insert("LoginGiftReward", LOGIN_REWARDS))
     parts.append(insert("LoginGift", [(day, day + 1, 0) for day in range(7)]))
 
-    with open(OUTPUT, "w") as f:
+    with open(sys.argv[1] if len(sys.argv) > 1 else OUTPUT, "w") as f:
         f.write("\n".join(parts))
 
 

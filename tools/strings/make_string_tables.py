@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the two string tables, resources/configs/english.xml and resources/configs/chinese.xml.
+"""Writes the two string tables, configs/english.xml and configs/chinese.xml under a resource root (resources/).
 
 Every text the game shows is here once, in English and in Chinese (the progression screens' texts, with the
 per-item texts of tasks, heroes, skills, talents, props and tower levels, in texts_progression.py). Texts of one
@@ -7,16 +7,17 @@ screen or area may also stand in a module of their own beside this file, named t
 with a dict TEXTS of key -> (English, Chinese); a key given twice anywhere is an error. Run it after changing a
 text:
 
-    /usr/bin/python3 tools/strings/make_string_tables.py
+    /usr/bin/python3 tools/strings/make_string_tables.py [RESOURCE_ROOT]
 """
 
 import glob
 import importlib.util
 import os
+import sys
 from xml.sax.saxutils import quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT_DIR = os.path.join(HERE, "..", "..", "resources", "configs")
+RESOURCES = os.path.join(HERE, "..", "..", "resources")
 
 # Fixed texts: key -> (English, Chinese).
 FIXED = {
@@ -66,10 +67,11 @@ def write(path, language, texts):
 
 
 def main():
-    os.makedirs(OUT_DIR, exist_ok=True)
+    out_dir = os.path.join(sys.argv[1] if len(sys.argv) > 1 else RESOURCES, "configs")
+    os.makedirs(out_dir, exist_ok=True)
     texts = all_texts()
-    write(os.path.join(OUT_DIR, "english.xml"), "en", texts)
-    write(os.path.join(OUT_DIR, "chinese.xml"), "zh", texts)
+    write(os.path.join(out_dir, "english.xml"), "en", texts)
+    write(os.path.join(out_dir, "chinese.xml"), "zh", texts)
     print("%d texts in each table" % len(texts))
 
 

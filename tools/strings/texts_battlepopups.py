@@ -3,7 +3,7 @@ reward cards, free hero and guide tip. The pause dialog speaks in pictures only.
 
 TEXTS go into the string tables (make_string_tables.py). TREE_TEXTS are written straight into the node trees
 that exist once per language (the chest "GameAnimation/EN_baoxiang.csb" and "CN_baoxiang.csb", made by
-tools/ui/make_battle_popups.py); they are not string-table keys.
+tools/trees/make_battle_popups.py); they are not string-table keys.
 """
 
 TEXTS = {

@@ -1,7 +1,7 @@
 """Texts of the tutorial guides: what the herald says in each guide's speech panel.
 
 The guide node trees ("GameAnimation/EN_yindao_*.csb" and "CN_yindao_*.csb", written by
-tools/guide/make_guide_trees.py) carry these texts, one text node per clip; the keys name the tree and the clip
+tools/trees/make_guide_trees.py) carry these texts, one text node per clip; the keys name the tree and the clip
 that shows the text ("STR_GUIDE_BATTLE1_STEP0103" is shown by clip "step0103" of "battle_1"). The "_DONE" text
 is the closing line shown while the guide's "disappear" clip plays.
 """

@@ -1,18 +1,14 @@
-// The committed pictures are exactly what the art generator makes, and carry the frame names the game asks for.
+// The committed sheets carry the frame names the game asks for.
 #include "engine/files/FileSystem.h"
 #include "engine/scene/SpriteSheet.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,23 +27,6 @@ std::set<std::string> frameNames(const std::string& sheet) {
 }
 
 } // namespace
-
-TEST(Art, CommittedPicturesMatchTheGenerator) {
-    testing_support::TempDir out;
-    std::string command = "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) +
-                          "/tools/art/make_art.py --sheets-only --jobs 4 " + out.path();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    size_t compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
-        if (!entry.is_regular_file()) continue;
-        std::string relative = fs::relative(entry.path(), out.path()).string();
-        FileSystem& files = FileSystem::getInstance();
-        EXPECT_EQ(files.getStringFromFile(entry.path().string()), files.getStringFromFile(kResources + relative))
-            << relative << " differs from tools/art/make_art.py's output: run the tool and commit resources/";
-        ++compared;
-    }
-    EXPECT_GT(compared, 20u);
-}
 
 TEST(Art, SheetsHoldTheFrameNamesTheGameUses) {
     const char* sides[] = {"me", "ai", "third", "fourth"};

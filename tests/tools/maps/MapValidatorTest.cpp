@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 using map_validator::CampaignMap;
@@ -188,24 +187,4 @@ TEST(MapValidator, EveryShippedMapOpensInTheEditorsRenderer) {
         EXPECT_EQ(word(16), entry.width) << entry.id;
         EXPECT_GE(word(20), 720) << entry.id;
     }
-}
-
-// The committed maps and pictures are the generator's output: running it again changes nothing.
-TEST(MapValidator, TheGeneratorReproducesTheCommittedMaps) {
-    testing_support::TempDir dir;
-    int status = 0;
-    const std::string out = run("/usr/bin/python3 " + kSource + "/tools/maps/generate.py --out " + dir.path(), status);
-    ASSERT_EQ(status, 0) << out;
-    auto names = [](const std::string& folder) {
-        std::set<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            found.insert(entry.path().filename());
-        return found;
-    };
-    const std::string committed = kSource + "/resources/GameLayer/tiledmaps/";
-    const std::set<std::string> made = names(dir.path());
-    EXPECT_EQ(made, names(committed));
-    EXPECT_EQ(made.size(), 1u + 2u * 45u) << "the tileset, and per map its file and its road tiles";
-    for (const std::string& name : made)
-        EXPECT_EQ(slurp(dir.file(name)), slurp(committed + name)) << name;
 }

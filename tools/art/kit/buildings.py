@@ -7,7 +7,6 @@ corner. The tower's foot (the middle of its base on the ground) is at (40, FOOT_
 points above the picture's bottom edge, on the tower's front.
 """
 import functools
-import math
 import random
 
 from . import palette as P

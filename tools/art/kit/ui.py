@@ -8,7 +8,6 @@ really needs another.
 import math
 import random
 
-from . import icons
 from . import palette as P
 from .canvas import Art
 

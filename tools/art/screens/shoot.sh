@@ -9,5 +9,5 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 build/ostrovel --headless --lang en --data-dir "$data" --screenshot-dir "$out" --script tools/art/screens/startup.txt
 build/tools/art/screens/render_screens --out "$out" --maps 0,22,44
-build/tools/guide/render_guides --out "$out"
+build/tools/trees/shots/render_guides --out "$out"
 echo "wrote $out"

@@ -3,7 +3,7 @@ board, plates and medallions, buttons that carry a coin for their price, flashes
 sheet module itself (its name starts with "_"); the screen modules import it."""
 import math
 
-from PIL import Image, ImageChops
+from PIL import Image
 
 from kit import buildings, figures, heroes, icons, palette as P, ui
 from kit.canvas import SS, Art

@@ -100,7 +100,7 @@ def hero_icon(kind, size=84):
     return heroes.portrait(kind, size)
 
 
-# The cancel-dispatch popup (tools/ui/make_battle_play_layouts.py follows these sizes): the board with its
+# The cancel-dispatch popup (tools/trees/make_battle_play_layouts.py follows these sizes): the board with its
 # pointer below, the stop button and the round close button.
 CANCEL_BOARD = (236, 104)
 CANCEL_POINTER = 16

@@ -2,7 +2,7 @@
 rate prompt "GameLayer/ratelayer", the result screen "GameLayer/resultlayer" (star plaque, counters, reward cards
 and their faces, video card, free hero, guide tip) and the loose pictures of the luck box's chest and effects.
 
-The sizes that the layouts must agree with (tools/ui/make_battle_popups.py imports them) stand at the top.
+The sizes that the layouts must agree with (tools/trees/make_battle_popups.py imports them) stand at the top.
 Pictures carry no words: the game writes every text itself, so one picture serves both languages.
 """
 import math

@@ -2,7 +2,7 @@
 trail, arrowheads, the continue marker, the stop sign, the glow) and the stencil pictures that cut the
 highlight holes ("GuideLayer/guidelayer_*.png").
 
-The node trees that place these pictures are written by tools/guide/make_guide_trees.py, which takes the
+The node trees that place these pictures are written by tools/trees/make_guide_trees.py, which takes the
 anchor points below (HAND_TIP, ...) from this module, so a picture and the trees that use it stay in step.
 
 Stencil pictures are never shown: they only give a hole its size and shape. The overlay puts a picture's lower

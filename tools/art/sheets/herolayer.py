@@ -98,7 +98,7 @@ def skill_icon(skill, size=96):
     else:
         for k in range(3):
             ang = -0.9 + k * 0.9
-            x1, y1 = c + math.cos(ang) * r * 1.1, c - math.sin(ang + 1.2) * r * 0.2 - r * 0.6 + k * r * 0.6
+            y1 = c - math.sin(ang + 1.2) * r * 0.2 - r * 0.6 + k * r * 0.6
             a.stroke([(c - r * 0.9, y1 + r * 0.3), (c + r * 0.9, y1 - r * 0.3)], size * 0.05, blade, line=0.7)
         a.stroke([(c - r * 1.1, c + r * 1.0), (c + r * 1.1, c + r * 1.0)], size * 0.03, P.GOLD_LIGHT, line=0)
     a.ellipse((c - size * 0.26, c - size * 0.34, c + size * 0.02, c - size * 0.16), P.HIGHLIGHT, shade=0, opacity=60)

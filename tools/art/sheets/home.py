@@ -5,8 +5,8 @@ import random
 
 from PIL import Image
 
-from kit import buildings, icons, palette as P, scenery, sheet, ui
-from kit.canvas import Art, smooth
+from kit import buildings, palette as P, scenery, sheet
+from kit.canvas import Art
 
 from . import _menu as M
 

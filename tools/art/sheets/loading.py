@@ -4,7 +4,7 @@ import random
 
 from PIL import Image
 
-from kit import buildings, palette as P, scenery, sheet, ui
+from kit import buildings, palette as P, scenery, sheet
 from kit.canvas import Art
 
 W, H = 1280, 720

@@ -3,7 +3,7 @@ description plate, the count badge, the buy button with its coin, the stage the 
 behind the centre card and the columns at the carousel's ends) and the loose flash of a purchase.
 
 The card is 280 x 420; the carousel puts the cards side by side at 280 units and scales them 1.0 in the centre,
-0.8 at the sides and 0.6 at the back (tools/ui/make_propshop_layouts.py places everything)."""
+0.8 at the sides and 0.6 at the back (tools/trees/make_propshop_layouts.py places everything)."""
 import math
 
 from kit import icons, palette as P, sheet, ui

@@ -1,15 +1,12 @@
-// The tutorial's content: the committed node trees are what tools/guide/make_guide_trees.py writes, and every
-// tree, clip, frame range, text and stencil picture the overlay asks for is there in both languages.
+// The tutorial's content: every tree, clip, frame range, text and stencil picture the overlay asks for is there in
+// both languages.
 #include "GuideTestSupport.h"
 
 #include "engine/ui/Text.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 
 using namespace guide_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,23 +32,6 @@ void collectNames(engine::Node* node, const std::string& path, std::set<std::str
 }
 
 } // namespace
-
-TEST(GuideTrees, CommittedTreesMatchTheGenerator) {
-    testing_support::TempDir out;
-    const std::string command = "/usr/bin/python3 " + std::string(OSTROVEL_SOURCE_DIR) +
-                                "/tools/guide/make_guide_trees.py " + out.path() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    size_t compared = 0;
-    for (const auto& entry : fs::directory_iterator(out.path() + "GameAnimation")) {
-        const std::string name = entry.path().filename().string();
-        engine::FileSystem& files = engine::FileSystem::getInstance();
-        EXPECT_EQ(files.getStringFromFile(entry.path().string()),
-                  files.getStringFromFile(std::string(OSTROVEL_SOURCE_DIR) + "/resources/GameAnimation/" + name))
-            << name << " differs from tools/guide/make_guide_trees.py's output: run the tool and commit resources/";
-        ++compared;
-    }
-    EXPECT_EQ(compared, 30u) << "18 guide trees and 12 pointer trees";
-}
 
 TEST_F(GuideContentTest, EveryGuideTreeHasItsClipsAndTextsInBothLanguages) {
     ASSERT_TRUE(engine::FrameCatalog::getInstance().addSpriteFramesWithFile(GuideLayer::kSheetFile));

@@ -27,7 +27,7 @@
 
 namespace propshop_test {
 
-// The geometry the layouts give (tools/ui/make_propshop_layouts.py): cards of 280 x 420 in a panel whose lower
+// The geometry the layouts give (tools/trees/make_propshop_layouts.py): cards of 280 x 420 in a panel whose lower
 // left corner stands at (220, 92) of the window, so the slots s0..s3 lie at x 140, 420, 700, 980 of the panel
 // and the centre card at the window's middle.
 constexpr float kCardWidth = 280.0f;
