@@ -61,6 +61,12 @@ class GlyphText;
 // side. Positions are in the map node's space (design units, origin lower left, y up). Per-side loops follow
 // m_vecUserID (the starting sides in the order of each side's first tower in the map file); other loops over
 // units go side ascending, then id ascending.
+//
+// The rules live in one file each (docs/battle.md has the map): set-up in GameLayerSetUp.cpp, the map file and
+// its records in GameLayerMap.cpp, the road graph in Battle/BattleRoads, the field, the counts and the orders in
+// GameLayer.cpp, the heroes in GameLayerHeroes.cpp, combat in GameLayerCombat.cpp, capture in
+// GameLayerCapture.cpp, the end of the battle in GameLayerEnd.cpp, and the touch input, popups, props, prop
+// effects and tutorial in the files so named. The sections below name their file.
 class GameLayer : public BaseLayer, public BattleWorld {
 public:
     // The height of the visible window in design units; a tower's hit box is placed relative to it.
@@ -99,7 +105,7 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-    // --- Set-up (in initLayer's order) ------------------------------------------------------------------
+    // --- Set-up, in initLayer's order (the map file and its records: GameLayerMap.cpp; the rest: GameLayerSetUp.cpp) -
     // "GameLayer/tiledmaps/tiledmap_%03d.tmx" for map ids 0..44.
     static std::string getTiledMapFileName(int nMapID);
     // Loads the map file into m_pTiledMap and adds it to the map node at z-order 0; a file that does not load
@@ -128,6 +134,8 @@ public:
     void initTowerSoldierNums();
     // The player's part of the HUD: hero button and icon, level, soldier counter, prop counts and icons.
     void initUserInfo();
+    // The one-time events of entering certain maps for the first time.
+    void uploadEnterGameLayerMapID(int mapID);
 
     // True from construction until the end of the stage-entry handler: towers entering then start with their
     // initial garrison; a tower placed later (a capture) with the small one.
@@ -148,7 +156,7 @@ public:
     }
     const BattleRoads& getRoadGraph() const { return m_roads; }
 
-    // --- Battlefield objects ------------------------------------------------------------------------------
+    // --- Battlefield objects (GameLayer.cpp) -----------------------------------------------------------------
     // A tower of the record's side's class, at the record's rect origin, at z-order orderId; it replaces any
     // tower of that side and id in m_mapTower. Nothing for a side outside 0..3.
     void addTower(TowerConfigInfo& info);
@@ -160,18 +168,12 @@ public:
     void delTowerStarNum(int side, int towerId);
     // One soldier of the side leaving its tower, walking straight to the target tower's record position.
     void addSoldier(int side, int towerId, int targetSide, int targetTowerId);
-    // A side's hero at a tower; refused for a side, kind, level or tower below the valid range.
-    void addHero(int side, int heroID, int heroLevel, int towerId);
-    // The revival of a side's hero at its main city (nothing without one).
-    void addHero(int side);
     // A copy of the side's towers by id (empty for a side without towers); one tower or null.
     std::map<int, Tower*> getTower(int side) const;
     Tower* getTower(int side, int towerId) const;
     void addTowerRebuildAnim(Tower* tower);
-    void addHeroReliveAnim(Hero* hero);
-    void addHeroIconReliveAnim();
 
-    // --- Battlefield queries (the computer towers, the touch input, a walking hero) -----------------------
+    // --- Battlefield queries: the computer towers, the touch input, a walking hero (GameLayer.cpp) -------------------
     // Listed ids of towers of the side whose safe level is greater than `safeLevel` are appended to `out`.
     bool isExistTower(int side, int safeLevel, std::vector<int> towerIds, std::vector<int>& out) const override;
     // The same for active towers only, leaving out `excludedId`.
@@ -203,7 +205,7 @@ public:
     // away (UpLeft, UpRight), + 2 otherwise; `defaultOrder` anywhere else.
     int getCurrZorder(HeroDirection direction, const engine::Vec2& point, int defaultOrder) const override;
 
-    // --- Soldier counts, limits, dispatch and help requests -----------------------------------------------
+    // --- Soldier counts, limits, dispatch and help requests (GameLayer.cpp; safe levels: GameLayerCapture.cpp) -------
     // Adds the delta to the tower's garrison (respectively its soldiers on the way), floors it at 0, writes it
     // into the tower of that side and id when it is on the field and onto the tower id's badge when the badge
     // shows that side, and for side 0 refreshes the HUD counter "inPlay/limit".
@@ -228,32 +230,26 @@ public:
     void updateSafeLevel(Tower* tower);
     void updateSafeLevel();
 
-    // --- Services of the units ----------------------------------------------------------------------------
+    // --- Services of the units (GameLayer.cpp) ---------------------------------------------------------------
     // The pictures of a soldier kind, read from its sheet the first time a soldier of that kind is made in this
     // battle; null when the sheet cannot be read.
     const SoldierFrames* getSoldierFrames(int soldierKind) override;
     // Removes a prop effect node that a captured tower hands back from the effect table of that prop and caster.
     void cleanPropAttackEffect(int propId, int casterSide, engine::Node* node) override;
-    // The player's blood bar: the hero's current blood over its full blood (0 % without a hero or full blood).
-    void updateHeroBlood(int side) override;
-    // The player's experience bar and level label.
-    void updateHeroExp(int side);
-    // The hero's attack and skill-A effects on the map node (sound, mirroring, the hero's damage windows).
-    // Nothing for a missing or inactive hero or a kind other than 1 to 3.
-    void showFaceAttackA(Hero* hero) override;
-    void showFaceAttackB(Hero* hero) override;
-    void showBackAttackA(Hero* hero) override;
-    void showBackAttackB(Hero* hero) override;
-    void showFaceSkillAttackA1(Hero* hero) override;
-    void showFaceSkillAttackA2(Hero* hero) override;
-    void showBackSkillAttackA1(Hero* hero) override;
-    void showBackSkillAttackA2(Hero* hero) override;
 
-    // --- Per-frame rules and heroes ------------------------------------------------------------------------
+    // --- Per-frame rules (GameLayer.cpp; the collision passes: GameLayerCombat.cpp) ----------------------------------
     // The two collision passes: every soldier, then every hero, against what it meets.
     virtual void updateCollision(float dt);
     // Counts every side's running prop cooldowns down; a cooldown of length 0 or less ends at once.
     void updateActiveProp(float dt);
+
+    // --- Heroes: arrival, revival, actions, kills, the HUD bars and the effects (GameLayerHeroes.cpp) ----------------
+    // A side's hero at a tower; refused for a side, kind, level or tower below the valid range.
+    void addHero(int side, int heroID, int heroLevel, int towerId);
+    // The revival of a side's hero at its main city (nothing without one).
+    void addHero(int side);
+    void addHeroReliveAnim(Hero* hero);
+    void addHeroIconReliveAnim();
     // Counts the dead heroes' waits down and revives each at its side's main city when the wait is over; the
     // player's hero button shows the whole seconds left meanwhile.
     void updateReliveHero(float dt);
@@ -270,8 +266,22 @@ public:
     // values and the new revival wait.
     void updateHeroKillSoldiers(Hero* hero, int n);
     void updateHeroKillHeros(Hero* hero, int n);
+    // The player's blood bar: the hero's current blood over its full blood (0 % without a hero or full blood).
+    void updateHeroBlood(int side) override;
+    // The player's experience bar and level label.
+    void updateHeroExp(int side);
+    // The hero's attack and skill-A effects on the map node (sound, mirroring, the hero's damage windows).
+    // Nothing for a missing or inactive hero or a kind other than 1 to 3.
+    void showFaceAttackA(Hero* hero) override;
+    void showFaceAttackB(Hero* hero) override;
+    void showBackAttackA(Hero* hero) override;
+    void showBackAttackB(Hero* hero) override;
+    void showFaceSkillAttackA1(Hero* hero) override;
+    void showFaceSkillAttackA2(Hero* hero) override;
+    void showBackSkillAttackA1(Hero* hero) override;
+    void showBackSkillAttackA2(Hero* hero) override;
 
-    // --- Combat and capture -------------------------------------------------------------------------------
+    // --- Combat (GameLayerCombat.cpp) ------------------------------------------------------------------------
     // In every test `attack` receives the damage the tested unit takes back and `dealt` what the other party
     // reported from its own hit; the callers start both at 0. Every test answers false once the battle is over.
     void collisionSoldier(float dt);
@@ -288,15 +298,13 @@ public:
     void cleanDeadHero(float dt);
     void cleanDeadTower(float dt);
 
-    // --- The end of the battle --------------------------------------------------------------------------------
+    // --- The end of the battle (GameLayerEnd.cpp) ------------------------------------------------------------
     // A main city fell to `winner`: records the winner, unlocks the next map after a player victory on the
     // highest unlocked map, stops input, props and the hero button, and (unless a game guide is on screen)
     // pauses the battle and schedules the result step 0.2 s later.
     void setResultInfo(int winner);
     // The result step: stars, task counters and kill totals, then the rate prompt or the result screen.
     void updateGameOver(float dt);
-    // The one-time events of entering certain maps for the first time.
-    void uploadEnterGameLayerMapID(int mapID);
     // Opens the rate prompt (the result screen follows when it closes), respectively the result screen with the
     // battle's outcome. A popup that cannot be made is logged and leaves no backdrop; without the rate prompt
     // the result screen opens at once.
@@ -317,7 +325,7 @@ public:
     bool isResultDone() const { return m_isResultDone; }
     int getResultPopup() const { return m_nResultPopup; }
 
-    // --- The in-battle tutorial ------------------------------------------------------------------------------
+    // --- The in-battle tutorial (GameLayerGuide.cpp) ---------------------------------------------------------
     // Map ids 0 to 3 show game guides 1 to 4 (overlay types 2 to 5), map id 4 the hero guide (type 6), each
     // once: its stored flag ("isFinishGameGuide" + (map id + 1), "isFinishHeroGuide") is written true when it
     // starts. A guide starts only when every target it points at is on the field (and, for the hero guide,
@@ -371,7 +379,7 @@ public:
     GuideLayer* getGuideLayer() const { return m_pGuideLayer; }
     bool isGuideRunning() const { return m_isGuideRunning; }
 
-    // --- Orders, as a finger gives them ---------------------------------------------------------------------
+    // --- Orders, as a finger gives them (GameLayer.cpp) ------------------------------------------------------
     // The touch input and the auto player both act through these, so a scripted player gives exactly the orders
     // a drag would. Points are in the map node's space.
     // A touch-down on the field: the own active tower under the point becomes the drag source (the drag target
@@ -452,7 +460,7 @@ public:
     // The text of the HUD's soldier counter, as shown.
     std::string getSoldierNumText() const;
 
-    // --- Props: buttons, counts, cooldowns, the enemy's schedule and the shop --------------------------------
+    // --- Props: buttons, counts, cooldowns, the enemy's schedule and the shop (GameLayerProps.cpp) -------------------
     // Prop ids: 0 fire, 1 freeze, 2 lightning, 3 horn. The stock lives in the database only (currCount of the
     // prop rows): it is read fresh every time and changed through the prop setter.
     //
@@ -500,7 +508,7 @@ public:
     // A purchase in the shop: every prop's button is refreshed from the stored counts.
     void callbackPropShopBuySuccess(PropShopLayer* sender);
 
-    // --- Prop effects ------------------------------------------------------------------------------------------
+    // --- Prop effects (GameLayerPropEffects.cpp) -------------------------------------------------------------
     // The four props at a hit area (centre a window point, half-axes a and b in design units): fire burns idle
     // soldiers of one enemy tower, freeze stops one from recruiting and sending, lightning strikes every tower
     // of one enemy side 0.1 s apart, the horn makes every tower of the caster's side twice as fast. True when
@@ -531,7 +539,7 @@ public:
     static constexpr int kPropShopTag = 1005;
     static constexpr int kHudSlideActionTag = 7001; // the HUD panel's slides for the prop shop
 
-    // --- Touch orders, hero moves and the Back key ----------------------------------------------------------
+    // --- Touch orders, hero moves and the Back key (GameLayerTouch.cpp) --------------------------------------
     // One finger at a time (the engine's dispatcher ignores a second one while one is down; a touch-down while
     // a touch is claimed is refused here too). A claimed touch is a carried prop (a touch-down on the HUD panel
     // that picks one up), a drag from an own tower that may dispatch, or a scroll of a map wider than the window;
@@ -556,7 +564,7 @@ public:
     bool isTowerDrag() const { return m_isTowerDrag; }
     engine::Node* getAttackArrow() const { return m_pAttackArrow; }
 
-    // --- The cancel-dispatch popup ----------------------------------------------------------------------------
+    // --- The cancel-dispatch popup (GameLayerTouch.cpp) ------------------------------------------------------
     // Opens the popup centred on a point of the map node (the tapped tower's road node), at z-order 2000 under
     // tag 1000; a popup open already is removed first, so there is never more than one. Nothing (logged) when
     // the popup cannot be made.
@@ -567,7 +575,7 @@ public:
     static constexpr int kCancleDispatchZOrder = 2000;
     static constexpr int kCancleDispatchTag = 1000;
 
-    // --- The battle's popups ------------------------------------------------------------------------------------
+    // --- The battle's popups (GameLayerPopups.cpp) -----------------------------------------------------------
     // Every popup is a child of the battle layer at z-order 1000 under its tag, with "MaskBg" shown behind it. A
     // popup that cannot be made is logged and undoes the backdrop and the pause it came with. Once the battle is
     // decided the pause, chest and buy buttons do nothing.
@@ -608,27 +616,20 @@ public:
     static constexpr const char* kLuckBoxTimerKey = "GameLayer::showLuckBoxLayer";
 
 private:
+    // Set-up (GameLayerSetUp.cpp).
     bool initLayer();
     bool bindLayout();
     void readDataBase();
     // The start of play once the battle is on screen: the music, the start sound and the per-frame update.
     void startBattle();
 
-    struct EffectSpec {
-        const char* file;
-        int lastFrame;
-        int sound; // 0: none
-    };
-    // Plays a node tree's timeline from frame 0 to `lastFrame` once on `parent` at z-order `z`, then calls
-    // `finished` (if any) and removes the node. A file that cannot be loaded shows nothing but still calls
-    // `finished` after the same time, so damage windows never stay open for want of a picture.
-    engine::Node* playEffect(engine::Node* parent, const std::string& file, const engine::Vec2& position, int z,
-                             int lastFrame, std::function<void()> finished = nullptr, float scaleX = 1.0f);
+    // The hero effects (GameLayerHeroes.cpp).
     enum class EffectStage { ATTACK_A, ATTACK_B, SKILL_A1, SKILL_A2 };
     void showHeroEffect(Hero* hero, EffectStage stage, bool isBack);
+    // The HUD's soldier counter "inPlay/limit" (GameLayer.cpp).
     void refreshSoldierNum();
 
-    // Combat helpers.
+    // Combat helpers (GameLayerCombat.cpp).
     // A soldier's answer to a hit it took in a contact: dead, it dies 0.1 s later and waits for removal.
     void killSoldierLater(Soldier* soldier);
     // A soldier spent at a tower (or at the end of its walk): it leaves the field at once, fading out.
@@ -636,8 +637,6 @@ private:
     // What a walk that ended in no contact means: an arrival at the tower standing at the walk's end point,
     // struck as a contact would; `attack` receives the soldier's share. False when no tower stands there.
     bool resolveArrival(Soldier* soldier, int& attack);
-    // A game guide of the first maps (types 2 to 5) is on screen.
-    bool isGameGuideRunning() const;
     // The contact of a soldier with a tower: its hit, a capture and the soldier's answer.
     bool strikeTowerWithSoldier(Soldier* soldier, Tower* tower, int& attack, int& dealt);
     // The steps after a hero of `side` died: the hero button, the revival wait.
@@ -646,9 +645,6 @@ private:
     void killHeroLater(Hero* hero);
     // The damage a hero deals now: its attack value, or its skill A's value while it uses skill A.
     static int heroDamage(const Hero* hero);
-    // The capture of `tower` by `taker`: the tower goes, one of the taker's class takes its place with new
-    // badges, the safe levels are renewed, and a main city decides the battle.
-    void captureTower(Tower* tower, int taker, bool bySoldier);
     // The towers by cell for the soldiers' tests, built again when the towers change.
     const TowerGrid& towerGrid();
     // What a soldier's tests need of it, worked out once per soldier and pass: its box, the cells of the soldier
@@ -686,9 +682,13 @@ private:
     void revealSoldier(Soldier* soldier, const engine::Rect& body);
     // The soldiers by cell: built once per frame inside the frame, afresh for every call outside it.
     const SoldierGrid& soldierGrid();
-    void leaveAfterResult(bool home);
     // Adds to a counter in 64 bits, held at the int range.
     static void addCount(int& counter, int amount);
+    // Capture (GameLayerCapture.cpp). The capture of `tower` by `taker`: the tower goes, one of the taker's
+    // class takes its place with new badges, the safe levels are renewed, and a main city decides the battle.
+    void captureTower(Tower* tower, int taker, bool bySoldier);
+    // The end (GameLayerEnd.cpp): the way out after the result screen, home or to the loading scene.
+    void leaveAfterResult(bool home);
 
     // --- Identity and records ---
     int m_nMapID = 0;
@@ -817,7 +817,9 @@ private:
     engine::ui::Layout* m_pPropLayer = nullptr;
     engine::ui::ImageView* m_pMaskBg = nullptr;
 
-    // --- The in-battle tutorial ---
+    // --- The in-battle tutorial (GameLayerGuide.cpp) ---
+    // A game guide of the first maps (types 2 to 5) is on screen.
+    bool isGameGuideRunning() const;
     // The start shared by the five guides: the overlay of the type with its rectangles (registered by
     // `addRects`, false when a target is missing) and its callbacks, added; then the buttons off, the pause
     // and the flag. False, with nothing changed, when a target is missing or no overlay can be made.

@@ -502,3 +502,9 @@ void GameLayer::giftMissingProps() {
     for (int row = 0; row < props.count && row < 4; ++row)
         updatePropState(props.items[row].propID);
 }
+
+bool GameLayer::isGameGuideRunning() const {
+    if (!m_pGuideLayer) return false;
+    const int type = m_pGuideLayer->getGuideType();
+    return type >= 2 && type <= 5;
+}
