@@ -137,10 +137,10 @@ TEST_F(GameLayerEndTest, WinsUnlockOnlyFromTheHighestMapAndPromptOnlyOnTheirMaps
         int popup; // 1 the rate prompt, 2 the result screen
     };
     const Case cases[] = {
+        {43, 43, false, 44, 1}, // the last map but one still unlocks the last; (43 - 4) is a multiple of 3
         {44, 44, false, 44, 2}, // the last map unlocks nothing; (44 - 4) is no multiple of 3
         {3, 10, false, 10, 2},  // an older map: no unlock; maps below 4 never prompt
-        {10, 10, false, 11, 1},
-        {10, 10, true, 11, 2}, // rated already
+        {10, 10, false, 11, 1}, {10, 10, true, 11, 2}, // rated already
     };
     for (const Case& c : cases) {
         GameDataManager::getInstance()->setBoolForKey("isRated", c.rated);
@@ -149,6 +149,8 @@ TEST_F(GameLayerEndTest, WinsUnlockOnlyFromTheHighestMapAndPromptOnlyOnTheirMaps
         decide(true);
         step(14);
         EXPECT_EQ(stored("SELECT maxMapID FROM UserInfo"), c.maxAfter) << c.map;
+        if (c.maxAfter > c.maxMapID)
+            EXPECT_EQ(stored("SELECT mapStatus FROM Map WHERE mapID = " + std::to_string(c.maxAfter)), 1) << c.map;
         EXPECT_EQ(battle()->getResultPopup(), c.popup) << c.map;
     }
     // Map 44 was the last of module 2: its module task is done.

@@ -74,7 +74,9 @@ TEST_F(GameLayerOrdersTest, AReleaseChoosesTheLinkedTowerWithinFifteenDegreesClo
         {{{30, 1}, {0, 2}}, 16.0f, 2},
         {{{170, 1}, {-170, 2}}, -178.0f, 3}, // both accepted, across the wrap the first is 348 away
         {{{170, 1}, {-170, 2}}, 178.0f, 2},
-        {{{-172, 1}}, 175.0f, 2}, // accepted across the wrap when alone
+        {{{-172, 1}}, 175.0f, 2},  // accepted across the wrap when alone
+        {{{170, 1}}, -177.0f, 2},  // the same from above 165 degrees: 13 degrees away across the wrap
+        {{{170, 1}}, -174.0f, -1}, // 16 degrees away across the wrap
         {{{90, 1}, {-90, 2}}, 0.0f, -1},
     };
     for (const Case& c : cases) {
