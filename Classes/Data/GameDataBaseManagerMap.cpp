@@ -111,6 +111,7 @@ void GameDataBaseManager::initMapInfo() {
         for (const char* column : kListColumns)
             listIndexes.push_back(query->getColumnIndex(column));
         int ignored = 0;
+        std::vector<int> tooManyStars;
         while (query->executeStep()) {
             if (m_mapInfo.count >= MapInfo::kCapacity) {
                 ++ignored;
@@ -121,8 +122,14 @@ void GameDataBaseManager::initMapInfo() {
             for (int i = 0; i < ListCount; ++i)
                 m_mapListTexts[slot][i] = query->getColumn(listIndexes[i]).getString();
             rebuildMapLists(slot);
+            if (m_mapInfo.items[slot].mapStar > MapBaseInfo::kMostStars) tooManyStars.push_back(slot);
             ++m_mapInfo.count;
         }
+        query.reset();
+        // A best-star record above three (a map that once paid for more stars than a win can earn) counts as
+        // three, and is stored so.
+        for (int slot : tooManyStars)
+            table.setFieldOf(m_mapInfo.items[slot], "mapStar", MapBaseInfo::kMostStars);
         if (ignored > 0) {
             emit("Error: the Map table holds " + std::to_string(ignored) + " rows more than its capacity of " +
                  std::to_string(MapInfo::kCapacity) + "; they are ignored");

@@ -184,6 +184,8 @@ struct MapPropAttackRate {
 };
 
 struct MapBaseInfo {
+    // The most stars a map can be won with.
+    static constexpr int kMostStars = 3;
     int mapID = 0;
     int mapModule = 0; // campaign page
     int mapStatus = 0; // 1 playable

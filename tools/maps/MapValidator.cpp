@@ -267,8 +267,10 @@ void Check::checkNodes() {
 
 void Check::checkTowers() {
     std::set<int> seen;
+    int stars = 0;
     for (const TowerEntry& t : m_towers) {
         const TowerConfigInfo& info = *t.info;
+        stars += info.starNum;
         if (info.id < 0 || info.id > 255) problem(name(t) + ": id outside 0..255");
         if (!seen.insert(info.id).second) problem(name(t) + ": another tower before it has the same id");
         if (!nodeById(info.id))
@@ -282,6 +284,9 @@ void Check::checkTowers() {
                     "\"; an empty text counts as a main city, an absent one as none)");
         if (info.rect.size.width <= 0 || info.rect.size.height <= 0) problem(name(t) + ": its box has no area");
     }
+    // A win is worth at most three stars: the player who holds every starred tower must earn all three.
+    if (stars != 3)
+        problem("its towers carry " + std::to_string(stars) + " stars in all; a map's towers carry exactly 3");
     for (int side : m_sides)
         if (side >= 0 && side <= 3 && !m_layer.getTiledMap()->getObjectGroup(BOX_GROUPS[side]))
             problem(std::string("has no box group \"") + BOX_GROUPS[side] + "\" for the towers of side " +

@@ -137,7 +137,7 @@ def guided_layout(map_id, width):
         d = L.add(1040, 350, E)
         L.link(a, b), L.link(a, c), L.link(b, d), L.link(c, d)
         L.main |= {a, d}
-        L.stars = {a: 1, b: 1, c: 1, d: 1}
+        L.stars = {b: 1, c: 1, d: 1}  # the guide shows the stars of the towers there are to take
     elif map_id == 3:  # three neutrals around the own tower (the third one linked to it), one enemy main city
         a = L.add(200, 350, P)
         b = L.add(480, 520, N)
@@ -146,7 +146,7 @@ def guided_layout(map_id, width):
         e = L.add(1060, 350, E)
         L.link(a, b), L.link(a, c), L.link(a, d), L.link(b, e), L.link(c, e), L.link(d, e)
         L.main |= {a, e}
-        L.stars = {a: 1, b: 1, c: 1, d: 1}
+        L.stars = {a: 1, b: 1, c: 1}
     elif map_id == 4:  # the hero guide: a road from the own main city to the enemy's beyond the window
         a = L.add(170, 340, P)
         b = L.add(470, 480, P)
@@ -512,6 +512,9 @@ def write_map(job):
     entry, out, size = job
     map_id = entry["id"]
     L = guided_layout(map_id, entry["width"]) if map_id <= 4 else campaign_layout(entry)
+    # A win is worth at most three stars: holding every starred tower must earn all three.
+    if sum(L.stars.values()) != 3:
+        raise SystemExit("map %d: its towers carry %d stars in all, not 3" % (map_id, sum(L.stars.values())))
     write_tmx(os.path.join(out, "tiledmap_%03d.tmx" % map_id), L, map_id, entry["module"], size)
 
 

@@ -20,7 +20,7 @@ def good():
     return dict(
         width=32, height=18,
         towers={0: [200, 360, 0, "1", 2, "1|3"], 1: [640, 520, 1, "0", 1, "0|2|3"],
-                2: [1080, 360, 1, "1", 0, "1|3"], 3: [640, 200, 2, "0", 1, "0|1|2"]},
+                2: [1080, 360, 1, "1", 0, "1|3"], 3: [640, 200, 2, "0", 0, "0|1|2"]},
         extra_nodes={}, boxes=dict(BOXES), node_in_art={}, tower_ids={}, node_ids={})
 
 
@@ -118,6 +118,7 @@ def variants():
     yield "main_city_text_empty.tmx", change(t(1, 3, "")), None
     yield "box_group_missing.tmx", change(lambda m: m["boxes"].pop("ai_tower")), None
     yield "stars_out_of_range.tmx", change(t(1, 4, 5)), None
+    yield "stars_not_three.tmx", change(t(3, 4, 1)), None
     yield "side_out_of_range.tmx", change(t(3, 2, 7)), None
     yield "hit_boxes_overlap.tmx", change(several(lambda m: m["towers"][3].__setitem__(0, 680),
                                                   lambda m: m["towers"][3].__setitem__(1, 470))), None

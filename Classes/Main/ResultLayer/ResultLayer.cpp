@@ -27,6 +27,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/app/Director.h"
@@ -261,6 +262,8 @@ bool ResultLayer::initLayer() {
 }
 
 void ResultLayer::setData(int winUserID, int starNum, int killSoldierCount, int gainTowerCount) {
+    // A win earns at most three stars, whatever its towers carry: shown, paid and stored as three.
+    starNum = std::min(starNum, MapBaseInfo::kMostStars);
     m_nWinUserID = winUserID;
     m_nStarNum = starNum;
     m_nKillSoldierCount = killSoldierCount;

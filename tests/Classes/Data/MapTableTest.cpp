@@ -134,3 +134,13 @@ TEST_F(MapTableTest, RecordSetterWritesTheListsAndTheNextStartLoadsTheSameRecord
     reloaded->setMapBaseInfo(absent);
     EXPECT_EQ(debug.lines(), std::vector<std::string>{"Error: This is not exist 'mapID=50' in the Map table"});
 }
+
+// A best-star record above three, left by maps that once paid for more stars than a win can earn, loads as three
+// and is stored back as three; the records within 0..3 load as they are.
+TEST_F(MapTableTest, ABestStarRecordAboveThreeLoadsAndIsStoredAsThree) {
+    for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{4, 3}, {7, 3}, {3, 3}, {2, 2}, {0, 0}}) {
+        EXPECT_EQ(loadMap3With("mapStar = " + std::to_string(stored)).mapStar, loaded) << stored;
+        EXPECT_EQ(queryInt("SELECT mapStar FROM Map WHERE mapID = 3"), loaded) << stored;
+        EXPECT_EQ(queryInt("SELECT mapStar FROM Map WHERE mapID = 2"), 0) << "the other rows are left alone";
+    }
+}

@@ -7,6 +7,7 @@
 // the battles changed.
 #include "BattleSim.h"
 
+#include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "support/TempDir.h"
 
@@ -246,6 +247,42 @@ TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutco
     const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
     for (const char* flag : {"isFinishGameGuide1", "isFinishGameGuide4", "isFinishHeroGuide"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+// Map id 2 won holding every starred tower: a three-star win, stored as such, paid with the three-star coins and
+// counted by the map's task as 3 of 3.
+TEST(BattleSimRun, AWinOnMapTwoHoldingEveryStarredTowerEarnsThreeStars) {
+    testing_support::TempDir dir;
+    battle_sim::Options options;
+    options.map = 2;
+    options.player = "orders";
+    options.ordersFile = kFixtures + "orders_map2_three_stars.txt";
+    options.dataDir = dir.file("player");
+    int starsHeld = 0, starsInAll = 0;
+    options.observer = [&](const GameLayer& layer, unsigned long) {
+        starsInAll = starsHeld = 0;
+        for (const TowerConfigInfo& info : layer.getTowerConfigInfos())
+            starsInAll += info.starNum;
+        for (const auto& [id, tower] : layer.getTowers().at(0))
+            if (tower && tower->isActive()) starsHeld += tower->getTowerConfigInfo().starNum;
+        return true;
+    };
+    battle_sim::Result result;
+    std::string error;
+    ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
+    ASSERT_EQ(result.outcome, "win");
+    EXPECT_EQ(starsInAll, 3);
+    ASSERT_EQ(starsHeld, 3) << "every starred tower is the player's at the end";
+    SQLite::Database db(dir.file("player/KelvarinDB.db"));
+    EXPECT_EQ(db.execAndGet("SELECT mapStar FROM Map WHERE mapID = 2").getInt(), 3);
+    const int threeStarCoins = db.execAndGet("SELECT rewardCoin3 FROM Map WHERE mapID = 2").getInt();
+    const int startCoins = SQLite::Database(std::string(OSTROVEL_RESOURCES_DIR) + "/KelvarinDB2.db")
+                               .execAndGet("SELECT currCoins FROM UserInfo")
+                               .getInt();
+    EXPECT_EQ(db.execAndGet("SELECT currCoins FROM UserInfo").getInt(), startCoins + threeStarCoins);
+    SQLite::Statement task(db, "SELECT currCount, targetCount FROM TaskList2 WHERE targetCondition = 2");
+    ASSERT_TRUE(task.executeStep());
+    EXPECT_EQ(std::to_string(task.getColumn(0).getInt()) + " / " + std::to_string(task.getColumn(1).getInt()), "3 / 3");
 }
 
 TEST(BattleSimGolden, WholeBattlesKeepTheirDigests) {

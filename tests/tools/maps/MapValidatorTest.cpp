@@ -111,6 +111,8 @@ TEST(MapValidator, EachFaultIsReportedWithTheMapAndTheObject) {
         {"main_city_text_empty.tmx", -1, "isMainCity must be written \"1\" or \"0\"", "tower 'tower_1' (id 1)"},
         {"box_group_missing.tmx", -1, "has no box group \"ai_tower\"", ""},
         {"stars_out_of_range.tmx", -1, "5 stars", "tower 'tower_1' (id 1)"},
+        {"stars_out_of_range.tmx", -1, "its towers carry 7 stars in all; a map's towers carry exactly 3", ""},
+        {"stars_not_three.tmx", -1, "its towers carry 4 stars in all; a map's towers carry exactly 3", ""},
         {"side_out_of_range.tmx", -1, "side 7 is not one of 0..3", "tower 'tower_3' (id 3)"},
         {"guide_target_is_main_city.tmx", 0, "sends the player against", "tower 'tower_1' (id 1)"},
         {"guide_target_not_linked.tmx", 0, "needs a road from tower 'tower_0' (id 0) to", "tower 'tower_1' (id 1)"},

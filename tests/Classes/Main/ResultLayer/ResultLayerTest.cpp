@@ -290,6 +290,22 @@ TEST_F(ResultLayerTest, TheBestStarsAreSavedOnlyWhenTheyBeatTheRecord) {
     }
 }
 
+// A win counted above three stars (towers that carry more than three in all) is a three-star win: the stars shown,
+// the coins paid, the cards offered and the record stored are those of three.
+TEST_F(ResultLayerTest, AWinCountedAboveThreeStarsIsShownPaidAndStoredAsThree) {
+    manager->setUserInfo(0, "currCoins", 1000);
+    ResultLayer* screen = open(7, 0, 4);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(mapStar(7), 3);
+    EXPECT_EQ(callsOf(hostCalls(), "uploadUMengEvent"),
+              std::vector<std::string>{"uploadUMengEvent MapStarEvent,MapID_007_StarNum_03"});
+    EXPECT_EQ(storedCoins(), 1000 + starCoins(7, 3));
+    EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_CoinNum")->getString(), std::to_string(starCoins(7, 3)));
+    EXPECT_EQ(plays(142), 1u) << "the three-star effect's sound";
+    for (int card = 1; card <= 4; ++card)
+        EXPECT_TRUE(shown(screen, "Button_RewardCard" + std::to_string(card)));
+}
+
 TEST_F(ResultLayerTest, ALossWithAVideoCardOffersItGrantsItsRollAndAgainReplaysTheMap) {
     testing_support::setHostSetting("isExistVideo.8", "true");
     manager->setUserInfo(0, "currCoins", 10);
