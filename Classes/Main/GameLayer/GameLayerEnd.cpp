@@ -24,6 +24,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
+#include <algorithm>
+
 using namespace gamelayer;
 
 namespace {
@@ -107,6 +109,8 @@ void GameLayer::updateGameOver(float) {
                 addCount(m_nLastTowerCount, 1);
             }
         }
+        // A win earns at most three stars, however many the towers held carry.
+        m_nStarNum = std::min(m_nStarNum, MapBaseInfo::kMostStars);
         if (m_hasHero[0] && m_userInfo[0].heroID > 0) TaskRules::calculateHeroWinTask();
         TaskRules::calculateLevelTask(m_nMapID, m_nStarNum);
         if (m_nMapID > 13 && (m_nMapID - 14) % 15 == 0) TaskRules::calculateModuleTask(m_nMapID / 15);

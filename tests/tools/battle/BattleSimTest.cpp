@@ -250,39 +250,66 @@ TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutco
 }
 
 // Map id 2 won holding every starred tower: a three-star win, stored as such, paid with the three-star coins and
-// counted by the map's task as 3 of 3.
+// counted by the map's task as 3 of 3. The same win on a copy of the map whose towers carry four stars counts
+// three all the same.
 TEST(BattleSimRun, AWinOnMapTwoHoldingEveryStarredTowerEarnsThreeStars) {
     testing_support::TempDir dir;
-    battle_sim::Options options;
-    options.map = 2;
-    options.player = "orders";
-    options.ordersFile = kFixtures + "orders_map2_three_stars.txt";
-    options.dataDir = dir.file("player");
-    int starsHeld = 0, starsInAll = 0;
-    options.observer = [&](const GameLayer& layer, unsigned long) {
-        starsInAll = starsHeld = 0;
-        for (const TowerConfigInfo& info : layer.getTowerConfigInfos())
-            starsInAll += info.starNum;
-        for (const auto& [id, tower] : layer.getTowers().at(0))
-            if (tower && tower->isActive()) starsHeld += tower->getTowerConfigInfo().starNum;
-        return true;
-    };
-    battle_sim::Result result;
-    std::string error;
-    ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
-    ASSERT_EQ(result.outcome, "win");
-    EXPECT_EQ(starsInAll, 3);
-    ASSERT_EQ(starsHeld, 3) << "every starred tower is the player's at the end";
-    SQLite::Database db(dir.file("player/KelvarinDB.db"));
-    EXPECT_EQ(db.execAndGet("SELECT mapStar FROM Map WHERE mapID = 2").getInt(), 3);
-    const int threeStarCoins = db.execAndGet("SELECT rewardCoin3 FROM Map WHERE mapID = 2").getInt();
+    // The resource root with map 2's own tower given a star: four in all.
+    const std::string fourStars = dir.file("four_stars/");
+    const std::string maps = "GameLayer/tiledmaps/", map = "tiledmap_002.tmx";
+    for (const std::string& sub : {std::string(), std::string("GameLayer/"), maps}) {
+        fs::create_directories(fourStars + sub);
+        for (const auto& entry : fs::directory_iterator(std::string(OSTROVEL_RESOURCES_DIR) + "/" + sub)) {
+            const std::string name = entry.path().filename().string();
+            if ((sub.empty() && name == "GameLayer") || (sub == "GameLayer/" && name == "tiledmaps") ||
+                (sub == maps && name == map))
+                continue;
+            fs::create_symlink(entry.path(), fourStars + sub + name);
+        }
+    }
+    {
+        std::ifstream in(std::string(OSTROVEL_RESOURCES_DIR) + "/" + maps + map);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string star = "<property name=\"nStarNum\" value=\"0\"/>"; // the first tower: the player's
+        ASSERT_NE(text.find(star), std::string::npos);
+        text.replace(text.find(star), star.size(), "<property name=\"nStarNum\" value=\"1\"/>");
+        std::ofstream(fourStars + maps + map) << text;
+    }
     const int startCoins = SQLite::Database(std::string(OSTROVEL_RESOURCES_DIR) + "/KelvarinDB2.db")
                                .execAndGet("SELECT currCoins FROM UserInfo")
                                .getInt();
-    EXPECT_EQ(db.execAndGet("SELECT currCoins FROM UserInfo").getInt(), startCoins + threeStarCoins);
-    SQLite::Statement task(db, "SELECT currCount, targetCount FROM TaskList2 WHERE targetCondition = 2");
-    ASSERT_TRUE(task.executeStep());
-    EXPECT_EQ(std::to_string(task.getColumn(0).getInt()) + " / " + std::to_string(task.getColumn(1).getInt()), "3 / 3");
+    for (const auto& [resources, carried] : {std::pair<std::string, int>{"", 3}, {fourStars, 4}}) {
+        SCOPED_TRACE(carried);
+        battle_sim::Options options;
+        options.map = 2;
+        options.player = "orders";
+        options.ordersFile = kFixtures + "orders_map2_three_stars.txt";
+        options.resourcesDir = resources;
+        options.dataDir = dir.file("player" + std::to_string(carried));
+        int starsHeld = 0, starsInAll = 0;
+        options.observer = [&](const GameLayer& layer, unsigned long) {
+            starsInAll = starsHeld = 0;
+            for (const TowerConfigInfo& info : layer.getTowerConfigInfos())
+                starsInAll += info.starNum;
+            for (const auto& [id, tower] : layer.getTowers().at(0))
+                if (tower && tower->isActive()) starsHeld += tower->getTowerConfigInfo().starNum;
+            return true;
+        };
+        battle_sim::Result result;
+        std::string error;
+        ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
+        ASSERT_EQ(result.outcome, "win");
+        EXPECT_EQ(starsInAll, carried);
+        ASSERT_EQ(starsHeld, carried) << "every starred tower is the player's at the end";
+        SQLite::Database db(options.dataDir + "/KelvarinDB.db");
+        EXPECT_EQ(db.execAndGet("SELECT mapStar FROM Map WHERE mapID = 2").getInt(), 3);
+        const int threeStarCoins = db.execAndGet("SELECT rewardCoin3 FROM Map WHERE mapID = 2").getInt();
+        EXPECT_EQ(db.execAndGet("SELECT currCoins FROM UserInfo").getInt(), startCoins + threeStarCoins);
+        SQLite::Statement task(db, "SELECT currCount, targetCount FROM TaskList2 WHERE targetCondition = 2");
+        ASSERT_TRUE(task.executeStep());
+        EXPECT_EQ(std::to_string(task.getColumn(0).getInt()) + " / " + std::to_string(task.getColumn(1).getInt()),
+                  "3 / 3");
+    }
 }
 
 TEST(BattleSimGolden, WholeBattlesKeepTheirDigests) {
