@@ -1,0 +1,235 @@
+// Frames a player feels, in the game's window (the window backend on SDL_VIDEODRIVER, dummy unless the caller
+// chose one), each frame as the window loop does it: the window's input, the game's step, the drawing and the
+// present. The game runs as a returning player's (the home guide and the daily gift done), with its own scenes,
+// driven by the headless script commands.
+//
+// BM_StartUp: from the application's launch to the first frame of the home hub. "longest_frame_ms" is the longest
+// of those frames (the goal: 33 ms at most), "launch_ms" the launch before the first frame, "frames" their count.
+// BM_HubHeroesHub: ten round trips from the home hub to the heroes screen and back; the time is the longest frame
+// of a change (the frame that changes the screen and the one after it; the goal: 33 ms at most).
+// BM_BattleEntry/44: from the home hub through the pre-battle loading scene into map 44's battle, as the map
+// selection goes; the longest frame of those changes (the goal: 67 ms at most).
+// Beside each, "plain_decode_ms": one decode of the hub's picture sheet with the SDL layer, the yardstick of what
+// one screen's pictures cost when they are decoded again.
+
+#include "Data/GameDataBaseManager.h"
+#include "GameApplication.h"
+#include "GameServices.h"
+#include "Main/GameLayer/GameLayerProbe.h"
+#include "Main/HomeLayer/HomeLayer.h"
+#include "Main/LoadingLayer/LoadingLayer.h"
+
+#include "app/Script.h"
+#include "engine/app/Backend.h"
+#include "engine/app/Director.h"
+#include "engine/files/FileSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlPlatform.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kHubSheet = "HomeLayer/homelayer.png";
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One frame as it was shown: its time and the scene running after it.
+struct FrameRecord {
+    double ms;
+    int scene;
+};
+
+// The game in a window, from a data directory past the first visit's guide and the daily gift.
+class WindowedGame {
+public:
+    WindowedGame() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::installSdlPlatform();
+        m_dir = fs::temp_directory_path() / ("ostrovel-window-frames-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    ~WindowedGame() {
+        stop();
+        fs::remove_all(m_dir);
+    }
+
+    // Starts the game; false (with the reason) when it cannot.
+    bool start(std::string& error) {
+        if (!GameServices::start({OSTROVEL_RESOURCES_DIR, (m_dir / "data").string(), {}}, &error)) return false;
+        m_backend = engine::createBackend("window", error);
+        if (!m_backend) return false;
+        engine::Director::getInstance().setBackend(m_backend.get());
+        m_application = std::make_unique<GameApplication>();
+        m_application->initSurfaceAttributes();
+        Clock::time_point launch = Clock::now();
+        if (!m_application->onLaunched()) {
+            error = "the game did not start";
+            return false;
+        }
+        m_launchMs = millisecondsSince(launch);
+        return true;
+    }
+    void stop() {
+        m_application.reset(); // stops the services
+        engine::Director::getInstance().setBackend(nullptr);
+        m_backend.reset();
+    }
+
+    // Runs the script's lines; false with the failing line's message.
+    bool run(const std::string& text, std::string& error) {
+        app::Script script;
+        if (!app::Script::parse(text, "window_frames", script, error)) return false;
+        engine::Director& director = engine::Director::getInstance();
+        app::ScriptRunner::Options options;
+        options.startBattle = GameLayerProbe::startBattle;
+        app::ScriptRunner runner(director, options, [&] {
+            Clock::time_point start = Clock::now();
+            if (!m_backend->pollEvents(director)) return false;
+            director.step(engine::Director::FIXED_DT);
+            engine::Scene* running = director.getRunningScene();
+            m_frames.push_back({millisecondsSince(start), running ? running->getTag() : -1});
+            return !director.isEndRequested();
+        });
+        return runner.run(script, error);
+    }
+
+    // A returning player's data directory: one start made it; the guide and the gift are then marked done.
+    bool prepare(std::string& error) {
+        if (!start(error) || !run("frames 240\nexpect scene 2\n", error)) return false;
+        stop();
+        SQLite::Database db((m_dir / "data" / "KelvarinDB.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE LoginGift SET rewardFinish = 1;");
+        m_frames.clear();
+        return true;
+    }
+
+    std::vector<FrameRecord>& frames() { return m_frames; }
+    double launchMs() const { return m_launchMs; }
+
+private:
+    fs::path m_dir;
+    std::unique_ptr<engine::Backend> m_backend;
+    std::unique_ptr<GameApplication> m_application;
+    std::vector<FrameRecord> m_frames;
+    double m_launchMs = 0;
+};
+
+// The longest frame among each change of scene and the frame after it.
+double longestChangeFrame(const std::vector<FrameRecord>& frames, size_t from) {
+    double longest = 0;
+    for (size_t i = std::max<size_t>(from, 1); i < frames.size(); ++i) {
+        if (frames[i].scene == frames[i - 1].scene) continue;
+        longest = std::max(longest, frames[i].ms);
+        if (i + 1 < frames.size()) longest = std::max(longest, frames[i + 1].ms);
+    }
+    return longest;
+}
+
+double plainDecodeMs() {
+    std::vector<uint8_t> bytes;
+    engine::FileSystem::getInstance().getDataFromFile(kHubSheet, bytes, nullptr);
+    Clock::time_point start = Clock::now();
+    engine::Image image;
+    engine::decodeImage(bytes, kHubSheet, image, nullptr);
+    return millisecondsSince(start);
+}
+
+void BM_StartUp(benchmark::State& state) {
+    double longest = 0, launch = 0, count = 0, decode = 0;
+    for (auto _ : state) {
+        WindowedGame game;
+        std::string error;
+        if (!game.prepare(error) || !game.start(error) || !game.run("frames 1\n", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // Frames until the first one of the home hub.
+        while (game.frames().back().scene != 2 && game.frames().size() < 600)
+            if (!game.run("frames 1\n", error)) break;
+        longest = 0;
+        for (const FrameRecord& frame : game.frames())
+            longest = std::max(longest, frame.ms);
+        launch = game.launchMs();
+        count = double(game.frames().size());
+        decode = plainDecodeMs();
+        state.SetIterationTime(longest / 1000.0);
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["launch_ms"] = launch;
+    state.counters["frames"] = count;
+    state.counters["plain_decode_ms"] = decode;
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HubHeroesHub(benchmark::State& state) {
+    WindowedGame game;
+    std::string error;
+    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        size_t from = game.frames().size();
+        for (int trip = 0; trip < 10; ++trip) {
+            if (!game.run("tap ButtonHero\nframes 20\nexpect scene 6\nback\nframes 20\nexpect scene 2\n", error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        }
+        longest = longestChangeFrame(game.frames(), from);
+        state.SetIterationTime(longest / 1000.0);
+    }
+    state.counters["longest_change_frame_ms"] = longest;
+    state.counters["plain_decode_ms"] = plainDecodeMs();
+}
+BENCHMARK(BM_HubHeroesHub)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BattleEntry(benchmark::State& state) {
+    WindowedGame game;
+    std::string error;
+    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        // As the map selection does: the map is stored and the pre-battle loading scene makes the battle.
+        GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", int(state.range(0)));
+        engine::Director::getInstance().replaceScene(LoadingLayer::createScene());
+        size_t from = game.frames().size();
+        if (!game.run("frames 240\n", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        longest = longestChangeFrame(game.frames(), from);
+        state.SetIterationTime(longest / 1000.0);
+        engine::Director::getInstance().replaceScene(HomeLayer::createScene());
+        game.run("frames 30\n", error);
+    }
+    state.counters["plain_decode_ms"] = plainDecodeMs();
+}
+BENCHMARK(BM_BattleEntry)->Arg(44)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
