@@ -3,9 +3,12 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/base/Log.h"
 #include "engine/render/ImageCodec.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,47 @@ std::string noDisplayReason() {
         if (value && *value) return std::string("the display ") + variable + "=" + value + " cannot be opened";
     }
     return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether the window's X server offers direct rendering, the way to a hardware GL (true when it cannot be told, and
+// for other window systems). Asked through the X library SDL has loaded, so the game needs no X library of its own.
+bool offersDirectRendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+    bool offered = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error)) offered = true;
+    }
+    dlclose(x11);
+    return offered;
+}
+
+// The renderer string of a GL context on the display, from a hidden window of its own ("" when none can be made).
+std::string probeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return "";
+    std::string renderer;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+            renderer = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return renderer;
 }
 
 } // namespace
@@ -54,7 +98,26 @@ std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, c
     }
     backend->m_canvas = SoftwareCanvas::create(int(designSize.width), int(designSize.height), &error);
     if (!backend->m_canvas) return nullptr;
+    backend->choosePresentation();
     return backend;
+}
+
+void WindowBackend::choosePresentation() {
+    PresentationFacts facts;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    facts.videoDriver = driver ? driver : "";
+    facts.acceleration = environment("SDL_FRAMEBUFFER_ACCELERATION");
+    facts.alwaysSoftware = environment("LIBGL_ALWAYS_SOFTWARE");
+    facts.galliumDriver = environment("GALLIUM_DRIVER");
+    facts.directRendering = offersDirectRendering(m_window);
+    facts.glRenderer = probeGlRenderer;
+    PresentationChoice choice = engine::choosePresentation(facts);
+    m_presentation = choice.presentation;
+    // The window's surface is made at the first present, the way this says.
+    if (m_presentation == Presentation::DIRECT_BLIT && facts.acceleration.empty())
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    logInfo("window: %s (%s)", m_presentation == Presentation::DIRECT_BLIT ? "direct blit" : "GL presentation",
+            choice.reason.c_str());
 }
 
 WindowBackend::~WindowBackend() {

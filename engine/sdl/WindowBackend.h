@@ -2,6 +2,7 @@
 
 #include "engine/app/Backend.h"
 #include "engine/sdl/InputEvent.h"
+#include "engine/sdl/Presentation.h"
 #include "engine/sdl/SoftwareCanvas.h"
 
 #include <memory>
@@ -14,7 +15,8 @@ union SDL_Event;
 namespace engine {
 
 // A resizable desktop window showing the design-sized software canvas stretched to the window (exact fit).
-// Real SDL input is turned into InputEvents (see PointerTranslator); closing the window is QUIT.
+// Real SDL input is turned into InputEvents (see PointerTranslator); closing the window is QUIT. How the picture
+// reaches the window (a direct blit or GL) is chosen when the window opens (see Presentation.h).
 class WindowBackend : public Backend {
 public:
     // Null, with a message, when no window can be opened.
@@ -40,6 +42,8 @@ public:
     void present();
     // What the window shows now (its own pixels, rows from the top).
     Image readWindowPixels() const;
+    // How the window shows the canvas, as chosen when it opened.
+    Presentation presentation() const { return m_presentation; }
     // Window size in screen pixels.
     void getWindowSize(int& width, int& height) const;
 
@@ -50,6 +54,7 @@ public:
     bool isInBackground() const { return m_inBackground; }
 
 private:
+    void choosePresentation();
     void noteWindowState(int windowEvent);
     void applyWindowState();
     // Translates one SDL event; false when it carries no input.
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<SoftwareCanvas> m_canvas;
     Size m_design;
     PointerTranslator m_pointer;
+    Presentation m_presentation = Presentation::GL;
     bool m_wantBackground = false;
     bool m_inBackground = false;
 };
