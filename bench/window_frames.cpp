@@ -5,8 +5,10 @@
 //
 // BM_StartUp: from the application's launch to the first frame of the home hub. "longest_frame_ms" is the longest
 // of those frames (the goal: 33 ms at most), "launch_ms" the launch before the first frame, "frames" their count.
-// BM_HubHeroesHub: ten round trips from the home hub to the heroes screen and back; the time is the longest frame
-// of a change (the frame that changes the screen and the one after it; the goal: 33 ms at most).
+// BM_HubHeroesHub: after a first visit (its longest change frame is "first_visit_ms"), ten round trips from the home
+// hub to the heroes screen and back; the time is the longest frame of a change (the frame that changes the screen
+// and the one after it; the goal: 33 ms at most), "hub_png_reads" how often the hub's picture sheet was read from
+// disk in the ten (the goal: none).
 // BM_BattleEntry/44: from the home hub through the pre-battle loading scene into map 44's battle, as the map
 // selection goes; the longest frame of those changes (the goal: 67 ms at most).
 // Beside each, "plain_decode_ms": one decode of the hub's picture sheet with the SDL layer, the yardstick of what
@@ -25,6 +27,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/PictureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlPlatform.h"
 
@@ -189,11 +192,20 @@ void BM_HubHeroesHub(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    const std::string trip = "tap ButtonHero\nframes 20\nexpect scene 6\nback\nframes 20\nexpect scene 2\n";
+    // The first visit decodes the heroes screen's pictures; it is timed apart.
+    size_t from = game.frames().size();
+    if (!game.run(trip, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double firstVisit = longestChangeFrame(game.frames(), from);
+    const unsigned long hubReads = engine::PictureCache::getInstance().getDecodeCount(kHubSheet);
     double longest = 0;
     for (auto _ : state) {
-        size_t from = game.frames().size();
-        for (int trip = 0; trip < 10; ++trip) {
-            if (!game.run("tap ButtonHero\nframes 20\nexpect scene 6\nback\nframes 20\nexpect scene 2\n", error)) {
+        from = game.frames().size();
+        for (int round = 0; round < 10; ++round) {
+            if (!game.run(trip, error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
@@ -201,7 +213,9 @@ void BM_HubHeroesHub(benchmark::State& state) {
         longest = longestChangeFrame(game.frames(), from);
         state.SetIterationTime(longest / 1000.0);
     }
+    state.counters["first_visit_ms"] = firstVisit;
     state.counters["longest_change_frame_ms"] = longest;
+    state.counters["hub_png_reads"] = double(engine::PictureCache::getInstance().getDecodeCount(kHubSheet) - hubReads);
     state.counters["plain_decode_ms"] = plainDecodeMs();
 }
 BENCHMARK(BM_HubHeroesHub)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,11 +3,15 @@
 namespace engine {
 
 Texture* Texture::createWithImage(Image image, const std::string& sourceName) {
+    return createWithSharedImage(std::make_shared<const Image>(std::move(image)), sourceName);
+}
+
+Texture* Texture::createWithSharedImage(std::shared_ptr<const Image> image, const std::string& sourceName) {
     return createObject<Texture>(std::move(image), sourceName);
 }
 
-bool Texture::init(Image image, const std::string& sourceName) {
-    if (image.empty()) return false;
+bool Texture::init(std::shared_ptr<const Image> image, const std::string& sourceName) {
+    if (!image || image->empty()) return false;
     static uint64_t nextId = 1;
     m_image = std::move(image);
     m_sourceName = sourceName;
@@ -16,7 +20,7 @@ bool Texture::init(Image image, const std::string& sourceName) {
 }
 
 const Image& Texture::getGreyImage() const {
-    if (!m_grey) m_grey = std::make_unique<Image>(m_image.toGrey());
+    if (!m_grey) m_grey = std::make_unique<Image>(m_image->toGrey());
     return *m_grey;
 }
 

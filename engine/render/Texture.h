@@ -16,11 +16,13 @@ class Texture : public Ref {
 public:
     // Answers null for an empty picture.
     static Texture* createWithImage(Image image, const std::string& sourceName = "");
+    // The same with a picture others hold too (the picture cache's); it is never changed.
+    static Texture* createWithSharedImage(std::shared_ptr<const Image> image, const std::string& sourceName = "");
 
-    int getPixelsWide() const { return m_image.width; }
-    int getPixelsHigh() const { return m_image.height; }
-    Size getContentSize() const { return Size(float(m_image.width), float(m_image.height)); }
-    const Image& getImage() const { return m_image; }
+    int getPixelsWide() const { return m_image->width; }
+    int getPixelsHigh() const { return m_image->height; }
+    Size getContentSize() const { return Size(float(m_image->width), float(m_image->height)); }
+    const Image& getImage() const { return *m_image; }
     // The grey picture of the disabled look, made on first use and kept.
     const Image& getGreyImage() const;
     // File or name it was made from ("" for generated pictures such as label text).
@@ -28,10 +30,10 @@ public:
     // Unique for the process; a backend keys its device copies by it.
     uint64_t getId() const { return m_id; }
 
-    bool init(Image image, const std::string& sourceName);
+    bool init(std::shared_ptr<const Image> image, const std::string& sourceName);
 
 private:
-    Image m_image;
+    std::shared_ptr<const Image> m_image;
     mutable std::unique_ptr<Image> m_grey;
     std::string m_sourceName;
     uint64_t m_id = 0;

@@ -1,7 +1,7 @@
 #include "TextureCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/ImageCodec.h"
+#include "engine/render/PictureCache.h"
 
 namespace engine {
 
@@ -17,13 +17,13 @@ TextureCache::~TextureCache() {
 
 Texture* TextureCache::addImage(const std::string& filename) {
     if (Texture* cached = getTextureForKey(filename)) return cached;
-    Image image;
     std::string error;
-    if (filename.empty() || !loadImageFile(filename, image, &error)) {
-        log("texture: %s", filename.empty() ? "empty picture file name" : error.c_str());
+    std::shared_ptr<const Image> image = PictureCache::getInstance().load(filename, &error);
+    if (!image) {
+        log("texture: %s", error.c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createWithImage(std::move(image), filename);
+    Texture* texture = Texture::createWithSharedImage(std::move(image), filename);
     if (!texture) {
         log("texture: %s: empty picture", filename.c_str());
         return nullptr;

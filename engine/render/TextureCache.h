@@ -7,7 +7,9 @@
 
 namespace engine {
 
-// Textures loaded from picture files, one per file name. The cache holds one reference to each.
+// Textures loaded from picture files, one per file name. The cache holds one reference to each. Their pictures
+// come from the picture cache below it, so a texture dropped and asked for again is not decoded again while its
+// file is unchanged.
 class TextureCache {
 public:
     static TextureCache& getInstance();

@@ -31,16 +31,19 @@ PresentationChoice choosePresentation(const PresentationFacts& facts) {
         return {off ? Presentation::DIRECT_BLIT : Presentation::GL,
                 "SDL_FRAMEBUFFER_ACCELERATION=" + facts.acceleration + " chooses " + (off ? "the direct blit" : "GL")};
     }
-    if (facts.videoDriver != "x11") return {Presentation::GL, "the " + facts.videoDriver + " video driver presents as SDL chooses"};
+    if (facts.videoDriver != "x11")
+        return {Presentation::GL, "the " + facts.videoDriver + " video driver presents as SDL chooses"};
     if (!facts.alwaysSoftware.empty() && facts.alwaysSoftware != "0")
-        return {Presentation::DIRECT_BLIT, "LIBGL_ALWAYS_SOFTWARE=" + facts.alwaysSoftware + ": the GL is a software one"};
+        return {Presentation::DIRECT_BLIT,
+                "LIBGL_ALWAYS_SOFTWARE=" + facts.alwaysSoftware + ": the GL is a software one"};
     if (!facts.galliumDriver.empty() && isSoftwareRasterizerName(facts.galliumDriver))
         return {Presentation::DIRECT_BLIT, "GALLIUM_DRIVER=" + facts.galliumDriver + ": the GL is a software one"};
     if (!facts.directRendering)
         return {Presentation::DIRECT_BLIT, "the X server offers no direct rendering: its GL is a software one"};
     const std::string renderer = facts.glRenderer ? facts.glRenderer() : std::string();
     if (renderer.empty()) return {Presentation::DIRECT_BLIT, "no GL context can be made"};
-    if (isSoftwareGlRenderer(renderer)) return {Presentation::DIRECT_BLIT, "the GL renderer is a software one: " + renderer};
+    if (isSoftwareGlRenderer(renderer))
+        return {Presentation::DIRECT_BLIT, "the GL renderer is a software one: " + renderer};
     return {Presentation::GL, "the GL renderer is a hardware one: " + renderer};
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/render/ImageCodec.h"
 
 #include <SDL.h>

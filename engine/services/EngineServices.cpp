@@ -6,6 +6,7 @@
 #include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/render/GreyEffect.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
@@ -48,6 +49,8 @@ void EngineServices::stop() {
     AnimationCache::destroyInstance();
     FrameCatalog::getInstance().removeAllSpriteFrames();
     TextureCache::getInstance().removeAllTextures();
+    PictureCache::getInstance().clear();
+    PictureCache::getInstance().setBound(PictureCache::kDefaultBound);
     GreyEffect::forget();
     AudioEngine::end();
     AudioEngine::setFactory({});

@@ -15,6 +15,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/render/PictureCache.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -186,6 +187,9 @@ void InitLayer::onEnterTransitionDidFinish() {
 
 void InitLayer::onExit() {
     BaseLayer::onExit();
+    // The start-up sheet is shown nowhere else: the picture goes with the texture at the next screen's purge
+    // instead of staying in the picture cache.
+    engine::PictureCache::getInstance().forget(kSheetTexture);
     removeTouchEventListener();
     engine::NotificationCenter::getInstance().removeAllObservers(this);
     unscheduleUpdate();
