@@ -28,16 +28,19 @@ int main(int argc, char** argv) {
     const Uint64 step = SDL_GetPerformanceFrequency() / 60;
     for (long shown = 0; !frames || shown < frames; ++shown) {
         SDL_Event event;
+        SDL_Surface* target;
+        Uint64 now;
         int open = 1;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) open = 0;
         if (!open) break;
-        if (SDL_Surface* target = SDL_GetWindowSurface(window)) {
+        target = SDL_GetWindowSurface(window);
+        if (target) {
             SDL_BlitScaled(picture, NULL, target, NULL);
             SDL_UpdateWindowSurface(window);
         }
         next += step;
-        Uint64 now = SDL_GetPerformanceCounter();
+        now = SDL_GetPerformanceCounter();
         if (next > now)
             SDL_Delay((Uint32)((next - now) * 1000 / SDL_GetPerformanceFrequency()));
         else

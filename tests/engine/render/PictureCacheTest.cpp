@@ -1,8 +1,8 @@
 // The decoded pictures kept under the texture cache: what a screen's purge drops comes back without decoding,
 // a file changed on disk is decoded anew, and the bound on the pixels kept holds.
+#include "engine/render/PictureCache.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/render/PictureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "support/EngineTest.h"
