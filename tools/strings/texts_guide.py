@@ -15,19 +15,20 @@ TEXTS = {
     "STR_GUIDE_CHECKPOINT_APPEAR": (
         "This is the campaign map. Tap the first map to begin your campaign.",
         "这里是战役地图。点击第一关，开始你的征程。"),
-    # Game guide 1: dispatch, stop a stream, attack again.
+    # Game guide 1: the two main cities, dispatch, stop a stream, attack again. The main city of each side wears
+    # its side's gem: taking the enemy's wins the battle, losing one's own loses it.
     "STR_GUIDE_BATTLE1_STEP0101": (
-        "The red towers belong to the enemy. Take every one of them to win!",
-        "红色的塔楼属于敌人。把它们全部攻下就能获胜！"),
+        "The red towers belong to the enemy. The one with the red gem is their main city: take it and you win!",
+        "红色的塔楼属于敌人。顶上有红宝石的那座是敌人的主城，攻下它就能获胜！"),
     "STR_GUIDE_BATTLE1_STEP0102": (
-        "The blue towers are yours. Each one raises soldiers over time.",
-        "蓝色的塔楼是你的。每座塔楼都会不断招募士兵。"),
+        "This blue tower is yours, and its blue gem makes it your main city. If the enemy takes it, you lose!",
+        "蓝色的塔楼是你的，顶上的蓝宝石表示这是你的主城。主城一旦被敌人攻下，你就输了！"),
     "STR_GUIDE_BATTLE1_STEP0103": (
-        "Drag from your tower to the enemy tower to send your soldiers.",
-        "从你的塔楼拖向敌方塔楼，派出你的士兵。"),
+        "Drag from your tower to the nearest enemy tower to send your soldiers.",
+        "从你的塔楼拖向最近的敌方塔楼，派出你的士兵。"),
     "STR_GUIDE_BATTLE1_STEP0104": (
-        "Well done! Your soldiers march along the road to the enemy.",
-        "干得好！你的士兵正沿着道路向敌人进军。"),
+        "Well done! Your soldiers march along the road. Every tower raises new soldiers over time.",
+        "干得好！士兵正沿着道路进军。每座塔楼都会不断招募新兵。"),
     "STR_GUIDE_BATTLE1_STEP0105": (
         "To stop a stream, tap the tower that is sending, then press Stop.",
         "想停止派兵，就点正在出兵的塔楼，再按“停止”。"),
@@ -35,9 +36,9 @@ TEXTS = {
         "Now attack again: drag from your tower to the enemy tower.",
         "现在再次进攻：从你的塔楼拖向敌方塔楼。"),
     "STR_GUIDE_BATTLE1_DONE": (
-        "Good! Take the enemy's main city to win the battle.",
-        "很好！攻下敌人的主城就能赢得战斗。"),
-    # Game guide 2: a neutral tower.
+        "Take the red gem's tower to win, and keep your blue gem safe!",
+        "攻下红宝石主城就能获胜，也要守住你的蓝宝石主城！"),
+    # Game guide 2: a neutral tower taken, the own towers sending to each other, the enemy's main city again.
     "STR_GUIDE_BATTLE2_STEP0201": (
         "Grey towers are neutral. They never attack, but they guard themselves.",
         "灰色的塔楼是中立的。它们不会进攻，但会守卫自己。"),
@@ -45,14 +46,14 @@ TEXTS = {
         "Drag from your tower to the neutral tower to take it.",
         "从你的塔楼拖向中立塔楼，把它占领。"),
     "STR_GUIDE_BATTLE2_STEP0203": (
-        "Your soldiers are on their way. Wait until the tower is yours.",
-        "你的士兵正在路上，等这座塔楼归你所有。"),
+        "On their way! Your own towers can send to each other too: drag from one to another.",
+        "士兵正在路上！你的塔楼之间也能互相派兵：从一座拖向另一座即可。"),
     "STR_GUIDE_BATTLE2_STEP0204": (
-        "The tower is yours! Now send its soldiers against the enemy.",
-        "塔楼归你了！现在派它的士兵去攻打敌人。"),
+        "The tower is yours! Now send its soldiers on toward the red gem: the enemy's main city.",
+        "塔楼归你了！现在从这里派兵，朝顶着红宝石的敌方主城进发。"),
     "STR_GUIDE_BATTLE2_DONE": (
-        "Every tower you take raises more soldiers. Onward!",
-        "每占领一座塔楼，就能招募更多士兵。前进！"),
+        "Take their main city and keep yours. Onward!",
+        "攻下敌人的主城，守住自己的主城。前进！"),
     # Game guide 3: stars, two neutral towers.
     "STR_GUIDE_BATTLE3_STEP0301": (
         "See the stars over the towers? Hold starred towers when you win to earn up to three stars.",

@@ -31,13 +31,16 @@ TEXTS = {
     "STR_COINSCENE_POPULAR": ("Most popular", "最受欢迎"),
 }
 
-# The five tips of the loading scene, shown in turn: "STR_LOADSCENE_LOADINGTIPS1" to "...5".
+# The five tips of the loading scene, shown in turn: "STR_LOADSCENE_LOADINGTIPS1" to "...5". Any of them can show
+# before any battle, the first one included, so each holds for a player who owns no hero and no prop yet.
 LOADING_TIPS = [
     ("Drag from your tower to a linked tower to send soldiers along the road.", "从己方塔楼拖向相连的塔楼，士兵就会沿路出发。"),
     ("A tower with more soldiers than its attackers holds; capture the weak ones first.", "守军多于来犯之敌的塔楼才守得住，先拿下薄弱的塔楼。"),
     ("Freeze stops enemy towers from recruiting and sending soldiers.", "冰冻能让敌方塔楼停止征兵和出兵。"),
-    ("Tap your hero, then tap a road to send him there.", "点选英雄，再点一下道路，英雄就会前往那里。"),
-    ("Keep your towers standing to earn three stars.", "保住你的塔楼，才能拿到三颗星。"),
+    ("With a hero in battle, tap the hero button, then a road or a tower: the hero walks there.",
+     "有英雄随你出战时，先点英雄按钮，再点道路或塔楼，英雄就会走过去。"),
+    ("Hold every starred tower when you win to earn all three stars.",
+     "获胜时占住所有带星的塔楼，就能拿到全部三颗星。"),
 ]
 for _n, _text in enumerate(LOADING_TIPS, start=1):
     TEXTS["STR_LOADSCENE_LOADINGTIPS%d" % _n] = _text
