@@ -1,9 +1,9 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sys/stat.h>
 
@@ -93,6 +93,19 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// Whether `path` is `root` or lies under it, with links and "..", followed (a directory not made yet counts where
+// it would be made).
+bool isInside(const std::string& path, const std::string& root) {
+    std::error_code failure;
+    std::filesystem::path inner = std::filesystem::weakly_canonical(path, failure);
+    if (failure) return false;
+    std::filesystem::path outer = std::filesystem::weakly_canonical(root, failure);
+    if (failure) return false;
+    auto [rootEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    // A trailing separator leaves an empty last element.
+    return rootEnd == outer.end() || (std::next(rootEnd) == outer.end() && rootEnd->empty());
+}
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -177,13 +190,7 @@ void resolveDefaults(LaunchOptions& options, const std::string& defaultResources
 }
 
 bool validateLaunchOptions(const LaunchOptions& options, std::string& error) {
-    if (!options.scriptPath.empty()) {
-        std::ifstream in(options.scriptPath);
-        if (isDirectory(options.scriptPath) || !in) {
-            error = "--script: cannot read '" + options.scriptPath + "'";
-            return false;
-        }
-    }
+    // The script is read once, where it is run (Script::read): a pipe or a FIFO cannot be opened twice.
     if (!isDirectory(options.resourcesDir)) {
         error = "--resources: '" + options.resourcesDir + "' is not a directory";
         return false;
@@ -194,6 +201,12 @@ bool validateLaunchOptions(const LaunchOptions& options, std::string& error) {
     }
     if (exists(options.dataDir) && !isDirectory(options.dataDir)) {
         error = "--data-dir: '" + options.dataDir + "' exists and is not a directory";
+        return false;
+    }
+    // The player's files beside the game's own would be mistaken for them, and the game's for the player's.
+    if (isInside(options.dataDir, options.resourcesDir)) {
+        error = "--data-dir: '" + options.dataDir + "' is inside the game's resources '" + options.resourcesDir +
+                "'; give a directory of its own for your progress";
         return false;
     }
     if (exists(options.screenshotDir) && !isDirectory(options.screenshotDir)) {

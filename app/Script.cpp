@@ -68,7 +68,8 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
     auto point = [&](size_t at, Vec2& out) { return parseNumber(w[at], out.x) && parseNumber(w[at + 1], out.y); };
     if (verb == "frames") {
         command.kind = Kind::FRAMES;
-        if (w.size() != 2 || !parseCount(w[1], command.count)) return "usage: frames N (a whole number, 0 or more)";
+        if (w.size() != 2 || !parseCount(w[1], command.count))
+            return "usage: frames N (a whole number from 0 to " + std::to_string(kMaxCount) + ")";
         return "";
     }
     if (verb == "touch") {
@@ -88,7 +89,7 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
         if (!point(1, command.from) || !point(3, command.to)) return "drag needs four numbers X1 Y1 X2 Y2";
         command.count = kDefaultDragMoves;
         if (w.size() == 6 && (!parseCount(w[5], command.count) || command.count == 0)) {
-            return "drag FRAMES must be a whole number of 1 or more";
+            return "drag FRAMES must be a whole number from 1 to " + std::to_string(kMaxCount);
         }
         return "";
     }
@@ -131,7 +132,7 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& command
         if (w.size() != 2 && w.size() != 3) return "usage: tap NODENAME [N]";
         command.text = w[1];
         if (w.size() == 3 && (!parseCount(w[2], command.count) || command.count == 0)) {
-            return "tap N must be a whole number of 1 or more";
+            return "tap N must be a whole number from 1 to " + std::to_string(kMaxCount);
         }
         return "";
     }
@@ -174,6 +175,12 @@ void countNamed(const Node* node, const std::string& name, int& found, int& show
 }
 
 } // namespace
+
+bool Script::read(const std::string& path, std::string& text, std::string& error) {
+    if (FileSystem::readStream(path, kMaxBytes, text, error)) return true;
+    error = "--script: " + error + "; a script is a text of commands, one a line";
+    return false;
+}
 
 bool Script::parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
     out.fileName = fileName;

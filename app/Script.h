@@ -64,6 +64,11 @@ struct Script {
 
     // Parses the whole text. A malformed line gives false and "FILE:LINE: message".
     static bool parse(const std::string& text, const std::string& fileName, Script& out, std::string& error);
+    // Reads a script file whole, read as a stream: a regular file, a pipe, a FIFO or a device alike, up to
+    // kMaxBytes. False, with what is wrong naming the file, when it cannot be opened or read, is a directory, or
+    // holds more.
+    static bool read(const std::string& path, std::string& text, std::string& error);
+    static constexpr size_t kMaxBytes = 1 << 24;
 };
 
 // Runs a script against the director. `stepFrame` runs one frame (it answers false when the run must stop, for

@@ -6,6 +6,7 @@
 // damaged saved game waits for an answer and no player is there to give it; another game holds the data
 // directory), 2 bad command line or malformed script (nothing was written).
 
+#include "Data/GameDataBaseManager.h"
 #include "GameApplication.h"
 #include "GameServices.h"
 #include "Main/GameLayer/GameLayerProbe.h"
@@ -22,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/DirectoryLock.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/sdl/SdlPlatform.h"
 
 #include <algorithm>
@@ -72,6 +74,13 @@ bool namesAResource(const std::string& line, const std::string& resourceRoot) {
     return false;
 }
 
+// The files the game writes into the data directory (the shipped database's name: earlier versions copied it there
+// for an upgrade).
+std::vector<std::string> ownFiles() {
+    return {GameDataBaseManager::kGameDataBaseFile, engine::SettingsStore::kFileName,
+            GameDataBaseManager::kShippedDataBaseFile};
+}
+
 // The start-up failed, or asks a question: a run without a player cannot go on.
 bool needsAPlayer() {
     StartupReport::State state = StartupReport::state();
@@ -105,8 +114,9 @@ int main(int argc, char** argv) {
     app::Script script;
     bool scripted = !options.scriptPath.empty();
     if (scripted) {
-        std::string text = engine::FileSystem::getInstance().getStringFromFile(options.scriptPath);
-        if (!app::Script::parse(text, options.scriptPath, script, error)) {
+        std::string text;
+        if (!app::Script::read(options.scriptPath, text, error) ||
+            !app::Script::parse(text, options.scriptPath, script, error)) {
             engine::logError("%s", error.c_str());
             return kExitUsage;
         }
@@ -143,8 +153,9 @@ int main(int argc, char** argv) {
         if (level <= engine::LogLevel::WARNING && !damagedResources)
             damagedResources = namesAResource(line, resourceRoot);
     });
-    // What writes cut short by a crash or a power cut left behind; only this process uses the directory now.
-    for (const std::string& name : engine::FileSystem::getInstance().removeInterruptedWrites(dataDir))
+    // What writes of the game's own files cut short by a crash or a power cut left behind (and nothing else: the
+    // directory may be the player's own); only this process uses the directory now.
+    for (const std::string& name : engine::FileSystem::getInstance().removeInterruptedWrites(dataDir, ownFiles()))
         engine::logInfo("removed %s%s, left by an interrupted write", dataDir.c_str(), name.c_str());
     // Only with --host-classpath is there a Java VM (and libjvm loaded) at all.
     if (!options.hostClassPath.empty() && !DesktopHost::start(options.hostClassPath, error)) {

@@ -282,13 +282,20 @@ std::string GameDataBaseManager::gameDataBasePath() {
 GameDataBaseManager::GameDataBaseManager() { openGameDataBase(); }
 
 void GameDataBaseManager::openGameDataBase() {
-    auto& files = engine::FileSystem::getInstance();
     std::string path = gameDataBasePath();
-    // The upgrade's copy of the shipped database lives only while an upgrade runs; one found now was left by an
-    // upgrade that was cut short.
-    std::string upgradeCopy = files.getWritablePath() + kShippedDataBaseFile;
-    if (files.isFileExist(upgradeCopy)) files.removeFile(upgradeCopy);
+    removeOldUpgradeCopy();
 
+    // A link stands for the file it names; one that names nothing is reported with its target, and nothing is
+    // written through it or over it.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0 && errno == ENOENT) {
+            std::error_code failure;
+            std::string to = std::filesystem::read_symlink(path, failure).string();
+            return fail(GameDataProblem::Kind::BROKEN_LINK, path, to);
+        }
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno != ENOENT) return fail(GameDataProblem::Kind::UNREADABLE, path, systemError(errno));
@@ -306,10 +313,9 @@ void GameDataBaseManager::openGameDataBase() {
         return;
     }
     if (!S_ISREG(info.st_mode)) return fail(GameDataProblem::Kind::NOT_A_FILE, path, "");
-    if (info.st_size == 0) {
-        createGameDataBase(path); // an empty file holds nothing to keep
-        return;
-    }
+    // The game never leaves an empty saved game (it makes the file whole under another name first): an empty one
+    // is damage, and kept as any damaged file is.
+    if (info.st_size == 0) return failOnDatabase(path, "it is empty (0 bytes)");
     // SQLite opens a file it may not write as read-only without a word; find out first.
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
@@ -321,7 +327,23 @@ void GameDataBaseManager::openGameDataBase() {
     if (!m_dataBase.open(path)) return failOnDatabase(path, "");
     std::string problem;
     if (!m_dataBase.checkIntegrity(problem)) return failOnDatabase(path, "");
-    if (!problem.empty()) return failOnDatabase(path, "its integrity check says: " + problem);
+    if (!problem.empty()) return failOnDatabase(path, "its check (SQLite's quick check) says: " + problem);
+}
+
+void GameDataBaseManager::removeOldUpgradeCopy() {
+    // Earlier versions copied the shipped database into the data directory for an upgrade and removed it after;
+    // a copy that an interrupted upgrade left there goes, but only while it is byte for byte the shipped file
+    // (anything else under that name is not the game's to remove).
+    auto& files = engine::FileSystem::getInstance();
+    std::string copy = files.getWritablePath() + kShippedDataBaseFile;
+    std::string shipped = files.fullPathForFilename(kShippedDataBaseFile);
+    if (!files.isFileExist(copy) || files.getFileSize(copy) != files.getFileSize(shipped)) return;
+    std::vector<uint8_t> left;
+    std::vector<uint8_t> original;
+    if (files.getDataFromFile(copy, left) && files.getDataFromFile(shipped, original) && left == original &&
+        copy != shipped) {
+        files.removeFile(copy);
+    }
 }
 
 void GameDataBaseManager::fail(GameDataProblem::Kind kind, const std::string& path, const std::string& detail) {
@@ -347,34 +369,43 @@ void GameDataBaseManager::failOnDatabase(const std::string& path, const std::str
     emit("Error: " + m_problem.message());
 }
 
+std::string GameDataBaseManager::shippedProblem(const std::string& source) {
+    if (engine::FileSystem::getInstance().getFileSize(source) <= 0) return "missing or empty";
+    GameDatabase shipped;
+    std::string problem;
+    if (!shipped.openReadOnly(source) || !shipped.checkIntegrity(problem)) return shipped.lastErrorMessage();
+    if (!problem.empty()) return "its check (SQLite's quick check) says: " + problem;
+    bool schemaRead = false;
+    std::string missing = missingSchema(shipped, 0, schemaRead);
+    if (!schemaRead) return shipped.lastErrorMessage();
+    if (!missing.empty()) return "it lacks " + missing;
+    // Every table of content must hold rows: a new game or an upgrade made from an empty one would lose them.
+    std::string empty;
+    for (const NeededTable& table : neededTables(0)) {
+        auto query = shipped.prepare("SELECT EXISTS (SELECT 1 FROM \"" + table.name + "\");", false);
+        try {
+            if (!query || !query->executeStep()) return shipped.lastErrorMessage();
+            if (query->getColumn(0).getInt() == 0) empty += (empty.empty() ? "" : ", ") + table.name;
+        } catch (const std::exception& e) {
+            shipped.reportFailure("count the rows of " + table.name, e);
+            return shipped.lastErrorMessage();
+        }
+    }
+    return empty.empty() ? "" : "it has no rows in " + empty;
+}
+
 // The first run: the player's file becomes a copy of the shipped database. The shipped file is checked first
-// (SQLite's integrity check and the tables the game needs); the copy goes to a temporary file of its own, is
+// (shippedProblem); the copy goes to a temporary file of its own, is
 // compared with the source byte for byte, gets the data version in its header, and only then takes the player
 // file's name, so that the file either does not exist or is a whole database of a known version. The data version
 // is stored in the settings after that, as before.
 bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     auto& files = engine::FileSystem::getInstance();
     std::string source = files.fullPathForFilename(kShippedDataBaseFile);
-    if (files.getFileSize(source) <= 0) {
-        fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, "missing or empty");
+    std::string problem = shippedProblem(source);
+    if (!problem.empty()) {
+        fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, problem);
         return false;
-    }
-    {
-        GameDatabase shipped;
-        std::string problem;
-        bool schemaRead = false;
-        if (!shipped.openReadOnly(source) || !shipped.checkIntegrity(problem)) {
-            fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, shipped.lastErrorMessage());
-            return false;
-        }
-        std::string missing = problem.empty() ? missingSchema(shipped, 0, schemaRead) : std::string();
-        if (!problem.empty() || !schemaRead || !missing.empty()) {
-            fail(GameDataProblem::Kind::SHIPPED_BROKEN, source,
-                 !problem.empty() ? "its integrity check says: " + problem
-                 : schemaRead     ? "it lacks " + missing
-                                  : shipped.lastErrorMessage());
-            return false;
-        }
     }
     std::vector<uint8_t> bytes;
     std::string error;
@@ -449,6 +480,8 @@ void GameDataBaseManager::loadAllTables() {
     std::string missing = missingSchema(m_dataBase, storedVersion(), schemaRead);
     if (!schemaRead) return failOnDatabase(gameDataBasePath(), "");
     if (!missing.empty()) return failOnDatabase(gameDataBasePath(), "it lacks " + missing);
+    // What the last run stored in the database but could not give the settings file.
+    replaySettingsJournal();
     int ownVersion = m_dataBase.userVersion();
     updateDB();
     // The tables are read in one transaction: one lock and one look at the schema for all of them.
@@ -468,6 +501,9 @@ void GameDataBaseManager::loadAllTables() {
     initLoginGiftRewardInfo();
     initLoginGiftInfo();
     if (inTransaction && !m_dataBase.executeUnlogged("COMMIT;")) m_dataBase.executeUnlogged("ROLLBACK;");
+    if (m_loadFailure.empty() && !m_playerRow.found) {
+        return failOnDatabase(gameDataBasePath(), "its table UserInfo holds no player");
+    }
     if (m_loadFailure.empty()) {
         // A database from before it carried its version takes the one it is at now, so that it decides from
         // here on (not while an upgrade it needs could not run: then the file stays as it was).
@@ -490,18 +526,65 @@ void GameDataBaseManager::initUserInfo() {
     const auto& layout = TableLayouts::userInfo();
     FixedTable<UserInfo, 1> scratch;
     auto table = tableOf(layout, scratch, m_dataBase);
+    m_userInfo = UserInfo();
+    m_playerRow = PlayerRow();
     auto query = m_dataBase.prepare(layout.selectSql);
     if (!query) return noteLoad(false);
+    // The player is the row with the lowest userID, the first in table order of several with the same one (a
+    // row without a userID only when no row has one); the others are kept as they are and never written.
+    int rows = 0;
+    int sameKey = 0;
+    bool keyNull = true;
     try {
         std::vector<int> indexes = table.columnIndexes(*query);
-        // With several rows the last one read wins.
-        while (query->executeStep())
-            table.readRow(*query, indexes, m_userInfo);
+        const int userColumn = query->getColumnIndex("userID");
+        while (query->executeStep()) {
+            ++rows;
+            const bool null = query->getColumn(userColumn).isNull();
+            const long long key = null ? 0 : query->getColumn(userColumn).getInt64();
+            if (rows == 1 || (!null && (keyNull || key < m_userInfo.userID))) {
+                table.readRow(*query, indexes, m_userInfo);
+                keyNull = null;
+                sameKey = 0;
+            }
+            if (!null && !keyNull && key == m_userInfo.userID) ++sameKey;
+        }
     } catch (const std::exception& e) {
         m_dataBase.reportFailure(layout.selectSql, e);
         m_userInfo = UserInfo();
         noteLoad(false);
+        return;
     }
+    query.reset();
+    m_playerRow.found = rows > 0;
+    m_playerRow.unique = m_playerRow.found && !keyNull && sameKey == 1;
+    if (rows > 1) {
+        emit("Error: the UserInfo table holds " + std::to_string(rows) + " rows; the player is the one of userID " +
+             std::to_string(m_userInfo.userID) + " and the others are left as they are");
+    }
+    if (!m_playerRow.found) return;
+    const std::string sql = m_playerRow.unique ? "SELECT pk FROM pragma_table_info('UserInfo') WHERE name = 'userID';"
+                            : keyNull
+                                ? "SELECT rowid FROM UserInfo WHERE userID IS NULL ORDER BY rowid LIMIT 1;"
+                                : "SELECT rowid FROM UserInfo WHERE userID = " + std::to_string(m_userInfo.userID) +
+                                      " ORDER BY rowid LIMIT 1;";
+    auto where = m_dataBase.prepare(sql, false);
+    try {
+        if (!where || !where->executeStep()) return noteLoad(false);
+        // With a userID of its own the row is named by it, and a REPLACE replaces it where userID is the key.
+        if (m_playerRow.unique)
+            m_playerRow.keyed = where->getColumn(0).getInt() > 0;
+        else
+            m_playerRow.rowID = where->getColumn(0).getInt64();
+    } catch (const std::exception& e) {
+        m_dataBase.reportFailure(sql, e);
+        noteLoad(false);
+    }
+}
+
+std::string GameDataBaseManager::playerRowCondition() const {
+    return m_playerRow.unique ? " WHERE userID = " + GameUtils::int2string(m_userInfo.userID) + ";"
+                              : " WHERE rowid = " + std::to_string(m_playerRow.rowID) + ";";
 }
 
 void GameDataBaseManager::setUserInfo(const UserInfo& record) {
@@ -515,7 +598,21 @@ void GameDataBaseManager::setUserInfo(const UserInfo& record) {
         next.userID = m_userInfo.userID;
     }
     table.applyClamps(next);
-    if (m_dataBase.execute(table.replaceSql(next))) m_userInfo = next;
+    if (!m_playerRow.found) return emit("Error: the UserInfo table holds no player row to write");
+    std::string sql;
+    if (m_playerRow.keyed) {
+        sql = table.replaceSql(next);
+    } else {
+        // Without the key a REPLACE would add a row: the player's row is changed where it stands.
+        sql = "UPDATE UserInfo SET ";
+        const auto& columns = TableLayouts::userInfo().columns;
+        for (size_t i = 1; i < columns.size(); ++i) {
+            sql += std::string(i > 1 ? ", " : "") + columns[i].name + " = " +
+                   GameUtils::int2string(*std::get<int*>(columns[i].field(next)));
+        }
+        sql += playerRowCondition();
+    }
+    if (m_dataBase.execute(sql)) m_userInfo = next;
 }
 
 void GameDataBaseManager::setUserInfo(int userID, const std::string& column, int value) {
@@ -523,11 +620,22 @@ void GameDataBaseManager::setUserInfo(int userID, const std::string& column, int
     auto table = tableOf(TableLayouts::userInfo(), scratch, m_dataBase);
     const DataColumn<UserInfo>* descriptor = table.nonKeyColumn(column);
     if (!descriptor) return emit(table.noColumnMessage(NoColumnWording::ThisIsNotExist, column));
+    if (!m_playerRow.found) return emit("Error: the UserInfo table holds no player row to write");
+    if (userID != m_userInfo.userID) {
+        emit("Error: setUserInfo was given userID " + std::to_string(userID) + "; the player row " +
+             std::to_string(m_userInfo.userID) + " is written instead");
+    }
     UserInfo next = m_userInfo;
     *std::get<int*>(descriptor->field(next)) = value;
     table.applyClamps(next);
-    // The memory record is the player's whatever userID says; the statement goes to the row with that userID.
-    if (m_dataBase.execute(table.updateSql(next, *descriptor, {userID}))) m_userInfo = next;
+    std::string sql = "UPDATE UserInfo SET " + std::string(descriptor->name) + " = " +
+                      GameUtils::int2string(*std::get<int*>(descriptor->field(next))) + playerRowCondition();
+    if (m_dataBase.execute(sql)) m_userInfo = next;
+}
+
+void GameDataBaseManager::setCurrMapID(int mapID) {
+    setUserInfo(m_userInfo.userID, "currMapID", mapID);
+    m_userInfo.currMapID = std::max(mapID, 0);
 }
 
 void GameDataBaseManager::setUserInfo(int userID, const std::string& column, float value) {

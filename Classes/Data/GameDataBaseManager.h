@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,14 @@
 // key (the first row wins when several have it). Setters change memory and database together: a refused call
 // (absent key, unknown column, value of another type) changes nothing and passes its message to the debug hook
 // (GameUtils::showDebugInfo), as does every SQL text before it runs; a statement that SQLite rejects is logged
-// and leaves memory as it was, so memory and file stay alike. Nothing here throws.
+// and leaves memory as it was, so memory and file stay alike. Several setters that make one change of the
+// player's progress run inside a GameDataChange, which stores them whole or not at all. Nothing here throws.
 //
-// Life: the first getInstance() creates the manager and, when the player's file is missing or empty, creates it as
-// a verified copy of the shipped "KelvarinDB2.db"; an existing file is opened and checked (SQLite's integrity
-// check); updateDB() upgrades it; the init loaders fill the tables once. A damaged player file is never
+// Life: the first getInstance() creates the manager and, when the player's file is missing, creates it as a
+// verified copy of the shipped "KelvarinDB2.db"; an existing file is opened and checked (SQLite's quick check; an
+// empty file, which the game never writes, is damage, and a link to nothing is reported and left alone); the
+// settings of a change that the last run could not give the settings file are copied over from the database;
+// updateDB() upgrades it; the init loaders fill the tables once. A damaged player file is never
 // overwritten or deleted: it is moved aside intact (FileSystem::moveAside) and getLoadProblem() says where; a new
 // manager then starts a fresh game from the shipped copy. Every other problem (a file that cannot be read, a
 // lock held by another program, a broken shipped copy, a full disk) leaves every file as it is.
@@ -69,13 +73,20 @@ public:
     // login gifts). isLoadFailed() tells whether it worked.
     void loadAllTables();
 
-    // Player table: one record (userID 0).
+    // Player table: one record, the row with the lowest userID (normally the only one, userID 0). Other rows (an
+    // old table without a key) are read past and never written; a table without rows loads nothing, and the
+    // start-up load takes the database for damaged. The setters write the player's row whatever userID they are
+    // given (all callers give 0).
     void initUserInfo();
     UserInfo getUserInfo() const { return m_userInfo; }
     void setUserInfo(const UserInfo& record);
     void setUserInfo(int userID, const std::string& column, int value);
     void setUserInfo(int userID, const std::string& column, float value);
     void setUserInfo(int userID, const std::string& column, const std::string& value);
+    // The map to play (currMapID), the player's choice in this run: memory takes it whether or not the file does,
+    // so the battle that starts is the one the player chose; a write that fails is reported as every failed write
+    // is, and the next start finds the map stored last.
+    void setCurrMapID(int mapID);
 
     void initGoodsInfo();
     GoodsInfo getGoodsInfo() const { return m_goodsInfo; }
@@ -234,13 +245,38 @@ public:
     // The file names in the writable directory and among the packaged resources.
     static constexpr const char* kGameDataBaseFile = "KelvarinDB.db";
     static constexpr const char* kShippedDataBaseFile = "KelvarinDB2.db";
+    // The table of the game database that holds the settings a change wrote, until the settings file has them
+    // (see GameDataChange), and the setting that names the last change the settings file holds.
+    static constexpr const char* kSettingsJournalTable = "SettingsJournal";
+    static constexpr const char* kStoredChangeKey = "storedchange";
 
 private:
+    friend class GameDataChange;
+    // A change of GameDataChange: begun (or joined), and ended; endChange answers whether the change is stored
+    // (the outermost) or still whole (an inner one).
+    void beginChange();
+    bool endChange(bool commit);
+    bool isChangeOpen() const { return m_changeDepth > 0; }
+    void whenStored(std::function<void()> effect);
+    // The held settings of the open change, written into the settings journal inside its transaction.
+    bool writeSettingsJournal();
+    // Copies into the settings the values of a stored change that the settings file did not get (a crash between
+    // the two writes); at every start, before anything reads them.
+    void replaySettingsJournal();
+    // Every in-memory table, for the copy a change puts back.
+    auto tables();
+
     GameDataBaseManager();
     // Opens and checks the player's file, or makes it on a first start; problems go to m_problem.
     void openGameDataBase();
     bool createGameDataBase(const std::string& path);
+    // What is wrong with the shipped database at `source`, for a new game's copy and an upgrade alike: missing or
+    // empty, not sound, lacking a table or column the game reads, or a table of content without rows; empty
+    // when nothing is.
+    static std::string shippedProblem(const std::string& source);
     static bool writeWhole(int fd, const std::vector<uint8_t>& bytes);
+    // Removes what an interrupted upgrade of an earlier version left in the data directory.
+    static void removeOldUpgradeCopy();
     // Records the first problem; a later one is only logged.
     void fail(GameDataProblem::Kind kind, const std::string& path, const std::string& detail);
     // A failure of SQLite on the player's file (or the damage found in it, when `damage` says what): a damaged
@@ -285,6 +321,21 @@ private:
     // An upgrade was due and did not happen (the file stays as it was, for the next start to try again).
     bool m_upgradeFailed = false;
     GameDataProblem m_problem;
+    // Where the player's row of UserInfo stands.
+    struct PlayerRow {
+        bool found = false;
+        bool unique = false; // no other row has its userID, so "WHERE userID = N" is this row
+        bool keyed = false;  // userID is the table's key, so a REPLACE replaces this row
+        long long rowID = 0;
+    };
+    PlayerRow m_playerRow;
+    // The WHERE clause (with the closing ';') that names the player's row.
+    std::string playerRowCondition() const;
+    // The open change: how deeply nested, whether it is lost, how to put memory back, what waits for its storing.
+    int m_changeDepth = 0;
+    bool m_changeLost = false;
+    std::function<void()> m_restoreTables;
+    std::vector<std::function<void()>> m_whenStored;
     // The first failure of a loader, as SQLite reported it.
     std::string m_loadFailure;
     int m_loadFailureCode = 0;

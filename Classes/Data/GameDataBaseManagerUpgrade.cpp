@@ -1,8 +1,10 @@
-// The upgrade of an older game database to the current content version. The shipped database is copied to the
-// writable directory, attached as SourceDB, and every step above the stored version runs inside one transaction:
-// a failure rolls everything back, so the player's file, the stored version and the tutorial flags stay as they
-// were and the game goes on with the old content.
+// The upgrade of an older game database to the current content version. The shipped database, checked as a new
+// game checks it, is attached read-only where it lies as SourceDB, and every step above the stored version runs in
+// one change (GameDataChange) with the new version and the tutorial flags: all of it is stored or none, and a
+// failure leaves the player's file, the stored version and the flags as they were, the game going on with the old
+// content.
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 
 #include "Data/HostVersionCode.h"
 #include "Data/UpgradeSchema.h"
@@ -20,13 +22,22 @@
 namespace {
 constexpr std::array<int, 5> kVersions = {103038, 113051, 123051, 133051, 153051};
 
-std::string copyPath() {
-    return engine::FileSystem::getInstance().getWritablePath() + GameDataBaseManager::kShippedDataBaseFile;
-}
-
-void removeCopy() {
-    auto& files = engine::FileSystem::getInstance();
-    if (files.isFileExist(copyPath())) files.removeFile(copyPath());
+// An SQLite URI that opens a file read-only: the path with every character beyond the plain ones escaped.
+std::string readOnlyUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?mode=ro";
 }
 
 // Copies some list columns of map N from SourceDB.Map; the texts go in as bound values.
@@ -122,34 +133,33 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     }
     if (target <= storedVersion || !m_dataBase.isOpen()) return;
 
-    auto& files = engine::FileSystem::getInstance();
-    removeCopy();
-    std::string error;
-    GameUtils::showDebugInfo("copyFile: from %s to %s", files.fullPathForFilename(kShippedDataBaseFile).c_str(),
-                             copyPath().c_str());
-    if (!files.copyFile(kShippedDataBaseFile, copyPath(), &error)) {
+    std::string source = engine::FileSystem::getInstance().fullPathForFilename(kShippedDataBaseFile);
+    std::string problem = shippedProblem(source);
+    if (!problem.empty()) {
         m_upgradeFailed = true;
-        GameUtils::showDebugInfo("Error: the upgrade could not copy the shipped database: %s", error.c_str());
+        GameUtils::showDebugInfo("Error: the upgrade does not read the shipped database %s: %s", source.c_str(),
+                                 problem.c_str());
         engine::logWarning(
-            "the saved game %s cannot be brought up to the new content (%s); it keeps its content "
-            "version %d and the next start tries again. Free some disk space",
-            gameDataBasePath().c_str(), error.c_str(), storedVersion);
+            "the game's own database %s is broken (%s); the saved game %s is not brought up to the new content, "
+            "nothing of it changed and it keeps its content version %d. Reinstall the game",
+            source.c_str(), problem.c_str(), gameDataBasePath().c_str(), storedVersion);
         return;
     }
+    GameUtils::showDebugInfo("upgrade: reads the shipped database %s", source.c_str());
+    // Read where it lies, read-only: the upgrade copies nothing into the data directory and removes nothing.
     auto attach = m_dataBase.prepare("attach database ? as 'SourceDB';", false);
     bool attached = false;
     if (attach) {
         try {
-            attach->bind(1, copyPath());
+            attach->bind(1, readOnlyUri(source));
             attach->exec();
             attached = true;
         } catch (const std::exception& e) {
-            m_dataBase.reportFailure("attach of " + copyPath(), e);
+            m_dataBase.reportFailure("attach of " + source, e);
         }
     }
     bool upgraded = attached && runUpgradeSteps(storedVersion, target);
     if (attached) m_dataBase.executeUnlogged("detach database 'SourceDB';");
-    removeCopy();
     if (!upgraded) {
         m_upgradeFailed = true;
         GameUtils::showDebugInfo("Error: the upgrade from %d to %d failed; the game database keeps version %d",
@@ -158,15 +168,7 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
             "the saved game %s could not be brought up to the new content (%s); nothing of it "
             "changed, it keeps its content version %d and the next start tries again",
             gameDataBasePath().c_str(), m_dataBase.lastErrorMessage().c_str(), storedVersion);
-        return;
     }
-    if (m_upgradeSetsGuideFlags) {
-        for (const char* key : {"isFinishGameGuide1", "isFinishGameGuide2", "isFinishGameGuide3", "isFinishGameGuide4",
-                                "isFinishHeroGuide", "isFinishSettleGuide"}) {
-            GameDataManager::getInstance()->setBoolForKey(key, true);
-        }
-    }
-    GameDataManager::getInstance()->setVersionCode(target);
 }
 
 bool GameDataBaseManager::runUpgradeSteps(int storedVersion, int targetVersion) {
@@ -189,20 +191,23 @@ bool GameDataBaseManager::runUpgradeSteps(int storedVersion, int targetVersion) 
         {133051, 153051, &GameDataBaseManager::updateDB_133051_153051},
     };
     m_upgradeSetsGuideFlags = false;
-    if (!m_dataBase.executeUnlogged("BEGIN;")) return false;
+    // The steps, the database's new version, the tutorial flags and the stored version: one change, so that no
+    // moment of a crash separates any of them.
+    GameDataChange change;
     for (const Boundary& boundary : kBoundaries) {
         if (boundary.from != storedVersion || boundary.to > targetVersion) continue;
-        if (!(this->*boundary.step)()) {
-            m_dataBase.executeUnlogged("ROLLBACK;");
-            m_upgradeSetsGuideFlags = false;
-            return false;
+        if (!(this->*boundary.step)()) return false;
+    }
+    if (!m_dataBase.setUserVersion(targetVersion)) return false;
+    GameDataManager* settings = GameDataManager::getInstance();
+    if (m_upgradeSetsGuideFlags) {
+        for (const char* key : {"isFinishGameGuide1", "isFinishGameGuide2", "isFinishGameGuide3", "isFinishGameGuide4",
+                                "isFinishHeroGuide", "isFinishSettleGuide"}) {
+            settings->setBoolForKey(key, true);
         }
     }
-    // The version goes into the file in the same transaction as the changes that reach it.
-    if (m_dataBase.setUserVersion(targetVersion) && m_dataBase.executeUnlogged("COMMIT;")) return true;
-    m_dataBase.executeUnlogged("ROLLBACK;");
-    m_upgradeSetsGuideFlags = false;
-    return false;
+    settings->setVersionCode(targetVersion);
+    return change.commit();
 }
 
 bool GameDataBaseManager::updateDB_103038_113051() {
@@ -279,7 +284,7 @@ bool GameDataBaseManager::updateDB_103038_153051() {
              "towerID, towerLevel, heroID, heroLevel) select userID, maxMapID, currMapID, currCoins, "
              "achievePoint, achieveLevel, towerID, towerLevel, heroID, heroLevel from UserInfoTemp;") &&
          m_dataBase.execute("drop table if exists UserInfoTemp;");
-    // The tutorial flags are stored once the whole upgrade has been committed.
+    // The tutorial flags are stored with the upgrade.
     if (ok) m_upgradeSetsGuideFlags = true;
     return ok;
 }

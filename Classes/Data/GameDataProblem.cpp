@@ -18,6 +18,9 @@ std::string GameDataProblem::message() const {
         return path +
                " is not a file, so the saved game cannot be kept there; move it away, then start the game "
                "again";
+    case Kind::BROKEN_LINK:
+        return "the saved game " + path + " is a link to " + detail +
+               ", which does not exist; connect the drive it is on (or remove the link), then start the game again";
     case Kind::LOCKED:
         return "another program is using the saved game " + path + why +
                "; close that program, then start the game again";

@@ -8,7 +8,7 @@
 struct GameDataProblem {
     enum class Kind {
         NONE,
-        // The player's file was damaged (SQLite cannot open it, its integrity check fails, or a table the game
+        // The player's file was damaged (SQLite cannot open it, its quick check fails, or a table the game
         // needs is missing); it has been moved aside intact to `movedTo` and no player file exists now.
         DAMAGED,
         // The same, but moving it aside failed: it stays where it is, untouched.
@@ -17,6 +17,8 @@ struct GameDataProblem {
         UNREADABLE,
         // Something other than a file stands at the player's file's name (a directory).
         NOT_A_FILE,
+        // The player's file is a symbolic link to nothing (`detail` names its target); it is left as it is.
+        BROKEN_LINK,
         // Another program holds the player's file locked (after waiting GameDatabase::kBusyTimeoutMs).
         LOCKED,
         // The game's own database (the shipped copy) is missing, truncated or damaged.

@@ -11,7 +11,9 @@
 GameDatabase::GameDatabase() = default;
 GameDatabase::~GameDatabase() = default;
 
-bool GameDatabase::open(const std::string& path) { return openWith(path, SQLite::OPEN_READWRITE); }
+// With URI names allowed, so that a database is attached read-only ("file:...?mode=ro"); the player's file itself is
+// always given as an absolute path, which never reads as a URI.
+bool GameDatabase::open(const std::string& path) { return openWith(path, SQLite::OPEN_READWRITE | SQLite::OPEN_URI); }
 
 bool GameDatabase::openReadOnly(const std::string& path) { return openWith(path, SQLite::OPEN_READONLY); }
 
@@ -83,6 +85,55 @@ bool GameDatabase::setUserVersion(int version) {
 void GameDatabase::close() {
     m_db.reset();
     m_tables.reset();
+    m_transaction = Transaction::NONE;
+}
+
+bool GameDatabase::sqliteInTransaction() { return m_db && sqlite3_get_autocommit(m_db->getHandle()) == 0; }
+
+bool GameDatabase::begin() {
+    if (m_transaction != Transaction::NONE) {
+        m_lastError = "Error: a transaction is open already";
+        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        return false;
+    }
+    if (!executeUnlogged("BEGIN IMMEDIATE;")) {
+        // Lost before it began: nothing may be written until it is rolled back, or it would be stored piecemeal.
+        m_transaction = Transaction::LOST;
+        return false;
+    }
+    m_transaction = Transaction::OPEN;
+    return true;
+}
+
+bool GameDatabase::commit() {
+    if (m_transaction == Transaction::NONE) return false;
+    if (m_transaction == Transaction::OPEN) {
+        m_transaction = Transaction::NONE;
+        if (executeUnlogged("COMMIT;")) return true;
+        m_transaction = Transaction::LOST;
+    }
+    rollback();
+    return false;
+}
+
+void GameDatabase::rollback() {
+    m_transaction = Transaction::NONE;
+    // A failed statement may have ended the transaction already (a full disk, an input/output error).
+    if (sqliteInTransaction()) {
+        try {
+            m_db->exec("ROLLBACK;");
+        } catch (const std::exception& e) {
+            GameUtils::showDebugInfo("Error: ROLLBACK failed: %s", e.what());
+        }
+    }
+    m_tables.reset(); // a table made inside it is gone again
+}
+
+bool GameDatabase::mayRun(const std::string& sql) {
+    if (m_transaction != Transaction::LOST) return true;
+    m_lastError = "Error: not run, an earlier statement of its transaction failed: " + sql;
+    GameUtils::showDebugInfo("%s", m_lastError.c_str());
+    return false;
 }
 
 bool GameDatabase::execute(const std::string& sql) {
@@ -92,12 +143,13 @@ bool GameDatabase::execute(const std::string& sql) {
 
 bool GameDatabase::executeUnlogged(const std::string& sql) {
     // Anything but the start or end of a transaction may create or drop a table.
-    if (sql != "BEGIN;" && sql != "COMMIT;" && sql != "ROLLBACK;") m_tables.reset();
+    if (sql != "BEGIN;" && sql != "BEGIN IMMEDIATE;" && sql != "COMMIT;" && sql != "ROLLBACK;") m_tables.reset();
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
         GameUtils::showDebugInfo("%s", m_lastError.c_str());
         return false;
     }
+    if (!mayRun(sql)) return false;
     try {
         m_db->exec(sql);
         return true;
@@ -118,6 +170,7 @@ std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql,
         GameUtils::showDebugInfo("%s", m_lastError.c_str());
         return nullptr;
     }
+    if (!mayRun(sql)) return nullptr;
     try {
         return std::make_unique<SQLite::Statement>(*m_db, sql);
     } catch (const std::exception& e) {
@@ -155,6 +208,7 @@ void GameDatabase::reportFailure(const std::string& what, const std::exception& 
     }
     m_lastErrorMessage = error.what();
     m_lastError = "Error: " + m_lastErrorMessage + code + " in: " + what;
+    if (m_transaction == Transaction::OPEN) m_transaction = Transaction::LOST;
     GameUtils::showDebugInfo("%s", m_lastError.c_str());
     // In play, a change that the file refuses is lost: the player is told why (a refused statement of the game's
     // own making stays a debug line).

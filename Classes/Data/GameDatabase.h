@@ -46,6 +46,19 @@ public:
     // Writes it; inside an open transaction it is part of that transaction.
     bool setUserVersion(int version);
 
+    // A transaction: the statements from begin() to commit() are stored together or not at all. begin() takes
+    // the write lock at once (BEGIN IMMEDIATE), so a lock another program holds is waited for before the first
+    // change, not between two of them. Once a statement fails inside it the transaction is lost: SQLite may have
+    // rolled it back already, so every later statement is refused (none may be stored on its own) and commit()
+    // rolls back and answers false. A begin() that fails leaves the transaction lost in the same way, until
+    // rollback() or commit(). Transactions do not nest.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool inTransaction() const { return m_transaction != Transaction::NONE; }
+    // A statement of the open transaction has failed; it can only be rolled back.
+    bool isTransactionLost() const { return m_transaction == Transaction::LOST; }
+
     // Records a failure raised while a prepared statement ran.
     void reportFailure(const std::string& what, const std::exception& error);
     const std::string& lastError() const { return m_lastError; }
@@ -73,6 +86,13 @@ public:
 
 private:
     bool openWith(const std::string& path, int flags);
+    // False (with lastError set) when the open transaction is lost and `sql` would run outside of it.
+    bool mayRun(const std::string& sql);
+    // Whether SQLite holds a transaction open on the connection.
+    bool sqliteInTransaction();
+
+    enum class Transaction { NONE, OPEN, LOST };
+    Transaction m_transaction = Transaction::NONE;
 
     std::unique_ptr<SQLite::Database> m_db;
     std::string m_lastError;

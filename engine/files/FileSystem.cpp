@@ -173,6 +173,41 @@ std::string FileSystem::getStringFromFile(const std::string& filename) const {
     return std::string(data.begin(), data.end());
 }
 
+bool FileSystem::readStream(const std::string& path, size_t maxBytes, std::string& text, std::string& error) {
+    text.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read '" + path + "': " + errnoText();
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = "'" + path + "' is a directory";
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = "cannot read '" + path + "': " + errnoText();
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        if (text.size() + static_cast<size_t>(got) > maxBytes) {
+            error = "'" + path + "' holds more than " + std::to_string(maxBytes) + " bytes";
+            ::close(fd);
+            text.clear();
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
 bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
     if (path.empty()) {
         setError(error, "empty file name");
@@ -270,7 +305,7 @@ bool FileSystem::moveAside(const std::string& path, const std::vector<std::strin
     return false;
 }
 
-bool FileSystem::isInterruptedWriteName(const std::string& name) {
+bool FileSystem::isInterruptedWriteName(const std::string& name, const std::vector<std::string>& owned) {
     std::string stem = name;
     for (const char* companion : {"-journal", "-wal", "-shm"}) {
         if (endsWith(stem, companion)) {
@@ -278,29 +313,29 @@ bool FileSystem::isInterruptedWriteName(const std::string& name) {
             break;
         }
     }
-    size_t mark = stem.rfind(kTemporaryMark);
-    if (mark != std::string::npos && mark > 0 &&
-        stem.size() == mark + std::strlen(kTemporaryMark) + kTemporaryLetters) {
-        bool letters = true;
-        for (size_t i = mark + std::strlen(kTemporaryMark); i < stem.size(); ++i)
-            letters = letters && isLetterOrDigit(stem[i]);
-        if (letters) return true;
+    for (const std::string& file : owned) {
+        if (file.empty() || stem.size() <= file.size() || stem.compare(0, file.size(), file) != 0) continue;
+        const std::string tail = stem.substr(file.size());
+        // Ours: FILE.tmp-XXXXXX (six letters or digits).
+        if (tail.size() == std::strlen(kTemporaryMark) + kTemporaryLetters && tail.rfind(kTemporaryMark, 0) == 0) {
+            bool letters = true;
+            for (size_t i = std::strlen(kTemporaryMark); i < tail.size(); ++i)
+                letters = letters && isLetterOrDigit(tail[i]);
+            if (letters) return true;
+        }
+        // Earlier versions: FILE.tmp and FILE.tmp<digits>.
+        if (tail.rfind(".tmp", 0) == 0 && tail.find_first_not_of("0123456789", 4) == std::string::npos) return true;
     }
-    // Earlier versions: NAME.tmp and NAME.tmp<digits>.
-    size_t old = stem.rfind(".tmp");
-    if (old == std::string::npos || old == 0) return false;
-    for (size_t i = old + 4; i < stem.size(); ++i) {
-        if (stem[i] < '0' || stem[i] > '9') return false;
-    }
-    return true;
+    return false;
 }
 
-std::vector<std::string> FileSystem::removeInterruptedWrites(const std::string& directory) {
+std::vector<std::string> FileSystem::removeInterruptedWrites(const std::string& directory,
+                                                             const std::vector<std::string>& owned) {
     std::vector<std::string> removed;
     std::error_code failure;
     for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
         std::string name = entry.path().filename().string();
-        if (!isInterruptedWriteName(name) || !entry.is_regular_file(failure)) continue;
+        if (!isInterruptedWriteName(name, owned) || !entry.is_regular_file(failure)) continue;
         if (::unlink(entry.path().c_str()) == 0) removed.push_back(name);
     }
     if (!removed.empty()) syncDirectory(directory);

@@ -38,6 +38,10 @@ public:
     bool getDataFromFile(const std::string& filename, std::vector<uint8_t>& out, std::string* error = nullptr) const;
     // The whole file as text; empty when it cannot be read.
     std::string getStringFromFile(const std::string& filename) const;
+    // Reads a file given by the user whole, as a stream: a regular file, a pipe, a FIFO or a device alike, up to
+    // `maxBytes`. False, with what is wrong naming the path, when it cannot be opened or read, is a directory, or
+    // holds more (a device of endless bytes).
+    static bool readStream(const std::string& path, size_t maxBytes, std::string& text, std::string& error);
 
     // Writes through a temporary file in the same directory, flushed to disk and renamed over the target, so
     // the target is either the old file or the complete new one, never a part. The directory is flushed after
@@ -66,13 +70,15 @@ public:
     // with it under the new name plus the same suffix. Answers the new path in `movedTo`.
     bool moveAside(const std::string& path, const std::vector<std::string>& companions, std::string& movedTo,
                    std::string* error = nullptr);
-    // Removes what interrupted writes left in `directory`: the temporary files of createTemporaryFile (and the
-    // "-journal", "-wal" and "-shm" files a database opened under such a name leaves), and the ".tmp" or
-    // ".tmp<digits>" files of earlier versions. Answers the names removed. Run it only while no other writer
-    // uses the directory (the program holds the data directory's lock).
-    std::vector<std::string> removeInterruptedWrites(const std::string& directory);
-    // Whether a file name is one that removeInterruptedWrites removes.
-    static bool isInterruptedWriteName(const std::string& name);
+    // Removes what interrupted writes of the files named `owned` left in `directory`: their temporary files of
+    // createTemporaryFile (and the "-journal", "-wal" and "-shm" files a database opened under such a name
+    // leaves), and their ".tmp" or ".tmp<digits>" files of earlier versions. Nothing else is touched, however it
+    // is named: the directory may be the player's own, with files of theirs. Answers the names removed. Run it
+    // only while no other writer uses the directory (the program holds the data directory's lock).
+    std::vector<std::string> removeInterruptedWrites(const std::string& directory,
+                                                     const std::vector<std::string>& owned);
+    // Whether a file name is one that removeInterruptedWrites removes for these files.
+    static bool isInterruptedWriteName(const std::string& name, const std::vector<std::string>& owned);
 
 private:
     FileSystem() = default;

@@ -46,7 +46,7 @@ SettingsStore::~SettingsStore() {
 
 std::string SettingsStore::filePath() const {
     const std::string& dir = FileSystem::getInstance().getWritablePath();
-    return dir.empty() ? std::string() : dir + "settings.xml";
+    return dir.empty() ? std::string() : dir + kFileName;
 }
 
 void SettingsStore::ensureLoaded() {
@@ -159,7 +159,7 @@ bool SettingsStore::hasKey(const std::string& key) {
 
 bool SettingsStore::flush() {
     ensureLoaded();
-    if (!m_dirty) return true;
+    if (!m_dirty || m_held) return true;
     std::string path = filePath();
     if (path.empty()) return true;         // nowhere to persist: memory only
     if (!m_notSaved.empty()) return false; // reported once at load
@@ -194,6 +194,59 @@ bool SettingsStore::flush() {
     m_dirty = false;
     m_reportedWriteFailure = false;
     return true;
+}
+
+} // namespace engine
+
+namespace engine {
+
+void SettingsStore::hold() {
+    ensureLoaded();
+    if (m_held) return;
+    m_held = true;
+    m_heldEntries = m_entries;
+    m_heldDirty = m_dirty;
+}
+
+std::vector<SettingsStore::Value> SettingsStore::heldChanges() {
+    std::vector<Value> changes;
+    if (!m_held) return changes;
+    for (const auto& [key, entry] : m_entries) {
+        auto before = m_heldEntries.find(key);
+        if (before != m_heldEntries.end() && before->second.type == entry.type && before->second.text == entry.text)
+            continue;
+        changes.push_back({key, typeName(static_cast<int>(entry.type)), entry.text});
+    }
+    for (const auto& [key, entry] : m_heldEntries) {
+        if (!m_entries.count(key)) changes.push_back({key, "", ""});
+    }
+    return changes;
+}
+
+bool SettingsStore::release(bool keep) {
+    if (!m_held) return true;
+    m_held = false;
+    if (!keep) {
+        m_entries.swap(m_heldEntries);
+        m_dirty = m_heldDirty;
+    }
+    m_heldEntries.clear();
+    return keep ? flush() : true;
+}
+
+bool SettingsStore::setValue(const Value& value) {
+    ensureLoaded();
+    if (value.type.empty()) {
+        deleteValueForKey(value.key);
+        return true;
+    }
+    for (int type = 0; type < 3; ++type) {
+        if (value.type != typeName(type)) continue;
+        m_entries[value.key] = Entry{static_cast<Entry::Type>(type), value.text};
+        m_dirty = true;
+        return true;
+    }
+    return false;
 }
 
 } // namespace engine

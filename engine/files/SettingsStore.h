@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,8 @@ namespace engine {
 class SettingsStore {
 public:
     static SettingsStore& getInstance();
+    // The store's file name in the writable directory.
+    static constexpr const char* kFileName = "settings.xml";
     // Forgets the loaded state so that the next use reads the file again (tests, a changed writable directory).
     static void destroyInstance();
 
@@ -33,6 +36,24 @@ public:
     // Writes pending changes. Answers false (and logs) when the file could not be written; the values stay in
     // memory and the next flush tries again.
     bool flush();
+
+    // A value as the file keeps it: its type word ("bool", "int", "string") and its text; an empty type word
+    // stands for a key that is not there.
+    struct Value {
+        std::string key;
+        std::string type;
+        std::string text;
+    };
+    // Holds the writes back for a change that is stored elsewhere first (the game database), so that the
+    // settings follow it: from hold() on the setters change the values at once, but flush() writes nothing.
+    // heldChanges() lists every value changed since hold(); release(true) writes them in one flush and answers
+    // whether it could, release(false) puts back the values that hold() found.
+    void hold();
+    bool isHeld() const { return m_held; }
+    std::vector<Value> heldChanges();
+    bool release(bool keep);
+    // Sets (or, with an empty type word, removes) a value given as the file keeps it; false for an unknown type.
+    bool setValue(const Value& value);
 
     // The store's file; empty when no writable directory is set (then nothing is persisted).
     std::string filePath() const;
@@ -62,6 +83,10 @@ private:
     std::map<std::string, Entry> m_entries;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_held = false;
+    // What hold() found, to compare with and to put back.
+    std::map<std::string, Entry> m_heldEntries;
+    bool m_heldDirty = false;
     bool m_reportedWriteFailure = false;
     std::string m_lastError;
     std::string m_movedAside;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,54 @@ TEST_F(ExecutableTest, BadCommandLinesExitWithTwoNameTheProblemAndWriteNothing) 
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_FALSE(dataDirExists()) << c.args;
     }
+}
+
+// A data directory that is the resource root, or inside it, would mix the player's files with the game's own (and
+// a first start there once removed the shipped database): refused before anything is written.
+TEST_F(ExecutableTest, ADataDirectoryInsideTheResourcesIsRefused) {
+    const std::string resources = tmp.file("resources");
+    std::filesystem::create_directories(resources + "/configs");
+    std::ofstream(resources + "/KelvarinDB2.db") << "the game's own";
+    for (const std::string& data : {resources, resources + "/", resources + "/configs", resources + "/saves/new",
+                                    resources + "/configs/../saves"}) {
+        ProcessResult r = run("--headless --frames 5 --resources '" + resources + "' --data-dir '" + data + "'");
+        EXPECT_EQ(r.exitCode, 2) << data << "\n" << r.output;
+        EXPECT_NE(r.output.find("is inside the game's resources"), std::string::npos) << data << "\n" << r.output;
+        EXPECT_FALSE(std::filesystem::exists(resources + "/saves")) << data;
+        EXPECT_FALSE(std::filesystem::exists(resources + "/ostrovel.lock")) << data;
+    }
+    std::ifstream in(resources + "/KelvarinDB2.db");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the game's own");
+}
+
+// A script is read as a stream: from a pipe, a FIFO or a device as from a file; one that never ends (a device of
+// endless bytes) or a directory is refused, naming it.
+TEST_F(ExecutableTest, AScriptFromAPipeOrAFifoRunsAndItsChecksCount) {
+    const std::string program =
+        std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' --headless --data-dir '" + dataDir() + "' --script ";
+    auto exitOf = [&](const std::string& command, std::string& output) {
+        std::string outFile = tmp.file("output.txt");
+        int status = std::system(("cd '" + tmp.path() + "' && " + command + " > '" + outFile + "' 2>&1").c_str());
+        std::ifstream in(outFile);
+        output.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string output;
+    EXPECT_EQ(exitOf("printf 'frames 2\\nexpect scene 7\\n' | " + program + "/dev/stdin", output), 1) << output;
+    EXPECT_NE(output.find("/dev/stdin:2: expected scene tag 7"), std::string::npos) << output;
+    EXPECT_EQ(exitOf("printf 'frames 2\\nexpect scene 1\\nquit\\n' | " + program + "/dev/stdin", output), 0) << output;
+
+    const std::string fifo = tmp.file("commands");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(
+        exitOf("(printf 'frames 1\\nexpect scene 9\\n' > '" + fifo + "' &) ; " + program + "'" + fifo + "'", output), 1)
+        << output;
+    EXPECT_NE(output.find("commands:2: expected scene tag 9"), std::string::npos) << output;
+
+    EXPECT_EQ(exitOf(program + "/dev/zero", output), 2) << output;
+    EXPECT_NE(output.find("--script: '/dev/zero' holds more than 16777216 bytes"), std::string::npos) << output;
+    EXPECT_EQ(exitOf(program + "'" + tmp.path() + "'", output), 2) << output;
+    EXPECT_NE(output.find("is a directory; a script is a text of commands"), std::string::npos) << output;
 }
 
 TEST_F(ExecutableTest, ScriptRunsToQuitAndChecksTheRunningScene) {
@@ -212,19 +261,33 @@ TEST_F(ExecutableTest, ASecondGameOnTheSameDataDirectorySaysSoAndExitsWithOne) {
     EXPECT_EQ(run("--headless --frames 10 --data-dir '" + dataDir() + "'").exitCode, 0);
 }
 
-TEST_F(ExecutableTest, WhatInterruptedWritesLeftIsRemovedAtStart) {
+TEST_F(ExecutableTest, WhatInterruptedWritesLeftIsRemovedAtStartAndThePlayersOwnFilesStay) {
     std::filesystem::create_directories(dataDir());
     for (const char* orphan : {"settings.xml.tmp-a1B2c3", "KelvarinDB.db.tmp-Zz9Yy8",
-                               "KelvarinDB.db.tmp-Zz9Yy8-journal", "KelvarinDB.db.tmp", "KelvarinDB2.db"}) {
+                               "KelvarinDB.db.tmp-Zz9Yy8-journal", "KelvarinDB.db.tmp"}) {
         std::ofstream(dataDir() + "/" + orphan) << "left by a crash";
     }
+    // A copy of the shipped database that an earlier version's upgrade left goes; the player's files, of
+    // whatever name, stay.
+    std::filesystem::copy_file(std::string(OSTROVEL_RESOURCES_DIR) + "/KelvarinDB2.db", dataDir() + "/KelvarinDB2.db");
+    const std::vector<std::string> players = {"letter.txt.tmp-a1B2c3", "notes.tmp", "photos.db-journal",
+                                              "photos.db.tmp-Zz9Yy8-journal"};
+    for (const std::string& name : players)
+        std::ofstream(dataDir() + "/" + name) << "the player's";
     ProcessResult r = run("--headless --frames 10 --data-dir '" + dataDir() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"KelvarinDB.db", "ostrovel.lock", "settings.xml"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"KelvarinDB.db", "letter.txt.tmp-a1B2c3", "notes.tmp", "ostrovel.lock",
+                                               "photos.db-journal", "photos.db.tmp-Zz9Yy8-journal", "settings.xml"}));
+
+    // Another file under the shipped database's name is not a copy the game made: it stays.
+    std::ofstream(dataDir() + "/KelvarinDB2.db") << "the player's own";
+    r = run("--headless --frames 10 --data-dir '" + dataDir() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "/KelvarinDB2.db"));
 }
 
 TEST_F(ExecutableTest, BattleBuildsTheMapsBattleAndDumpShowsItsState) {

@@ -67,6 +67,10 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"battle 1000", "t.txt:1: usage: battle MAP"},
         {"tap", "t.txt:1: usage: tap NODENAME [N]"},
         {"tap Button 0", "t.txt:1: tap N must be"},
+        // Past the limit the message gives the range, not only its lower end.
+        {"frames 100000001", "t.txt:1: usage: frames N (a whole number from 0 to 100000000)"},
+        {"drag 1 2 3 4 100000001", "t.txt:1: drag FRAMES must be a whole number from 1 to 100000000"},
+        {"tap Button 999999999", "t.txt:1: tap N must be a whole number from 1 to 100000000"},
         {"tap Button 1 2", "t.txt:1: usage: tap NODENAME [N]"},
         {"dump ../state", "t.txt:1: usage: dump NAME"},
         {"autoplay", "t.txt:1: usage: autoplay on|off"},

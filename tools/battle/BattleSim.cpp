@@ -217,7 +217,7 @@ bool parseOrders(const std::string& text, const std::string& fileName, std::vect
                     ": expected \"frame from-tower to-tower\" (whole numbers; to-tower -1 stops), got '" + line + "'";
             return false;
         }
-        orders.push_back({static_cast<unsigned long>(frame), int(from), int(to)});
+        orders.push_back({static_cast<unsigned long>(frame), int(from), int(to), number});
     }
     std::stable_sort(orders.begin(), orders.end(), [](const Order& a, const Order& b) { return a.frame < b.frame; });
     return true;
@@ -241,14 +241,13 @@ bool run(const Options& options, Result& result, std::string& error) {
     }
     std::vector<Order> replay;
     if (!options.ordersFile.empty()) {
-        std::ifstream file(options.ordersFile);
-        if (!file) {
-            error = "--orders: '" + options.ordersFile + "' cannot be read";
+        // Read as a stream with a limit: a pipe works, a device of endless bytes or a directory is refused.
+        std::string text;
+        if (!engine::FileSystem::readStream(options.ordersFile, kMaxOrdersBytes, text, error)) {
+            error = "--orders: " + error;
             return false;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!parseOrders(text.str(), options.ordersFile, replay, error)) return false;
+        if (!parseOrders(text, options.ordersFile, replay, error)) return false;
     }
     ScratchDir scratch;
     const std::string dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
@@ -276,7 +275,7 @@ bool run(const Options& options, Result& result, std::string& error) {
         data->setHeroBaseInfo(options.hero, "unlockStatus", 1);
         data->setUserInfo(0, "heroID", options.hero);
     }
-    data->setUserInfo(0, "currMapID", options.map);
+    data->setCurrMapID(options.map);
 
     // The clock follows the battle's own frames from a start given by the seed; the stream starts from the seed.
     unsigned long stepped = 0;
@@ -296,6 +295,19 @@ bool run(const Options& options, Result& result, std::string& error) {
         return false;
     }
     engine::WeakRef<GameLayer> battle(layer);
+    // An order names towers of this map, or it is a mistake of the file: refused, not skipped in silence.
+    for (const Order& order : replay) {
+        for (int tower : {order.from, order.to}) {
+            if (tower < 0) continue;
+            bool found = false;
+            for (const TowerConfigInfo& info : layer->getTowerConfigInfos())
+                found = found || info.id == tower;
+            if (found) continue;
+            error = options.ordersFile + ":" + std::to_string(order.line) + ": map " + std::to_string(options.map) +
+                    " has no tower " + std::to_string(tower);
+            return false;
+        }
+    }
 
     std::unique_ptr<BattleAutoPlayer> greedy;
     if (options.player == "greedy")

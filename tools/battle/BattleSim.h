@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,7 +45,11 @@ struct Order {
     unsigned long frame;
     int from;
     int to;
+    int line = 0; // where an order read from a file stands in it
 };
+
+// The most an orders file may hold.
+constexpr size_t kMaxOrdersBytes = 1 << 24;
 
 struct Result {
     int map = 0;
@@ -65,8 +70,9 @@ std::string usage();
 // Reads "frame from-tower to-tower" lines; blank lines and lines starting with '#' are skipped. False with a
 // message naming the file and line.
 bool parseOrders(const std::string& text, const std::string& fileName, std::vector<Order>& orders, std::string& error);
-// Runs the battle. False with a message when it cannot run (a bad map, a missing map file or database, a bad
-// orders file, a data directory that cannot be used).
+// Runs the battle. False with a message when it cannot run (a bad map, a missing map file or database, an orders
+// file that cannot be read, is malformed or names a tower the map does not have, a data directory that cannot be
+// used).
 bool run(const Options& options, Result& result, std::string& error);
 // The result as one JSON line (no newline).
 std::string toJson(const Result& result);

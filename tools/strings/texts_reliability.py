@@ -11,6 +11,10 @@ TEXTS = {
     "STR_INITSCENE_ERROR_NOTAFILE": (
         "A folder stands where your saved game belongs:\n{1}\nMove it away, then start the game again.",
         "存档的位置被一个文件夹占用：\n{1}\n请将它移走，然后重新启动游戏。"),
+    "STR_INITSCENE_ERROR_BROKENLINK": (
+        "Your saved game is a link to a file that does not exist:\n{1}\n-> {2}\nConnect the drive it is on (or "
+        "remove the link), then start the game again.",
+        "你的存档是一个链接，它指向的文件不存在：\n{1}\n-> {2}\n请连接它所在的磁盘（或删除该链接），然后重新启动游戏。"),
     "STR_INITSCENE_ERROR_LOCKED": (
         "Another program is using your saved game:\n{1}\nClose that program, then start the game again.",
         "另一个程序正在使用你的存档：\n{1}\n请关闭该程序，然后重新启动游戏。"),

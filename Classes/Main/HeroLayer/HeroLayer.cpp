@@ -1,6 +1,7 @@
 #include "Main/HeroLayer/HeroLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/HeroLayer/HeroItemLayer.h"
 #include "Main/HeroLayer/SkillLayer.h"
 #include "Main/ScreenHeader/Milestones.h"
@@ -259,15 +260,25 @@ void HeroLayer::onTouchButtonBuyHero(engine::Ref*, Widget::TouchEventType type) 
         ScreenHeader::pushCoinShop();
         return;
     }
+    {
+        // Paid, owned, taken into battle and its task counted in one change: all of it is stored or none.
+        GameDataChange change;
+        data->setHeroBaseInfo(hero.heroID, "unlockStatus", 1);
+        data->setUserInfo(0, "currCoins", user.currCoins - hero.unlockCondition);
+        data->setUserInfo(0, "heroID", hero.heroID);
+        updateTaskBuyHero(hero.heroID);
+        const int heroID = hero.heroID;
+        GameDataChange::whenStored([heroID] {
+            AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kHeroEvent,
+                                                        AnalyticsEvents::heroValue(heroID, AnalyticsEvents::kBuy));
+        });
+        Milestones::addUseCoinCount(hero.unlockCondition);
+        if (!change.commit()) return; // nothing changed; the failed write was reported
+    }
     ScreenSupport::playEffect(kBoughtSound);
     showTipsLayer(kTipBought, getToastPosition());
-    data->setHeroBaseInfo(hero.heroID, "unlockStatus", 1);
-    user.currCoins -= hero.unlockCondition;
-    data->setUserInfo(0, "currCoins", user.currCoins);
-    data->setUserInfo(0, "heroID", hero.heroID);
-    user.heroID = hero.heroID;
+    user = data->getUserInfo();
     initCoinInfo(user);
-    updateTaskBuyHero(hero.heroID);
 
     auto cell = m_heroItemMap.find(hero.heroID);
     if (cell != m_heroItemMap.end()) {
@@ -283,9 +294,6 @@ void HeroLayer::onTouchButtonBuyHero(engine::Ref*, Widget::TouchEventType type) 
     setBattleMark(m_nBattleHeroID);
     ScreenSupport::setButtonOn(m_pButtonSelectHero, false);
     ScreenSupport::setButtonOn(m_pButtonUnselectHero, true);
-    AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kHeroEvent,
-                                                AnalyticsEvents::heroValue(hero.heroID, AnalyticsEvents::kBuy));
-    Milestones::addUseCoinCount(hero.unlockCondition);
 }
 
 void HeroLayer::onTouchButtonSelectHero(engine::Ref*, Widget::TouchEventType type) {

@@ -235,6 +235,9 @@ void InitLayer::showFailure(const GameDataProblem& problem) {
     case Kind::NOT_A_FILE:
         key = "STR_INITSCENE_ERROR_NOTAFILE";
         break;
+    case Kind::BROKEN_LINK:
+        key = "STR_INITSCENE_ERROR_BROKENLINK";
+        break;
     case Kind::LOCKED:
         key = "STR_INITSCENE_ERROR_LOCKED";
         break;

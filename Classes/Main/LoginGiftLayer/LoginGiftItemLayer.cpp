@@ -183,11 +183,14 @@ void LoginGiftItemLayer::showClaimed(bool stamp) {
 void LoginGiftItemLayer::onTouchButtonItem(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED) || m_state != State::CLAIMABLE) return;
     ScreenSupport::playEffect(kClaimSound);
+    // The owner stores the claim with its reward, in one change, and then calls markClaimed.
+    engine::RefPtr<LoginGiftItemLayer> keep(this);
+    if (m_callback) m_callback(this);
+}
+
+void LoginGiftItemLayer::markClaimed() {
     m_info.rewardFinish = 1;
-    GameDataBaseManager::getInstance()->setLoginGiftBaseInfo(m_info.giftID, "rewardFinish", 1);
     AdsManager::getInstance()->uploadUMengEvent(
         AnalyticsEvents::kLoginGiftEvent, AnalyticsEvents::loginGiftValue(m_info.giftID, AnalyticsEvents::kFinish));
     showClaimed(true);
-    engine::RefPtr<LoginGiftItemLayer> keep(this);
-    if (m_callback) m_callback(this);
 }

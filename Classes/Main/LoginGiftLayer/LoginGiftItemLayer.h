@@ -17,9 +17,10 @@ class GlyphText;
 
 // One day card of the daily login gift: its day caption, its reward and its state. Claimed (rewardFinish 1):
 // greyed with the claimed stamp. Claimable (the day of the current login day, not claimed): the card lights up
-// with a running border and a tap claims it: the day is stored as claimed, "LoginGiftEvent"
-// "LoginGiftId_NN_Finish" is reported, the card turns claimed and calls its owner (the popup, which credits the
-// reward). Locked (any other day, and a card whose row the table lacks): greyed, no touches.
+// with a running border and a tap claims it: the card calls its owner (the popup), which stores the day as claimed
+// with its reward in one change and then marks the card claimed ("LoginGiftEvent" "LoginGiftId_NN_Finish" is
+// reported, the card turns claimed). Locked (any other day, and a card whose row the table lacks): greyed, no
+// touches.
 class LoginGiftItemLayer : public engine::Layer {
 public:
     enum class State { CLAIMED, CLAIMABLE, LOCKED };
@@ -48,6 +49,8 @@ public:
     // Turns the card claimed (`stamp`: grey cover and claimed stamp) or locked (grey cover): no touches, no
     // border. Used after its own claim, and by the popup on every other card once one was claimed.
     void showClaimed(bool stamp);
+    // The owner has stored the card's claim: it reports the day and turns claimed.
+    void markClaimed();
 
     void onEnter() override;
     void onExit() override;

@@ -2,6 +2,7 @@
 
 #include "BaseLayer.h"
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/LoginGiftLayer/LoginGiftItemLayer.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "Main/ScreenHeader/TipToast.h"
@@ -114,20 +115,28 @@ int LoginGiftLayer::getLoginGiftRewardType(const LoginGiftRewardBaseInfo& reward
 
 void LoginGiftLayer::callbackRewardSuccessed(LoginGiftItemLayer* card) {
     if (!card || m_claimed) return;
+    const LoginGiftRewardBaseInfo reward = card->getLoginGiftRewardBaseInfo();
+    const int type = getLoginGiftRewardType(reward);
+    {
+        // The day claimed and its reward credited: one change, stored whole or not at all.
+        GameDataChange change;
+        GameDataBaseManager::getInstance()->setLoginGiftBaseInfo(card->getLoginGiftBaseInfo().giftID, "rewardFinish",
+                                                                 1);
+        if (type != 0) updateDataBase(type, reward);
+        if (!change.commit()) return; // nothing changed (the failed write was reported); the card stays claimable
+    }
     m_claimed = true;
+    card->markClaimed();
     // One claim per popup: a second card of the same day (a data slip) cannot be claimed as well.
     for (LoginGiftItemLayer* other : m_cards) {
         if (other != card && other->getState() == LoginGiftItemLayer::State::CLAIMABLE) other->showClaimed(false);
     }
-    const LoginGiftRewardBaseInfo reward = card->getLoginGiftRewardBaseInfo();
-    const int type = getLoginGiftRewardType(reward);
     engine::Size win = engine::Director::getInstance().getWinSize();
     const engine::Vec2 tipAt(win.width / 2.0f, win.height * 2.0f / 3.0f);
     engine::RefPtr<LoginGiftLayer> keep(this);
     if (type == 0) {
         showTipsLayer(kTipFailure, tipAt);
     } else {
-        updateDataBase(type, reward);
         if (m_callback) m_callback(this);
         showTipsLayer(kTipSuccess, tipAt);
     }
@@ -140,7 +149,10 @@ void LoginGiftLayer::updateDataBase(int type, const LoginGiftRewardBaseInfo& rew
     if (type == 1 || type == 2) {
         const int coins = TaskRules::addSaturated(data->getUserInfo().currCoins, reward.rewardCoin);
         data->setUserInfo(0, "currCoins", coins);
-        host->uploadRewardInfo(static_cast<float>(reward.rewardCoin), AnalyticsEvents::REWARD_LOGIN_GIFT);
+        const int granted = reward.rewardCoin;
+        GameDataChange::whenStored([host, granted] {
+            host->uploadRewardInfo(static_cast<float>(granted), AnalyticsEvents::REWARD_LOGIN_GIFT);
+        });
         // Points only below the top level, and at most one level per gift.
         if (type == 2) TaskRules::addAchievePoint(reward.rewardExp, AchieveRise::OneLevel);
         return;
@@ -154,9 +166,11 @@ void LoginGiftLayer::updateDataBase(int type, const LoginGiftRewardBaseInfo& rew
         if (prop.propID < 0 || prop.propID > 3 || amounts[prop.propID] <= 0) continue;
         const int amount = amounts[prop.propID];
         data->setPropBaseInfo(prop.propID, "currCount", TaskRules::addSaturated(prop.currCount, amount));
-        const PropBaseInfo stored = data->getPropBaseInfo(prop.propID);
-        host->uploadRewardInfo(prop.propID, amount, static_cast<float>(stored.salePrice),
-                               AnalyticsEvents::REWARD_LOGIN_GIFT);
+        const int propID = prop.propID;
+        const float price = static_cast<float>(data->getPropBaseInfo(prop.propID).salePrice);
+        GameDataChange::whenStored([host, propID, amount, price] {
+            host->uploadRewardInfo(propID, amount, price, AnalyticsEvents::REWARD_LOGIN_GIFT);
+        });
     }
 }
 

@@ -25,11 +25,12 @@ class LoginGiftItemLayer;
 // the card of the current login day can be claimed. The home screen opens it (z-order 1000, popup tag 1014) when
 // a day's gift is due, after setData() and setCallBack(). It swallows every touch while it is shown.
 //
-// A claim (one per popup: the first disables every card) stores the day as claimed, then credits the reward by
-// its type: 1 coins; 2 coins, then (at achievement level 14 or below) points with a one-level achievement rise;
-// 3 props 0 and 1; 4 props 0 to 3. It calls the opener back, shows tip 13, and removes itself 2.5 s later. A
-// reward of type 0 credits nothing, calls nobody and shows tip 14. A popup in which no card can be claimed (the
-// table lacks the day, or holds it twice claimed) removes itself at once, so it never traps the player.
+// A claim (one per popup: the first disables every card) stores the day as claimed and credits the reward, in one
+// change (whole or not at all; a claim that cannot be stored leaves the card claimable), by its type: 1 coins; 2 coins,
+// then (at achievement level 14 or below) points with a one-level achievement rise; 3 props 0 and 1; 4 props 0 to 3. It
+// calls the opener back, shows tip 13, and removes itself 2.5 s later. A reward of type 0 credits nothing, calls nobody
+// and shows tip 14. A popup in which no card can be claimed (the table lacks the day, or holds it twice claimed)
+// removes itself at once, so it never traps the player.
 class LoginGiftLayer : public engine::Layer {
 public:
     static constexpr int kPopupTag = 1014;

@@ -1,6 +1,7 @@
 #include "Main/LuckBoxLayer/LuckBoxLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameDataManager.h"
@@ -149,12 +150,20 @@ void LuckBoxLayer::showReward() {
         engine::log("LuckBoxLayer: no picture %s", picture.c_str());
     }
 
-    GameDataManager* settings = GameDataManager::getInstance();
-    settings->setCurrVideoTime(std::max(settings->getCurrVideoTime() - 1, 0));
-    GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    PropBaseInfo prop = data->getPropBaseInfo(m_nRewardPropID);
-    data->setPropBaseInfo(m_nRewardPropID, "currCount", TaskRules::addSaturated(prop.currCount, 1));
-    AdsManager::getInstance()->uploadRewardInfo(m_nRewardPropID, 1, static_cast<float>(prop.salePrice), kRewardSource);
+    {
+        // The day's video spent and the prop given in one change: all of it is stored or none.
+        GameDataChange change;
+        GameDataManager* settings = GameDataManager::getInstance();
+        settings->setCurrVideoTime(std::max(settings->getCurrVideoTime() - 1, 0));
+        GameDataBaseManager* data = GameDataBaseManager::getInstance();
+        PropBaseInfo prop = data->getPropBaseInfo(m_nRewardPropID);
+        data->setPropBaseInfo(m_nRewardPropID, "currCount", TaskRules::addSaturated(prop.currCount, 1));
+        const int propID = m_nRewardPropID;
+        const float price = static_cast<float>(prop.salePrice);
+        GameDataChange::whenStored(
+            [propID, price] { AdsManager::getInstance()->uploadRewardInfo(propID, 1, price, kRewardSource); });
+        change.commit(); // a failed write was reported; nothing of it is kept
+    }
 
     scheduleOnce([this](float dt) { removeSelf(dt); }, kCloseDelay, kCloseKey);
     m_isRewarded = true;

@@ -197,7 +197,7 @@ void MapLayer::callbacMapItemGuideEnd(GuideLayer*) {
     guide->removeFromParentAndCleanup(true); // it lives on until this callback returns
     m_pGuideLayer = engine::WeakRef<GuideLayer>();
     // The first battle is always map 0.
-    GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", 0);
+    GameDataBaseManager::getInstance()->setCurrMapID(0);
     goToLoading();
 }
 
@@ -259,7 +259,7 @@ void MapLayer::callbackGameEnter(MapViewLayer* page) {
         GameUtils::showDebugInfo("MapLayer: map %d is locked", mapID);
         return;
     }
-    data->setUserInfo(0, "currMapID", mapID);
+    data->setCurrMapID(mapID);
     goToLoading();
 }
 

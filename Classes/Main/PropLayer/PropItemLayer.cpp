@@ -1,6 +1,7 @@
 #include "Main/PropLayer/PropItemLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/ScreenHeader/Milestones.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
@@ -95,11 +96,16 @@ int PropItemLayer::buy(int propID, PropBaseInfo* out) {
     } else if (prop.currCount >= prop.upperLimit) {
         result = AT_LIMIT;
     } else {
+        // Paid and given in one change: a crash at any moment keeps both or neither.
+        GameDataChange change;
         data->setUserInfo(0, "currCoins", user.currCoins - prop.salePrice);
         data->setPropBaseInfo(propID, "currCount", TaskRules::addSaturated(prop.currCount, 1));
-        prop = data->getPropBaseInfo(propID);
-        AdsManager::getInstance()->uploadPropBought(propID, 1, static_cast<float>(prop.salePrice));
+        const int price = prop.salePrice;
+        GameDataChange::whenStored(
+            [propID, price] { AdsManager::getInstance()->uploadPropBought(propID, 1, static_cast<float>(price)); });
         Milestones::addUseCoinCount(prop.salePrice);
+        if (!change.commit()) result = NOT_STORED;
+        prop = data->getPropBaseInfo(propID);
     }
     if (out) *out = prop;
     return result;

@@ -19,12 +19,13 @@ class GlyphText;
 
 // One card of the prop screen: the prop's name, icon, description, owned count and price, and a buy button. A
 // tap on the button (not a drag of the list: the card travelled less than 10 units) buys one (PropItemLayer::buy:
-// coins and count change together) and leaves the result code in the card's user data for its owner:
-// 0 bought, 1 coins short, 2 at the upper limit. The button then rests 0.5 s. Node tree "PropItemLayer.csb";
+// coins and count change together, stored whole or not at all) and leaves the result code in the card's user
+// data for its owner: 0 bought, 1 coins short, 2 at the upper limit, 3 not stored (a failed write, reported; nothing
+// changed). The button then rests 0.5 s. Node tree "PropItemLayer.csb";
 // the card is the size of its "ItemBg", anchored at its middle.
 class PropItemLayer : public engine::Layer {
 public:
-    enum BuyResult { BOUGHT = 0, COINS_SHORT = 1, AT_LIMIT = 2 };
+    enum BuyResult { BOUGHT = 0, COINS_SHORT = 1, AT_LIMIT = 2, NOT_STORED = 3 };
 
     static PropItemLayer* create();
     bool init() override;

@@ -2,6 +2,8 @@
 
 #include "BaseLayer.h"
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
+#include "Main/ScreenHeader/Milestones.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
@@ -201,8 +203,15 @@ int PropShopItemLayer::buyOne() {
     // Coins come first: a player short of coins is told so even at the limit. Coins equal to the price do.
     if (user.currCoins < m_propBaseInfo.salePrice) return BUY_COINNOTENOUGH;
     if (m_propBaseInfo.currCount >= m_propBaseInfo.upperLimit) return BUY_UPPERLIMIT;
+    {
+        // The prop, its price and the coins spent in one change: a crash at any moment keeps all of it or none.
+        GameDataChange change;
+        data->setPropBaseInfo(m_propBaseInfo.propID, "currCount", m_propBaseInfo.currCount + 1);
+        data->setUserInfo(0, "currCoins", user.currCoins - m_propBaseInfo.salePrice);
+        Milestones::addUseCoinCount(m_propBaseInfo.salePrice);
+        if (!change.commit()) return BUY_NOTSTORED; // nothing changed; the failed write was reported
+    }
     m_propBaseInfo.currCount += 1;
-    data->setPropBaseInfo(m_propBaseInfo.propID, "currCount", m_propBaseInfo.currCount);
     if (m_pItemCount) {
         m_pItemCount->setString(GameUtils::int2string(m_propBaseInfo.currCount));
         m_pItemCount->setVisible(true);

@@ -18,9 +18,10 @@ class GlyphText;
 // One card of the battle's prop shop: the prop's name, icon, description, the number owned and the price, and
 // the buy button. The carousel places, scales and orders the cards and switches the buttons; only the centre
 // card's button is live. A tap on the button (the card did not travel 10 units or more while it was held, so
-// it was not the end of a drag) books one prop when the coins cover the price and the count is below the
-// upper limit, tells the host, flashes the count, leaves the result in the card's user data (BuyResult) and
-// calls the carousel back. The coins are taken by the shop.
+// it was not the end of a drag) buys one prop when the coins cover the price and the count is below the upper
+// limit: the count, the coins and the coins spent (the spending milestones) are stored in one change, whole or not
+// at all. It then tells the host, flashes the count, leaves the result in the card's user data (BuyResult) and
+// calls the carousel back.
 //
 // After every tap the button rests for 0.5 s: it stays off even while the carousel switches it on, and then
 // takes what the carousel last asked for.
@@ -31,7 +32,8 @@ class GlyphText;
 // come from "GameLayer/propshoplayer.plist", which the shop loads.
 class PropShopItemLayer : public engine::Layer {
 public:
-    enum BuyResult { BUY_SUCCESS = 0, BUY_COINNOTENOUGH = 1, BUY_UPPERLIMIT = 2 };
+    // BUY_NOTSTORED: the purchase could not be written (reported); nothing changed.
+    enum BuyResult { BUY_SUCCESS = 0, BUY_COINNOTENOUGH = 1, BUY_UPPERLIMIT = 2, BUY_NOTSTORED = 3 };
 
     // Null (logged, naming the layout and the node) when the layout cannot be built.
     static PropShopItemLayer* create();

@@ -131,15 +131,10 @@ void PropShopLayer::bookPurchase(const PropBaseInfo& prop) {
     engine::RefPtr<PropShopLayer> keep(this);
     playEffect(kBuySound);
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    // The card has saved the new count; the coins are read again now, so the deduction starts from what is stored.
-    UserInfo user = data->getUserInfo();
-    const int coins = user.currCoins - prop.salePrice;
-    data->setUserInfo(0, "currCoins", coins);
+    // The card has stored the purchase whole: the prop, the coins and the coins spent.
     m_header.initCoinInfo(data->getUserInfo());
     AdsManager::getInstance()->uploadPropBought(prop.propID, 1, static_cast<float>(prop.salePrice));
     showTipsLayer(TIP_BUY_SUCCESS, ScreenSupport::toastPosition());
-    // "UseCoinCount" + the price, in 64 bits and stopping at the int maximum, with its spending band.
-    Milestones::addUseCoinCount(prop.salePrice);
     if (m_buySuccessCallback) m_buySuccessCallback(this);
 }
 

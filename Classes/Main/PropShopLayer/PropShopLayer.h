@@ -17,8 +17,8 @@ class PropShopViewLayer;
 // The battle's prop shop, a modal popup over a paused battle: the header (the player's coins, the achievement
 // level with its points and bar, as they are when the shop opens), the carousel of the four prop cards with the
 // chosen prop in the centre, and a close button. A card decides whether a press of its buy button is a
-// purchase; the shop then takes the coins, tells the host, counts the coins spent (the spending milestones),
-// shows a tip toast and calls its owner back. Purchases never close the shop; the close button (or the owner's
+// purchase and stores it whole (the prop, the coins, the coins spent); the shop then shows the coins, tells the
+// host, shows a tip toast and calls its owner back. Purchases never close the shop; the close button (or the owner's
 // Back key) does.
 //
 // A battle popup (PopupLayer): no Back-key handling of its own, and while it is on stage its touch listener

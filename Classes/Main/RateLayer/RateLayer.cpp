@@ -1,6 +1,7 @@
 #include "Main/RateLayer/RateLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
@@ -73,10 +74,16 @@ void RateLayer::onTouchButtonComment(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
     playClick();
     AdsManager::getInstance()->showReview();
-    GameDataManager::getInstance()->setBoolForKey(kRatedKey, true);
-    GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, kRewardCoins));
-    AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(kRewardCoins), kRewardSource);
+    {
+        // Rated and rewarded in one change: the reward is never given twice, nor the prompt silenced without it.
+        GameDataChange change;
+        GameDataManager::getInstance()->setBoolForKey(kRatedKey, true);
+        GameDataBaseManager* data = GameDataBaseManager::getInstance();
+        data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, kRewardCoins));
+        GameDataChange::whenStored(
+            [] { AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(kRewardCoins), kRewardSource); });
+        change.commit(); // a failed write was reported; nothing of it is kept
+    }
     close();
 }
 

@@ -1,6 +1,7 @@
 #include "Main/ResultLayer/ResultLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/GuideLayer/GuideLayer.h"
 #include "Main/HeroLayer/HeroLayer.h"
 #include "Main/TalentLayer/TalentLayer.h"
@@ -414,7 +415,7 @@ void ResultLayer::onLeave(int eventType, std::function<void(ResultLayer*)> callb
     engine::KeepAlive keep(this); // the owner replaces the scene in its callback
     if (next) {
         m_nCurrMapID = m_nCurrMapID + 1 > kLastMapID ? 0 : m_nCurrMapID + 1;
-        GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", m_nCurrMapID);
+        GameDataBaseManager::getInstance()->setCurrMapID(m_nCurrMapID);
     }
     if (callback) callback(this);
     removeFromParentAndCleanup(true);
@@ -449,11 +450,16 @@ void ResultLayer::showHero() {
 
 void ResultLayer::showHeroReward() {
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    data->setHeroBaseInfo(1, "unlockStatus", 1);
-    data->setUserInfo(0, "heroID", 1);
-    // The first-hero task: finished (and its event sent) only while it is unfinished, so a received row is
-    // never reopened for a second claim.
-    TaskRules::calculateHeroOwnedTask(1);
+    {
+        // The hero, its place in battle and its task: one change.
+        GameDataChange change;
+        data->setHeroBaseInfo(1, "unlockStatus", 1);
+        data->setUserInfo(0, "heroID", 1);
+        // The first-hero task: finished (and its event sent) only while it is unfinished, so a received row is
+        // never reopened for a second claim.
+        TaskRules::calculateHeroOwnedTask(1);
+        change.commit(); // a failed write was reported; nothing of it is kept
+    }
     if (m_pHeroLight) {
         // The light has the same look half a turn on, so restarting each turn from 0 keeps it spinning.
         m_pHeroLight->setRotation(0);
@@ -695,20 +701,26 @@ void ResultLayer::showRewardInfo(int cardIndex) {
 void ResultLayer::grant(const MapRewardInfo& reward) {
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     AdsManager* host = AdsManager::getInstance();
+    // The card's reward with all it brings (a level, its tasks and talents): one change, whole or not at all.
+    GameDataChange change;
+    const int count = reward.rewardCount;
     if (reward.rewardID == 5) {
-        data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, reward.rewardCount));
-        host->uploadRewardInfo(static_cast<float>(reward.rewardCount), AnalyticsEvents::REWARD_RESULT_CARD);
+        data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, count));
+        GameDataChange::whenStored(
+            [host, count] { host->uploadRewardInfo(static_cast<float>(count), AnalyticsEvents::REWARD_RESULT_CARD); });
     } else if (reward.rewardID == 6) {
         // Credited up to level 14, with one achievement level at most (a missing next level gives none).
-        TaskRules::addAchievePoint(reward.rewardCount, AchieveRise::OneLevel);
+        TaskRules::addAchievePoint(count, AchieveRise::OneLevel);
     } else {
         const int propID = reward.rewardID - 1;
         PropBaseInfo prop = data->getPropBaseInfo(propID);
-        data->setPropBaseInfo(propID, "currCount", TaskRules::addSaturated(prop.currCount, reward.rewardCount));
-        prop = data->getPropBaseInfo(propID);
-        host->uploadRewardInfo(propID, reward.rewardCount, static_cast<float>(prop.salePrice),
-                               AnalyticsEvents::REWARD_RESULT_CARD);
+        data->setPropBaseInfo(propID, "currCount", TaskRules::addSaturated(prop.currCount, count));
+        const float price = static_cast<float>(data->getPropBaseInfo(propID).salePrice);
+        GameDataChange::whenStored([host, propID, count, price] {
+            host->uploadRewardInfo(propID, count, price, AnalyticsEvents::REWARD_RESULT_CARD);
+        });
     }
+    change.commit(); // a failed write was reported; nothing of it is kept
 }
 
 void ResultLayer::reveal() {

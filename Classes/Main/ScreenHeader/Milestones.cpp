@@ -1,5 +1,6 @@
 #include "Main/ScreenHeader/Milestones.h"
 
+#include "Data/GameDataChange.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameDataManager.h"
@@ -13,7 +14,9 @@ template <size_t N> void reportOnce(const std::array<Milestones::Milestone, N>& 
         GameDataManager* settings = GameDataManager::getInstance();
         if (settings->getBoolForKey(milestone.flag, false)) return;
         settings->setBoolForKey(milestone.flag, true);
-        AdsManager::getInstance()->uploadAdjustEvent(milestone.token);
+        // Sent once the purchase or claim that reached it is stored (at once outside of one).
+        const char* token = milestone.token;
+        GameDataChange::whenStored([token] { AdsManager::getInstance()->uploadAdjustEvent(token); });
         return;
     }
 }

@@ -253,6 +253,7 @@ void TalentLayer::onTouchButtonLearnItem(engine::Ref*, Widget::TouchEventType ty
     if (index < 0) return;
     switch (TalentRules::learnTalent(m_nCurrTalentId)) {
     case LearnResult::NotLearnable:
+    case LearnResult::NotStored:
         return;
     case LearnResult::CoinsShort:
         ScreenSupport::playEffect(100);

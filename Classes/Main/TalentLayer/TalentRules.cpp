@@ -1,6 +1,7 @@
 #include "Main/TalentLayer/TalentRules.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/ScreenHeader/Milestones.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
@@ -48,14 +49,18 @@ LearnResult TalentRules::learnTalent(int talentID) {
     UserInfo user = data()->getUserInfo();
     if (user.currCoins < talent.learnCondition) return LearnResult::CoinsShort;
 
+    // Paid, learned and its tasks counted in one change: a crash at any moment keeps all of it or none.
+    GameDataChange change;
     data()->setUserInfo(0, "currCoins",
                         TaskRules::addSaturated(user.currCoins, -static_cast<long long>(talent.learnCondition)));
     data()->setTalentBaseInfo(talentID, "learnState", 1);
-    AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTalentEvent,
-                                                AnalyticsEvents::talentValue(talentID, AnalyticsEvents::kLearn));
+    GameDataChange::whenStored([talentID] {
+        AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTalentEvent,
+                                                    AnalyticsEvents::talentValue(talentID, AnalyticsEvents::kLearn));
+    });
     Milestones::addUseCoinCount(talent.learnCondition);
     TaskRules::calculateTalentTask();
-    return LearnResult::Learned;
+    return change.commit() ? LearnResult::Learned : LearnResult::NotStored;
 }
 
 bool TalentRules::isLearned(int talentID) { return data()->getTalentBaseInfo(talentID).learnState == 1; }

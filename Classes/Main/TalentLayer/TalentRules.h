@@ -39,6 +39,7 @@ enum class LearnResult {
     Learned,      // paid and learned
     CoinsShort,   // the coins do not cover the price: nothing changed (the screen opens the coin shop)
     NotLearnable, // no such talent, still locked, or learned already: nothing changed
+    NotStored,    // the change could not be written (reported): nothing changed
 };
 
 // The talent catalogue: categories and their items, the learn step, the red-tip rule of the talent screen and
@@ -61,8 +62,9 @@ public:
     static bool isLearnable(const TalentBaseInfo& talent);
 
     // The learn step's data side: re-checks that the talent is unlocked and not learned, checks the coins (equal
-    // coins are enough), then takes the price, stores learnState 1, sends "TalentEvent" "TalentId_NN_Learn", adds
-    // the price to the spending milestones and brings the talent tasks to the number of learned talents.
+    // coins are enough), then takes the price, stores learnState 1, adds the price to the spending milestones and
+    // brings the talent tasks to the number of learned talents, all in one change (GameDataChange), and once it is
+    // stored sends "TalentEvent" "TalentId_NN_Learn".
     static LearnResult learnTalent(int talentID);
 
     // Whether the talent is learned (learnState exactly 1); an absent id reads as not learned.

@@ -1,6 +1,7 @@
 #include "Main/TaskLayer/TaskLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/ScreenHeader/Milestones.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "Main/TaskLayer/TaskItemLayer.h"
@@ -215,13 +216,19 @@ void TaskLayer::callbackClickType(TaskTypeLayer* tab) {
 void TaskLayer::callbackClickClaim(TaskItemLayer* row) {
     if (!row) return;
     ScreenSupport::playEffect(kClaimSound);
-    TaskClaimResult claim = TaskRules::claimTask(row->getTaskType(), row->getTaskID());
-    if (!claim.claimed) return;
+    TaskClaimResult claim;
+    {
+        // The claim and its count of claims: one change.
+        GameDataChange change;
+        claim = TaskRules::claimTask(row->getTaskType(), row->getTaskID());
+        if (!claim.claimed) return;
+        Milestones::countGetTaskReward();
+        if (!change.commit()) return; // nothing changed; the failed write was reported
+    }
     row->setReceived(claim.task);
     m_header.fill();
     showTaskRewardLayer(row->getTaskType(), claim.task, claim.achieve.chainFlag);
     updateTaskFinishRedTips(m_nSelectType);
-    Milestones::countGetTaskReward();
 }
 
 void TaskLayer::showTaskRewardLayer(int taskType, const TaskBaseInfo& task, bool chain) {

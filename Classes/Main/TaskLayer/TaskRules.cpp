@@ -1,6 +1,7 @@
 #include "Main/TaskLayer/TaskRules.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "engine/base/Log.h"
@@ -23,9 +24,12 @@ bool findTask(int type, int taskID, TaskBaseInfo& out) {
     return false;
 }
 
+// The host hears of a change once it is stored (at once when no change is open).
 void sendTaskEvent(int type, int taskID, const char* word) {
-    AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTaskEvent,
-                                                AnalyticsEvents::taskValue(type, taskID, word));
+    GameDataChange::whenStored([type, taskID, word] {
+        AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTaskEvent,
+                                                    AnalyticsEvents::taskValue(type, taskID, word));
+    });
 }
 
 void finishRow(int type, int taskID) {
@@ -97,7 +101,11 @@ void updateAchieveLevelTasks(int level, AchieveRise rise) {
 
 void creditCoins(int coins, bool report) {
     data()->setUserInfo(0, "currCoins", TaskRules::addSaturated(data()->getUserInfo().currCoins, coins));
-    if (report) AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(coins), AnalyticsEvents::REWARD_TASK);
+    if (report) {
+        GameDataChange::whenStored([coins] {
+            AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(coins), AnalyticsEvents::REWARD_TASK);
+        });
+    }
 }
 
 } // namespace
@@ -183,7 +191,8 @@ AchieveChange TaskRules::addAchievePoint(int points, AchieveRise rise) {
     if (change.levelsGained == 0) return change;
     change.level = std::min(15, std::max(user.achieveLevel, 1) + change.levelsGained);
     data()->setUserInfo(0, "achieveLevel", change.level);
-    AdsManager::getInstance()->uploadAchieveLevel(change.level);
+    const int level = change.level;
+    GameDataChange::whenStored([level] { AdsManager::getInstance()->uploadAchieveLevel(level); });
     updateAchieveLevelTasks(change.level, rise);
     unlockTalents(change.level, rise);
     change.chainFlag = rise == AchieveRise::TaskClaim;
@@ -197,8 +206,11 @@ void TaskRules::unlockTalents(int level, AchieveRise rise) {
         bool locked = rise == AchieveRise::TaskClaim ? talent.unlockState < 1 : talent.unlockState != 1;
         if (!locked || talent.unlockCondition > level) continue;
         data()->setTalentBaseInfo(talent.talentID, "unlockState", 1);
-        AdsManager::getInstance()->uploadUMengEvent(
-            AnalyticsEvents::kTalentEvent, AnalyticsEvents::talentValue(talent.talentID, AnalyticsEvents::kUnlock));
+        const int id = talent.talentID;
+        GameDataChange::whenStored([id] {
+            AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTalentEvent,
+                                                        AnalyticsEvents::talentValue(id, AnalyticsEvents::kUnlock));
+        });
     }
 }
 
@@ -207,9 +219,10 @@ TaskClaimResult TaskRules::claimTask(int type, int taskID) {
     TaskBaseInfo task;
     if (!findTask(type, taskID, task) || task.finishStatus != FinishStatus::Finished) return result;
 
+    // The row received and its reward credited: one change, stored whole or not at all.
+    GameDataChange change;
     data()->setTaskBaseInfo(type, taskID, "finishStatus", FinishStatus::Received);
     sendTaskEvent(type, taskID, AnalyticsEvents::kReceive);
-    result.claimed = true;
 
     if (task.rewardType == TaskRewardType::Exp || task.rewardType == TaskRewardType::CoinExp)
         result.achieve = addAchievePoint(task.rewardPoint, AchieveRise::TaskClaim);
@@ -219,6 +232,8 @@ TaskClaimResult TaskRules::claimTask(int type, int taskID) {
         creditCoins(task.rewardCoins, true);
         result.coins = task.rewardCoins;
     }
+    if (!change.commit()) return TaskClaimResult(); // nothing changed; the failed write was reported
+    result.claimed = true;
     findTask(type, taskID, result.task);
     return result;
 }
@@ -234,10 +249,12 @@ ChainStep TaskRules::receiveNextAchieveTask() {
     ChainStep step;
     for (const auto& [position, task] : data()->getTaskTypeInfo(TaskType::AchieveLevel)) {
         if (task.finishStatus != FinishStatus::Finished) continue;
+        GameDataChange change;
         data()->setTaskBaseInfo(TaskType::AchieveLevel, task.taskID, "finishStatus", FinishStatus::Received);
         sendTaskEvent(TaskType::AchieveLevel, task.taskID, AnalyticsEvents::kReceive);
         if (task.rewardType != TaskRewardType::Coin) engine::log("Task RewardType != 0");
         creditCoins(task.rewardCoins, false);
+        if (!change.commit()) break; // nothing changed; the row stays finished for a later step
         step.received = true;
         findTask(TaskType::AchieveLevel, task.taskID, step.task);
         break;

@@ -1,6 +1,7 @@
 #include "Main/TowerLayer/TowerLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/ScreenHeader/Milestones.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "Main/TaskLayer/TaskRules.h"
@@ -216,18 +217,25 @@ void TowerLayer::onTouchButtonUpgrade(engine::Ref*, Widget::TouchEventType type)
         ScreenHeader::pushCoinShop();
         return;
     }
+    {
+        // Paid, raised and its tasks counted in one change: a crash at any moment keeps all of it or none.
+        GameDataChange change;
+        data->setUserInfo(0, "currCoins", user.currCoins - row.nextUpgradeCoin);
+        data->setUserInfo(0, "towerID", next.towerID);
+        data->setUserInfo(0, "towerLevel", level + 1);
+        setTowerLevelTaskFinish(level + 1);
+        const int upgraded = level + 1;
+        GameDataChange::whenStored([upgraded] {
+            AdsManager::getInstance()->uploadUMengEvent(
+                AnalyticsEvents::kTowerEvent, AnalyticsEvents::towerValue(upgraded, AnalyticsEvents::kUpgrade));
+        });
+        Milestones::addUseCoinCount(row.nextUpgradeCoin);
+        if (!change.commit()) return; // nothing changed; the failed write was reported
+    }
     ScreenSupport::playEffect(kSuccessSound);
-    // Stored first, column by column, so nothing else in the record is written back from an old copy.
-    data->setUserInfo(0, "currCoins", user.currCoins - row.nextUpgradeCoin);
-    data->setUserInfo(0, "towerID", next.towerID);
-    data->setUserInfo(0, "towerLevel", level + 1);
     user = data->getUserInfo();
     initCoinInfo(user);
     initTowerInfo(user, next);
-    setTowerLevelTaskFinish(level + 1);
-    AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kTowerEvent,
-                                                AnalyticsEvents::towerValue(level + 1, AnalyticsEvents::kUpgrade));
-    Milestones::addUseCoinCount(row.nextUpgradeCoin);
     showTipsLayer(kTipUpgraded, getToastPosition());
 }
 

@@ -1,6 +1,7 @@
 #include "HostCallbacks.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "engine/app/Director.h"
@@ -114,8 +115,13 @@ void HostCallbacks::creditCoinPack(int goodsId) {
     const GoodsInfo goods = data->getGoodsInfo();
     const GoodsBaseInfo* pack = findCoinPack(goods, goodsId);
     if (!pack) return;
-    data->setGoodsBaseInfo(goodsId, "buyTimes", addSaturated(pack->buyTimes, 1));
-    data->setUserInfo(0, "currCoins", addSaturated(data->getUserInfo().currCoins, pack->coinCount));
+    {
+        // The purchase counted and its coins credited: one change, whole or not at all.
+        GameDataChange change;
+        data->setGoodsBaseInfo(goodsId, "buyTimes", addSaturated(pack->buyTimes, 1));
+        data->setUserInfo(0, "currCoins", addSaturated(data->getUserInfo().currCoins, pack->coinCount));
+        if (!change.commit()) return; // the failed write was reported
+    }
 
     AdsManager* ads = AdsManager::getInstance();
     ads->uploadCoinBought(pack->goodsPrice, 1, static_cast<float>(pack->coinCount));

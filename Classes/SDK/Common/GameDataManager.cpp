@@ -56,6 +56,15 @@ void GameDataManager::releaseInstance() {
     sm_pGameDataManager = nullptr;
 }
 
+void GameDataManager::reloadValues() {
+    if (sm_pGameDataManager) sm_pGameDataManager->loadValues();
+}
+
+bool GameDataManager::isDailyKey(const std::string& key) {
+    return key == "isFirstLoginTime" || key == "logintime" || key == "currlogintime" || key == "currvideotime" ||
+           key.rfind("lastlogin_", 0) == 0;
+}
+
 void GameDataManager::setClock(Clock clock) { clockFunction() = std::move(clock); }
 
 void GameDataManager::setClock(const LoginTime& localTime) {

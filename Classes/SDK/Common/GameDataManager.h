@@ -73,6 +73,12 @@ public:
     double getDoubleForKey(const char* key, double defaultValue);
     void setDoubleForKey(const char* key, double value);
 
+    // Reads the values kept in members again from the store (after the store's values were put back or
+    // replayed); nothing when no instance exists.
+    static void reloadValues();
+    // The keys that the daily bookkeeping writes at the first start of a day.
+    static bool isDailyKey(const std::string& key);
+
     virtual ~GameDataManager() = default;
 
 private:

@@ -120,14 +120,73 @@ TEST_F(DataTest, DuplicateKeysActOnTheFirstRowAndTheLastPlayerRowIsLoaded) {
     EXPECT_EQ(goods.items[1].buyTimes, 0) << "only the first entry changes in memory";
     EXPECT_EQ(manager->getSkillLevelInfo().items[1].skillWaitTime, 9.0f);
 
-    // The last of the two player rows is the record, but a field setter writes the row with userID 0 only.
-    EXPECT_EQ(manager->getUserInfo().userID, 7);
-    EXPECT_EQ(manager->getUserInfo().currCoins, 900);
+    // Of the two player rows, the one of userID 0 is the player's: read, and the only one written.
+    EXPECT_EQ(manager->getUserInfo().userID, 0);
+    EXPECT_EQ(manager->getUserInfo().currCoins, 100);
     manager->setUserInfo(0, "currCoins", 55);
-    EXPECT_EQ(manager->getUserInfo().maxMapID, 9);
+    EXPECT_EQ(manager->getUserInfo().maxMapID, 1);
     EXPECT_EQ(manager->getUserInfo().currCoins, 55);
     EXPECT_EQ(queryInt("SELECT currCoins FROM UserInfo WHERE userID = 0;"), 55);
     EXPECT_EQ(queryInt("SELECT currCoins FROM UserInfo WHERE userID = 7;"), 900);
+}
+
+// An old player table without a key may hold several rows: the player is the row with the lowest userID (the
+// first in table order of several with the same one), read and written alone by the field and record setters,
+// whatever the order of the rows; every other row stays as it was.
+TEST_F(DataTest, ThePlayerIsTheRowWithTheLowestUserIDAndNoOtherRowIsEverWritten) {
+    installShipped();
+    const struct {
+        const char* name;
+        const char* rows; // userID, currCoins
+        int playerRowID;  // the row that is the player's, by its place in the table (rowid)
+        int coins;
+    } cases[] = {
+        {"the player's row last", "(7, 900), (0, 100)", 2, 100},
+        {"the player's row first", "(0, 100), (7, 900)", 1, 100},
+        {"two rows with userID 0", "(0, 100), (0, 200)", 1, 100},
+        {"a row without a userID", "(NULL, 300), (3, 400)", 2, 400},
+        {"only a row without a userID", "(NULL, 300)", 1, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSingletons();
+        std::filesystem::remove(playerDatabase());
+        buildFromContent(playerDatabase(), {});
+        SQLite::Database(playerDatabase(), SQLite::OPEN_READWRITE)
+            .exec(std::string("DROP TABLE UserInfo; CREATE TABLE UserInfo (userID INTEGER, maxMapID INTEGER, "
+                              "currMapID INTEGER, currCoins INTEGER, achievePoint INTEGER, achieveLevel INTEGER, "
+                              "towerID INTEGER, towerLevel INTEGER, heroID INTEGER, heroLevel INTEGER); "
+                              "INSERT INTO UserInfo (userID, currCoins) VALUES ") +
+                  c.rows +
+                  "; UPDATE UserInfo SET maxMapID = 1, currMapID = 1, achieveLevel = 1, towerID = 1, "
+                  "towerLevel = 1, heroID = 0, heroLevel = 1;");
+        auto rows = [&] {
+            std::string out;
+            SQLite::Database db(playerDatabase());
+            SQLite::Statement query(db, "SELECT rowid, currCoins, maxMapID FROM UserInfo ORDER BY rowid;");
+            while (query.executeStep())
+                out += query.getColumn(0).getString() + ":" + query.getColumn(1).getString() + "/" +
+                       query.getColumn(2).getString() + " ";
+            return out;
+        };
+        const std::string before = rows();
+        GameDataManager::getInstance()->setVersionCode(153051);
+        auto* manager = loadAll();
+        ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_EQ(manager->getUserInfo().currCoins, c.coins);
+
+        manager->setUserInfo(0, "currCoins", 55);
+        UserInfo record = manager->getUserInfo();
+        record.maxMapID = 4;
+        manager->setUserInfo(record);
+        EXPECT_EQ(manager->getUserInfo().currCoins, 55);
+        EXPECT_EQ(manager->getUserInfo().maxMapID, 4);
+        std::string expected = before;
+        const std::string player = std::to_string(c.playerRowID) + ":" + std::to_string(c.coins) + "/1 ";
+        ASSERT_NE(expected.find(player), std::string::npos) << before;
+        expected.replace(expected.find(player), player.size(), std::to_string(c.playerRowID) + ":55/4 ");
+        EXPECT_EQ(rows(), expected);
+    }
 }
 
 TEST_F(DataTest, TasksAreFoundByTheirIdWhenATableBreaksTheZeroToNRule) {

@@ -6,6 +6,7 @@
 #include "GameServices.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/SettingsStore.h"
 #include "support/TempDir.h"
@@ -142,6 +143,23 @@ private:
     GameUtils::DebugSink m_previous;
 };
 
+// The warnings and errors logged while it lives (what the player reads on the terminal).
+class WarningCapture {
+public:
+    WarningCapture() {
+        m_previous = engine::setLogObserver([this](engine::LogLevel level, const std::string& line) {
+            if (level <= engine::LogLevel::WARNING) m_text += line + "\n";
+        });
+    }
+    ~WarningCapture() { engine::setLogObserver(m_previous); }
+    const std::string& text() const { return m_text; }
+    bool contains(const std::string& part) const { return m_text.find(part) != std::string::npos; }
+
+private:
+    std::string m_text;
+    engine::LogObserver m_previous;
+};
+
 // A fresh writable directory and resource root for each test, on fresh services.
 class DataTest : public ::testing::Test {
 protected:
@@ -160,7 +178,6 @@ protected:
     }
 
     std::string playerDatabase() const { return engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db"; }
-    std::string shippedCopy() const { return engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB2.db"; }
     std::string resourceDatabase() const { return dir.file("resources/KelvarinDB2.db"); }
     void installShipped() { std::filesystem::copy_file(shippedDatabase(), resourceDatabase()); }
 

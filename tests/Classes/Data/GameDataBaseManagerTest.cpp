@@ -16,25 +16,19 @@ long long fileSize(const std::string& path) {
 }
 } // namespace
 
-TEST_F(GameDataBaseLifeTest, MissingOrEmptyPlayerFileIsCopiedAndStampedWithTheHostVersion) {
+TEST_F(GameDataBaseLifeTest, AMissingPlayerFileIsCopiedAndStampedWithTheHostVersion) {
     installShipped();
-    for (bool zeroByteFile : {false, true}) {
-        SCOPED_TRACE(zeroByteFile ? "zero-byte file" : "missing file");
-        resetSingletons();
-        std::filesystem::remove(playerDatabase());
-        if (zeroByteFile) std::ofstream(playerDatabase()).close();
-        engine::SettingsStore::getInstance().deleteValueForKey("game_versioncode");
-        HostVersionCode::setSource([] { return 133051; });
+    engine::SettingsStore::getInstance().deleteValueForKey("game_versioncode");
+    HostVersionCode::setSource([] { return 133051; });
 
-        auto* manager = loadAll();
-        EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
-        EXPECT_EQ(fileSize(playerDatabase()), fileSize(shippedDatabase()));
-        EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 133051);
-        EXPECT_EQ(manager->getMapInfo().count, 45);
-        EXPECT_EQ(queryInt("PRAGMA user_version;"), 133051) << "the file carries its own version";
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")), {}), 2)
-            << "the database and the settings, no temporary file";
-    }
+    auto* manager = loadAll();
+    EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    EXPECT_EQ(fileSize(playerDatabase()), fileSize(shippedDatabase()));
+    EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 133051);
+    EXPECT_EQ(manager->getMapInfo().count, 45);
+    EXPECT_EQ(queryInt("PRAGMA user_version;"), 133051) << "the file carries its own version";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")), {}), 2)
+        << "the database and the settings, no temporary file";
 }
 
 TEST_F(GameDataBaseLifeTest, RelativeResourceRootIsFoundFromTheWorkingDirectory) {
@@ -69,7 +63,11 @@ TEST_F(GameDataBaseLifeTest, MissingOrBrokenShippedDatabaseIsAClearErrorAndLeave
     std::string withoutHeroes = dir.file("no-heroes.db");
     buildFromContent(withoutHeroes, {});
     SQLite::Database(withoutHeroes, SQLite::OPEN_READWRITE).exec("DROP TABLE Hero;");
+    std::string withoutPlayer = dir.file("no-player.db");
+    buildFromContent(withoutPlayer, {});
+    SQLite::Database(withoutPlayer, SQLite::OPEN_READWRITE).exec("DELETE FROM UserInfo;");
     const Case cases[] = {{"missing", ""},
+                          {"a table without rows", readText(withoutPlayer)},
                           {"not a database", std::string(4096, 'x')},
                           {"truncated", shipped.substr(0, shipped.size() / 2)},
                           {"one page short", shipped.substr(0, shipped.size() - 4096)},
@@ -109,7 +107,14 @@ TEST_F(GameDataBaseLifeTest, ADamagedPlayerFileIsMovedAsideIntactAndANewStartIsA
     std::string withoutColumn = dir.file("no-column.db");
     buildFromContent(withoutColumn, {});
     SQLite::Database(withoutColumn, SQLite::OPEN_READWRITE).exec("ALTER TABLE Talent DROP COLUMN learnState;");
+    std::string withoutPlayer = dir.file("no-player.db");
+    buildFromContent(withoutPlayer, {});
+    SQLite::Database(withoutPlayer, SQLite::OPEN_READWRITE).exec("DELETE FROM UserInfo;");
+    // The game never writes an empty saved game (a new one is made whole under another name first), and a saved
+    // game without its player holds no progress to go on from: both are damage, not a new game.
     const std::pair<const char*, std::string> cases[] = {
+        {"empty (0 bytes)", ""},
+        {"no player row", readText(withoutPlayer)},
         {"not a database", std::string(8192, '\x5a')},
         {"truncated", good.substr(0, good.size() / 2)},
         {"damaged pages", flipped},
@@ -173,6 +178,20 @@ TEST_F(GameDataBaseLifeTest, ProblemsThatAreNotDamageLeaveThePlayersFileWhereItI
     EXPECT_NE(manager->getLoadError().find("another program is using"), std::string::npos);
     holder.exec("ROLLBACK;");
     EXPECT_EQ(readText(playerDatabase()), before);
+
+    // A link to a saved game that is not there (a drive not mounted): reported with its target; nothing is
+    // written through it or over it.
+    resetSingletons();
+    std::filesystem::remove(playerDatabase());
+    std::string target = dir.file("elsewhere/KelvarinDB.db");
+    std::filesystem::create_symlink(target, playerDatabase());
+    manager = loadAll();
+    EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::BROKEN_LINK) << manager->getLoadError();
+    EXPECT_NE(manager->getLoadError().find("is a link to " + target + ", which does not exist"), std::string::npos)
+        << manager->getLoadError();
+    EXPECT_TRUE(std::filesystem::is_symlink(playerDatabase()));
+    EXPECT_EQ(std::filesystem::read_symlink(playerDatabase()), target);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
 }
 
 TEST_F(GameDataBaseLifeTest, ALoginGiftTableMissingFromAnOldDatabaseLoadsEmpty) {

@@ -123,8 +123,9 @@ TEST_F(UpgradeTest, EveryStoredAndCurrentPairRunsExactlyItsSteps) {
 
         EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), c.expectedVersion);
         bool ranAnything = c.expectedVersion != c.stored;
-        EXPECT_EQ(debug.starting("copyFile:").size(), ranAnything ? 1u : 0u);
-        EXPECT_FALSE(std::filesystem::exists(shippedCopy()));
+        EXPECT_EQ(debug.starting("upgrade: reads the shipped database").size(), ranAnything ? 1u : 0u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")), {}), 2)
+            << "the database and the settings: the shipped database is read where it lies";
         EXPECT_EQ(asShipped("SELECT propTime||propMinRate FROM Map WHERE mapID = 0;"), c.maps0to7);
         EXPECT_EQ(asShipped("SELECT propTime||propMinRate FROM Map WHERE mapID = 15;"), c.maps14to20);
         EXPECT_EQ(asShipped("SELECT propTime FROM Map WHERE mapID = 9;"), c.map9);
@@ -177,8 +178,9 @@ TEST_F(UpgradeTest, CopiedIntervalsAreWrittenWithTwoDecimals) {
 }
 
 TEST_F(UpgradeTest, FailureInsideAStepLeavesEverythingAsItWasAndTheGameStillLoads) {
-    // The shipped database lacks TowerLevel: the last step fails after dropping and rebuilding MapConfig.
-    buildFromContent(resourceDatabase(), {fixture("shipped_without_tower_levels.sql")});
+    // The shipped MapConfig has a column more than the game's: the last step fails at its copy, after it has
+    // already dropped and rebuilt MapConfig.
+    buildFromContent(resourceDatabase(), {fixture("shipped_with_a_wider_map_config.sql")});
     preparePlayer(103038);
     std::string before = dumpDatabase(playerDatabase());
     DebugCapture debug;
@@ -189,11 +191,13 @@ TEST_F(UpgradeTest, FailureInsideAStepLeavesEverythingAsItWasAndTheGameStillLoad
     EXPECT_EQ(dumpDatabase(playerDatabase()), before);
     EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 103038);
     EXPECT_EQ(queryInt("PRAGMA user_version;"), 0) << "the version rolls back with the steps";
-    EXPECT_FALSE(guideFlagsSet());
-    EXPECT_FALSE(std::filesystem::exists(shippedCopy()));
+    EXPECT_FALSE(guideFlagsSet()) << "the tutorial flags roll back with them";
+    resetSingletons();
+    EXPECT_FALSE(guideFlagsSet()) << "and nothing of them was saved";
+    EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 103038);
     EXPECT_TRUE(debug.has("Error: the upgrade from 103038 to 153051 failed; the game database keeps version 103038"));
 
-    loadAll();
+    manager = loadAll();
     EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
     EXPECT_EQ(manager->getUserInfo().currCoins, 4321);
     EXPECT_TRUE(manager->getLoginGiftInfo().empty());
@@ -208,9 +212,46 @@ TEST_F(UpgradeTest, FailureInsideAStepLeavesEverythingAsItWasAndTheGameStillLoad
     expectProgressKept();
 }
 
-TEST_F(UpgradeTest, AQuoteInTheWritablePathDoesNotBreakTheAttach) {
+// A shipped database that a new game would refuse is refused by the upgrade too, before anything changes: the
+// player's file stays as it was and the warning names the shipped file.
+TEST_F(UpgradeTest, AShippedDatabaseWithAnEmptyOrMissingTableIsRefusedAndNothingChanges) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* says;
+    } cases[] = {
+        {"empty MapConfig", "DELETE FROM MapConfig;", "it has no rows in MapConfig"},
+        {"empty TowerLevel", "DELETE FROM TowerLevel;", "it has no rows in TowerLevel"},
+        {"no TowerLevel", "DROP TABLE TowerLevel;", "it lacks the tables TowerLevel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSingletons();
+        std::filesystem::remove(playerDatabase());
+        buildFromContent(resourceDatabase(), {});
+        SQLite::Database(resourceDatabase(), SQLite::OPEN_READWRITE).exec(c.sql);
+        preparePlayer(103038);
+        std::string before = dumpDatabase(playerDatabase());
+        WarningCapture log;
+
+        auto* manager = loadAll();
+        EXPECT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+        EXPECT_EQ(dumpDatabase(playerDatabase()), before);
+        EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 103038);
+        EXPECT_FALSE(guideFlagsSet());
+        EXPECT_EQ(manager->getUserInfo().currCoins, 4321);
+        EXPECT_TRUE(log.contains("the game's own database " + resourceDatabase() + " is broken (" + c.says))
+            << log.text();
+    }
+}
+
+TEST_F(UpgradeTest, QuotesAndUriCharactersInThePathsDoNotBreakTheAttach) {
     ASSERT_TRUE(engine::FileSystem::getInstance().setWritablePath(dir.file("player's \"data\"")));
-    installShipped();
+    // The shipped file is attached by a URI: '?', '#' and '%' in its path must not cut it short.
+    std::string resources = dir.file("res?ources #1 100%");
+    std::filesystem::create_directories(resources);
+    engine::FileSystem::getInstance().setResourceRoot(resources);
+    std::filesystem::copy_file(shippedDatabase(), resources + "/KelvarinDB2.db");
     preparePlayer(113051);
     GameDataBaseManager::getInstance()->updateDB();
     EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 153051);
@@ -276,4 +317,27 @@ TEST_F(UpgradeTest, TheVersionGoesIntoTheFileWithTheUpgradeAndOnAnOlderFileAtIts
     auto* manager = loadAll();
     ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
     EXPECT_EQ(queryInt("PRAGMA user_version;"), 153051);
+}
+
+// The upgrade stores the tutorial flags and the version with its own transaction: a crash after the database's
+// commit, before the settings file was written, still ends with both at the next start (from the database's
+// settings journal), and no second upgrade runs.
+TEST_F(UpgradeTest, TheTutorialFlagsFollowAnUpgradeCutShortAfterItsCommit) {
+    installShipped();
+    preparePlayer(103038);
+    engine::SettingsStore::getInstance().flush();
+    const std::string settingsPath = engine::SettingsStore::getInstance().filePath();
+    const std::string before = readText(settingsPath);
+    loadAll();
+    ASSERT_TRUE(guideFlagsSet());
+
+    resetSingletons();
+    std::ofstream(settingsPath) << before; // the settings file as the kill left it
+    DebugCapture debug;
+    auto* manager = loadAll();
+    ASSERT_FALSE(manager->isLoadFailed()) << manager->getLoadError();
+    EXPECT_TRUE(guideFlagsSet());
+    EXPECT_EQ(GameDataManager::getInstance()->getVersionCode(), 153051);
+    EXPECT_TRUE(debug.starting("upgrade: reads the shipped database").empty()) << "no second upgrade";
+    expectProgressKept();
 }

@@ -41,7 +41,7 @@ struct Case {
     int exitCode;
     std::vector<std::string> mentions;
     std::vector<std::string> extraArgs = {};
-    long long fileSizeLimit = 0;
+    long long fileSizeLimit = 0; // below 0: see check()
     bool headless = true;
 };
 
@@ -83,7 +83,12 @@ protected:
         process.args.insert(process.args.end(), {"--frames", "200", "--lang", "en", "--data-dir", place.data});
         if (!place.resources.empty()) process.args.insert(process.args.end(), {"--resources", place.resources});
         process.args.insert(process.args.end(), c.extraArgs.begin(), c.extraArgs.end());
-        process.fileSizeLimit = c.fileSizeLimit;
+        // A limit below 0: that many bytes beyond the saved game as it is, as on a disk that is full but for the
+        // blocks a file has already (it may rewrite them, not grow).
+        process.fileSizeLimit =
+            c.fileSizeLimit >= 0
+                ? c.fileSizeLimit
+                : static_cast<long long>(fs::file_size(place.data + "KelvarinDB.db")) - c.fileSizeLimit;
         process.unset = {"OSTROVEL_DATA_DIR"};
         if (!c.headless) process.unset.insert(process.unset.end(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
         GameResult result = run(process);
@@ -267,9 +272,9 @@ TEST_F(BadInputTest, TheSavedGame) {
         {"an upgrade on a full disk",
          oldPlayer(),
          0,
-         {"cannot be brought up to the new content", "File too large", "the next start tries again"},
+         {"could not be brought up to the new content", "nothing of it changed", "the next start tries again"},
          {},
-         64 * 1024},
+         -4096},
     };
     for (const Case& c : cases)
         check(c);

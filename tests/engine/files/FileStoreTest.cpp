@@ -176,7 +176,9 @@ TEST_F(FileStoreTest, ConcurrentAtomicWritersNeverShareATemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file stays";
 }
 
-TEST_F(FileStoreTest, OnlyWhatInterruptedWritesLeftIsRemoved) {
+// Only the leftovers of the game's own files go: a data directory may be a folder of the player's, whose files
+// of the same kinds (another program's temporaries and journals) are not the game's to remove.
+TEST_F(FileStoreTest, OnlyWhatInterruptedWritesOfTheGamesOwnFilesLeftIsRemoved) {
     const char* orphans[] = {"settings.xml.tmp-Ab3dE9",          "KelvarinDB.db.tmp-x1Y2z3",
                              "KelvarinDB.db.tmp-x1Y2z3-journal", "KelvarinDB.db.tmp-QQQQQQ-wal",
                              "settings.xml.tmp123456",           "KelvarinDB.db.tmp"};
@@ -187,13 +189,21 @@ TEST_F(FileStoreTest, OnlyWhatInterruptedWritesLeftIsRemoved) {
                              "KelvarinDB.db.damaged-20261226-120000",
                              ".tmp-abcdef",
                              "save.tmpfile",
-                             "ostrovel.lock"};
+                             "ostrovel.lock",
+                             "notes.txt.tmp-abc123",
+                             "report.doc.tmp",
+                             "draft.tmp42",
+                             "photos.db-journal",
+                             "photos.db.tmp-Ab3dE9-journal",
+                             "settings.xml.tmp-toolong7",
+                             "KelvarinDB.db.tmpx"};
     for (const char* name : orphans)
         std::ofstream(dir.file(name)) << "left";
     for (const char* name : keepers)
         std::ofstream(dir.file(name)) << "kept";
     std::filesystem::create_directory(dir.file("folder.tmp-abcdef"));
-    std::vector<std::string> removed = FileSystem::getInstance().removeInterruptedWrites(dir.path());
+    std::vector<std::string> removed =
+        FileSystem::getInstance().removeInterruptedWrites(dir.path(), {"KelvarinDB.db", "settings.xml"});
     std::sort(removed.begin(), removed.end());
     std::vector<std::string> expected(std::begin(orphans), std::end(orphans));
     std::sort(expected.begin(), expected.end());

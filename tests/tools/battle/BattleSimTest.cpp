@@ -166,6 +166,9 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
         const char* says;
     };
     std::ofstream(dir.file("bad_orders.txt")) << "0 0 1\nzero 1 2\n";
+    std::ofstream(dir.file("no_such_tower.txt"))
+        << "0 0 1\n# a tower the map lacks, as sender and as target\n30 99 1\n";
+    std::ofstream(dir.file("no_such_target.txt")) << "0 0 77\n";
     const Case cases[] = {
         {{"--map", "45"}, "--map"},
         {{"--map", "3", "--player", "greedy", "--think", "0"}, "--think"},
@@ -173,6 +176,12 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
         {{"--map", "3", "--resources", noDatabase}, "database"},
         {{"--map", "3", "--orders", dir.file("bad_orders.txt")}, "bad_orders.txt:2"},
         {{"--map", "3", "--orders", dir.file("missing.txt")}, "missing.txt"},
+        // Read with a limit, as a stream: a device of endless bytes and a directory are refused, not taken as
+        // orders; so is an order that names a tower the map does not have.
+        {{"--map", "3", "--orders", "/dev/zero"}, "--orders: '/dev/zero' holds more than"},
+        {{"--map", "3", "--orders", dir.path()}, "is a directory"},
+        {{"--map", "3", "--orders", dir.file("no_such_tower.txt")}, "no_such_tower.txt:3: map 3 has no tower 99"},
+        {{"--map", "3", "--orders", dir.file("no_such_target.txt")}, "no_such_target.txt:1: map 3 has no tower 77"},
     };
     for (const Case& c : cases) {
         ProgramRun bad = runProgram(c.args, dir.path());
