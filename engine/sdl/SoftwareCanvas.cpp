@@ -53,8 +53,24 @@ std::unique_ptr<SoftwareCanvas::Pixels> toPixels(const Image& image) {
     pixels->width = image.width;
     pixels->height = image.height;
     pixels->argb.resize(size_t(image.width) * size_t(image.height));
-    for (size_t i = 0; i < pixels->argb.size(); ++i)
+    uint32_t alphas = 0xFF;
+    for (size_t i = 0; i < pixels->argb.size(); ++i) {
+        alphas &= image.pixels[i * 4 + 3];
         pixels->argb[i] = premultiplied(&image.pixels[i * 4]);
+    }
+    pixels->opaque = alphas == 0xFF;
+    pixels->shownFrom.assign(size_t(image.height), 0);
+    pixels->shownTo.assign(size_t(image.height), 0);
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* row = pixels->argb.data() + size_t(y) * size_t(image.width);
+        int from = 0, to = image.width;
+        while (from < to && row[from] == 0)
+            ++from;
+        while (to > from && row[to - 1] == 0)
+            --to;
+        pixels->shownFrom[size_t(y)] = from;
+        pixels->shownTo[size_t(y)] = to;
+    }
     return pixels;
 }
 
@@ -333,6 +349,89 @@ private:
 
 } // namespace
 
+namespace {
+
+// Up to this many damage boxes per frame; more are merged, the pair that grows least first.
+constexpr size_t kMostDamageBoxes = 8;
+// Past this share of the picture, the frame is drawn whole in one go.
+constexpr double kWholeRedrawShare = 0.6;
+// How far the match of one frame's draws against the other's looks ahead for a draw added or removed.
+constexpr size_t kLookAhead = 16;
+// The backdrop is made again once the draws at the start have held still this many frames, at most this often.
+constexpr int kBackdropStillFrames = 3;
+constexpr int kBackdropEvery = 30;
+
+using PixelBox = SoftwareCanvas::PixelBox;
+
+PixelBox intersection(const PixelBox& a, const PixelBox& b) {
+    PixelBox box{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    if (box.empty()) return PixelBox{};
+    return box;
+}
+
+PixelBox unionOf(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool overlaps(const PixelBox& a, const PixelBox& b) { return !intersection(a, b).empty(); }
+
+// Adds a box to the damage: boxes that overlap it are merged with it, and past the most boxes the two whose union
+// adds the least area are merged.
+void addDamage(std::vector<PixelBox>& damage, PixelBox box) {
+    if (box.empty()) return;
+    for (size_t i = 0; i < damage.size();) {
+        if (overlaps(damage[i], box)) {
+            box = unionOf(damage[i], box);
+            damage.erase(damage.begin() + long(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    damage.push_back(box);
+    while (damage.size() > kMostDamageBoxes) {
+        size_t bestA = 0, bestB = 1;
+        long long bestGrowth = -1;
+        for (size_t a = 0; a < damage.size(); ++a)
+            for (size_t b = a + 1; b < damage.size(); ++b) {
+                long long growth = unionOf(damage[a], damage[b]).area() - damage[a].area() - damage[b].area();
+                if (bestGrowth < 0 || growth < bestGrowth) bestGrowth = growth, bestA = a, bestB = b;
+            }
+        PixelBox merged = unionOf(damage[bestA], damage[bestB]);
+        damage.erase(damage.begin() + long(bestB));
+        damage.erase(damage.begin() + long(bestA));
+        addDamage(damage, merged);
+    }
+}
+
+bool sameQuad(const Renderer::Quad& a, const Renderer::Quad& b) {
+    for (int i = 0; i < 4; ++i)
+        if (!(a.corners[i] == b.corners[i])) return false;
+    return true;
+}
+
+bool sameBox(const PixelBox& a, const PixelBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+} // namespace
+
+bool SoftwareCanvas::Command::sameAs(const Command& other) const {
+    if (kind != other.kind) return false;
+    switch (kind) {
+    case Kind::STENCIL:
+        return threshold == other.threshold && inverted == other.inverted;
+    case Kind::STENCIL_CONTENT:
+    case Kind::STENCIL_END:
+        return true;
+    case Kind::TEXTURE:
+    case Kind::FILL:
+        break;
+    }
+    return textureId == other.textureId && grey == other.grey && tint == other.tint && source == other.source &&
+           sameQuad(quad, other.quad) && sameBox(clip, other.clip);
+}
+
 std::unique_ptr<SoftwareCanvas> SoftwareCanvas::create(int width, int height, std::string* error) {
     std::unique_ptr<SoftwareCanvas> canvas(new SoftwareCanvas());
     canvas->m_width = width;
@@ -350,24 +449,170 @@ SoftwareCanvas::~SoftwareCanvas() {
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
+// --- Recording ----------------------------------------------------------------------------------------------
+
 void SoftwareCanvas::beginFrame(const Color4B& clearColour) {
     m_clips.clear();
-    m_depth = 0;
-    // The clear waits for the first draw: a first picture that covers the canvas with opaque pixels (a screen's
-    // background) makes it unnecessary.
+    m_recordedContent.clear();
+    m_commands.clear();
     m_clearColour = premultiplied(clearColour);
-    m_clearPending = true;
+    m_inFrame = true;
 }
 
-void SoftwareCanvas::settleClear() {
-    if (!m_clearPending) return;
-    m_clearPending = false;
-    std::fill(m_pixels, m_pixels + size_t(m_width) * size_t(m_height), m_clearColour);
+void SoftwareCanvas::record(Command command) {
+    command.clip = currentClip();
+    if (command.kind == Command::Kind::TEXTURE || command.kind == Command::Kind::FILL) {
+        Parallelogram shape(command.quad, m_height);
+        if (!shape.valid()) return;
+        PixelBox box = command.clip;
+        shape.bounds(box.x0, box.y0, box.x1, box.y1);
+        if (box.empty()) return; // touches no pixel
+        command.box = box;
+    }
+    m_commands.push_back(std::move(command));
+}
+
+void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, const Quad& quad, const Color4B& tint,
+                                 bool grey) {
+    if (tint.a == 0) return;
+    Command command;
+    command.kind = Command::Kind::TEXTURE;
+    command.textureId = texture.getId();
+    command.texture = &texture;
+    command.alive = texture.lifeFlag();
+    command.source = source;
+    command.quad = quad;
+    command.tint = tint;
+    command.grey = grey;
+    record(std::move(command));
+}
+
+void SoftwareCanvas::fillQuad(const Quad& quad, const Color4B& color) {
+    if (color.a == 0) return;
+    Command command;
+    command.kind = Command::Kind::FILL;
+    command.quad = quad;
+    command.tint = color;
+    record(std::move(command));
+}
+
+void SoftwareCanvas::pushClipRect(const Rect& world) {
+    int x0 = int(std::floor(world.getMinX())), x1 = int(std::ceil(world.getMaxX()));
+    int y0 = int(std::floor(float(m_height) - world.getMaxY())), y1 = int(std::ceil(float(m_height) - world.getMinY()));
+    ClipRect outer = currentClip();
+    ClipRect clip{std::max(x0, outer.x0), std::max(y0, outer.y0), std::min(x1, outer.x1), std::min(y1, outer.y1)};
+    clip.x1 = std::max(clip.x1, clip.x0);
+    clip.y1 = std::max(clip.y1, clip.y0);
+    m_clips.push_back(clip);
+}
+
+void SoftwareCanvas::popClipRect() {
+    if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void SoftwareCanvas::beginStencil(float alphaThreshold, bool inverted) {
+    Command command;
+    command.kind = Command::Kind::STENCIL;
+    command.threshold = alphaThreshold;
+    command.inverted = inverted;
+    m_commands.push_back(std::move(command));
+    m_recordedContent.push_back(false);
+}
+
+void SoftwareCanvas::beginStencilContent() {
+    if (m_recordedContent.empty() || m_recordedContent.back()) {
+        log("canvas: stencil content without a stencil");
+        return;
+    }
+    m_recordedContent.back() = true;
+    Command command;
+    command.kind = Command::Kind::STENCIL_CONTENT;
+    m_commands.push_back(std::move(command));
+}
+
+void SoftwareCanvas::endStencil() {
+    if (m_recordedContent.empty()) {
+        log("canvas: endStencil without a matching beginStencil");
+        return;
+    }
+    m_recordedContent.pop_back();
+    Command command;
+    command.kind = Command::Kind::STENCIL_END;
+    m_commands.push_back(std::move(command));
+}
+
+// --- What changed -------------------------------------------------------------------------------------------
+
+bool SoftwareCanvas::findDamage(std::vector<PixelBox>& damage, size_t& same) const {
+    damage.clear();
+    same = 0;
+    if (!m_previousValid || m_previousClear != m_clearColour) return false;
+    const std::vector<Command>& before = m_previous;
+    const std::vector<Command>& now = m_commands;
+    // The same draws at both ends need no look.
+    size_t first = 0;
+    while (first < before.size() && first < now.size() && before[first].sameAs(now[first]))
+        ++first;
+    same = first;
+    size_t endBefore = before.size(), endNow = now.size();
+    while (endBefore > first && endNow > first && before[endBefore - 1].sameAs(now[endNow - 1]))
+        --endBefore, --endNow;
+    // An unmatched stencil call changes what every draw inside it means: all is drawn again.
+    auto unmatched = [&damage](const Command& command) {
+        if (command.kind != Command::Kind::TEXTURE && command.kind != Command::Kind::FILL) return false;
+        addDamage(damage, command.box);
+        return true;
+    };
+    size_t i = first, j = first;
+    while (i < endBefore || j < endNow) {
+        if (i < endBefore && j < endNow && before[i].sameAs(now[j])) {
+            ++i, ++j;
+            continue;
+        }
+        // A few draws added (or removed) before the next match.
+        bool matched = false;
+        for (size_t k = 1; k <= kLookAhead && !matched; ++k) {
+            if (i < endBefore && j + k < endNow && before[i].sameAs(now[j + k])) {
+                for (size_t n = j; n < j + k; ++n)
+                    if (!unmatched(now[n])) return false;
+                j += k;
+                matched = true;
+            } else if (j < endNow && i + k < endBefore && before[i + k].sameAs(now[j])) {
+                for (size_t n = i; n < i + k; ++n)
+                    if (!unmatched(before[n])) return false;
+                i += k;
+                matched = true;
+            }
+        }
+        if (matched) continue;
+        if (i < endBefore && !unmatched(before[i++])) return false;
+        if (j < endNow && !unmatched(now[j++])) return false;
+    }
+    long long area = 0;
+    for (const PixelBox& box : damage)
+        area += box.area();
+    return double(area) <= kWholeRedrawShare * double(m_width) * double(m_height);
 }
 
 void SoftwareCanvas::endFrame() {
-    settleClear();
+    if (m_inFrame) {
+        m_inFrame = false;
+        size_t same = 0;
+        const bool partial = findDamage(m_damage, same);
+        if (!partial) m_damage.assign(1, PixelBox{0, 0, m_width, m_height});
+        // The backdrop serves while the draws it holds are still the first ones.
+        if (m_backdropCount > same) m_backdropCount = 0;
+        for (const PixelBox& region : m_damage)
+            replay(region, m_backdropCount > 0);
+        if (!m_damage.empty()) ++m_redraws;
+        keepBackdrop(same, partial);
+        std::swap(m_previous, m_commands);
+        m_commands.clear();
+        m_previousValid = true;
+        m_previousClear = m_clearColour;
+    }
     m_clips.clear();
+    m_recordedContent.clear();
     m_depth = 0;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (!*it->second.alive)
@@ -377,8 +622,104 @@ void SoftwareCanvas::endFrame() {
     }
 }
 
+// --- Drawing ------------------------------------------------------------------------------------------------
+
+bool SoftwareCanvas::firstDrawCovers(const PixelBox& region) {
+    if (m_commands.empty()) return false;
+    const Command& command = m_commands.front();
+    if (command.tint.a != 255 || !sameBox(intersection(command.clip, region), region)) return false;
+    if (command.kind == Command::Kind::TEXTURE) {
+        // An opaque picture, upright at its own size, over the whole source (a screen's background picture).
+        if (!command.alive || !*command.alive) return false;
+        const Pixels* pixels = deviceTexture(*command.texture, command.grey);
+        if (!pixels->opaque) return false;
+        const Vec2 across = command.quad.corners[1] - command.quad.corners[0];
+        const Vec2 up = command.quad.corners[3] - command.quad.corners[0];
+        if (across.y != 0 || up.x != 0 || std::fabs(across.x) != command.source.size.width ||
+            std::fabs(up.y) != command.source.size.height)
+            return false;
+    } else if (command.kind != Command::Kind::FILL) {
+        return false;
+    }
+    Parallelogram shape(command.quad, m_height);
+    int first = 0, last = 0;
+    double u = 0, v = 0;
+    // A parallelogram that spans the box's top and bottom rows whole spans every row between.
+    return shape.valid() && shape.span(region.y0, region.x0, region.x1, first, last, u, v) && first == region.x0 &&
+           last == region.x1 && shape.span(region.y1 - 1, region.x0, region.x1, first, last, u, v) &&
+           first == region.x0 && last == region.x1;
+}
+
+void SoftwareCanvas::replay(const PixelBox& region, bool fromBackdrop) {
+    m_depth = 0;
+    size_t start = 0;
+    if (fromBackdrop) {
+        for (int y = region.y0; y < region.y1; ++y) {
+            const size_t row = size_t(y) * size_t(m_width);
+            std::copy(m_backdrop.begin() + long(row + region.x0), m_backdrop.begin() + long(row + region.x1),
+                      m_pixels + row + region.x0);
+        }
+        start = m_backdropCount;
+    } else if (!firstDrawCovers(region)) {
+        // The clear, unless the first draw covers the box with opaque pixels (a screen's background).
+        for (int y = region.y0; y < region.y1; ++y)
+            std::fill(m_pixels + size_t(y) * size_t(m_width) + region.x0,
+                      m_pixels + size_t(y) * size_t(m_width) + region.x1, m_clearColour);
+    }
+    for (size_t index = start; index < m_commands.size(); ++index) {
+        const Command& command = m_commands[index];
+        switch (command.kind) {
+        case Command::Kind::TEXTURE:
+            if (overlaps(command.box, region)) rasterTexture(command, intersection(command.clip, region));
+            break;
+        case Command::Kind::FILL:
+            if (overlaps(command.box, region))
+                rasterFill(command.quad, command.tint, intersection(command.clip, region));
+            break;
+        case Command::Kind::STENCIL:
+            rasterStencil(command.threshold, command.inverted, region);
+            break;
+        case Command::Kind::STENCIL_CONTENT:
+            rasterStencilContent(region);
+            break;
+        case Command::Kind::STENCIL_END:
+            if (m_depth > 0) --m_depth;
+            break;
+        }
+    }
+    m_depth = 0;
+}
+
+void SoftwareCanvas::keepBackdrop(size_t same, bool partial) {
+    ++m_framesSinceBackdrop;
+    m_sameFrames = partial && same == m_lastSame ? m_sameFrames + 1 : 0;
+    m_lastSame = same;
+    // A new backdrop costs a whole picture: only for a frame that changed little, once the draws at its start
+    // have held still a while, and not often.
+    if (!partial || m_sameFrames < kBackdropStillFrames || m_framesSinceBackdrop < kBackdropEvery) return;
+    // It ends where no stencil is open, at most at the first draw that changed.
+    size_t count = 0;
+    int depth = 0;
+    for (size_t i = 0; i < same && i < m_commands.size(); ++i) {
+        const Command::Kind kind = m_commands[i].kind;
+        depth += kind == Command::Kind::STENCIL ? 1 : kind == Command::Kind::STENCIL_END ? -1 : 0;
+        if (depth == 0) count = i + 1;
+    }
+    if (count == m_backdropCount || count == 0) return;
+    m_framesSinceBackdrop = 0;
+    // The first `count` draws alone, drawn into the backdrop instead of the picture.
+    m_backdrop.resize(size_t(m_width) * size_t(m_height));
+    std::vector<Command> rest(m_commands.begin() + long(count), m_commands.end());
+    m_commands.resize(count);
+    uint32_t* shown = m_pixels;
+    m_pixels = m_backdrop.data();
+    replay(PixelBox{0, 0, m_width, m_height}, false);
+    m_pixels = shown;
+    m_commands.insert(m_commands.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    m_backdropCount = count;
+}
+
 Image SoftwareCanvas::readPixels() const {
-    const_cast<SoftwareCanvas*>(this)->settleClear();
     Image image(m_width, m_height);
     for (size_t i = 0; i < size_t(m_width) * size_t(m_height); ++i) {
         uint32_t p = m_pixels[i];
@@ -415,18 +756,19 @@ const uint8_t* SoftwareCanvas::contentMask() const {
     return m_levels[m_depth - 1].mask.data();
 }
 
-void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, const Quad& quad, const Color4B& tint,
-                                 bool grey) {
-    if (tint.a == 0) return;
-    settleClear();
+void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip) {
+    if (!command.alive || !*command.alive || clip.empty()) return;
+    const Texture& texture = *command.texture;
+    const Quad& quad = command.quad;
+    const Rect& source = command.source;
     StencilLevel* stencil = stencilBeingDrawn();
     if (stencil && stencil->solid) {
-        fillQuad(quad, Color4B::WHITE);
+        rasterFill(quad, Color4B::WHITE, clip);
         return;
     }
     Parallelogram shape(quad, m_height);
     if (!shape.valid()) return;
-    const Pixels* pixels = deviceTexture(texture, grey);
+    const Pixels* pixels = deviceTexture(texture, command.grey);
     // The source rectangle in whole texels, inside the texture.
     int sx0 = std::clamp(int(source.getMinX()), 0, pixels->width),
         sx1 = std::clamp(int(source.getMaxX()), 0, pixels->width);
@@ -434,10 +776,9 @@ void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, con
         sy1 = std::clamp(int(source.getMaxY()), 0, pixels->height);
     if (sx0 >= sx1 || sy0 >= sy1) return;
     const double sw = double(sx1 - sx0), sh = double(sy1 - sy0);
-    ClipRect clip = currentClip();
     int x0 = clip.x0, y0 = clip.y0, x1 = clip.x1, y1 = clip.y1;
     shape.bounds(x0, y0, x1, y1);
-    Tint colour(tint);
+    Tint colour(command.tint);
     const uint8_t* mask = contentMask();
     const uint32_t* texels = pixels->argb.data();
     const int stride = pixels->width;
@@ -456,13 +797,23 @@ void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, con
         int32_t t = int32_t(std::llround((sy1 - v * sh) * 65536.0)) - 1;
         uint32_t* row = m_pixels + size_t(y) * size_t(m_width);
         const uint8_t* maskRow = mask ? mask + size_t(y) * size_t(m_width) + first : nullptr;
-        const int count = last - first;
+        int count = last - first;
         if (unitStep) {
             int tx = std::clamp(s >> 16, sx0, sx1 - 1), ty = std::clamp(t >> 16, sy0, sy1 - 1);
             int step = ds > 0 ? 1 : -1;
             // The whole span inside the source (rounding at its ends is clamped away).
             int n = std::min(count, step > 0 ? sx1 - tx : tx - sx0 + 1);
-            blend(row + first, texels + size_t(ty) * size_t(stride) + size_t(tx), step, n, maskRow, colour);
+            // Only the texels of the row that show: its clear ends are passed over.
+            const int shownFrom = std::max(sx0, int(pixels->shownFrom[size_t(ty)]));
+            const int shownTo = std::min(sx1, int(pixels->shownTo[size_t(ty)]));
+            if (shownFrom >= shownTo) continue;
+            int i0 = step > 0 ? shownFrom - tx : tx - (shownTo - 1);
+            int i1 = step > 0 ? shownTo - tx : tx - shownFrom + 1;
+            i0 = std::max(i0, 0);
+            i1 = std::min(i1, n);
+            if (i0 >= i1) continue;
+            blend(row + first + i0, texels + size_t(ty) * size_t(stride) + size_t(tx + step * i0), step, i1 - i0,
+                  maskRow ? maskRow + i0 : nullptr, colour);
             continue;
         }
         if (stencil) {
@@ -474,6 +825,22 @@ void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, con
             }
             continue;
         }
+        if (dt == 0) {
+            // Upright and scaled: one row of texels, whose clear ends are passed over (a pixel or two more is kept
+            // at each end; those are clear anyway).
+            const int ty = std::clamp(t >> 16, sy0, sy1 - 1);
+            const double from = std::max(sx0, int(pixels->shownFrom[size_t(ty)])) * 65536.0;
+            const double to = std::min(sx1, int(pixels->shownTo[size_t(ty)])) * 65536.0;
+            if (from >= to) continue;
+            double k0 = ds > 0 ? (from - s) / ds : (s - to) / -double(ds);
+            double k1 = ds > 0 ? (to - s) / ds : (s - from) / -double(ds);
+            int i0 = std::max(0, int(std::floor(k0)) - 1), i1 = std::min(count, int(std::ceil(k1)) + 1);
+            if (i0 >= i1) continue;
+            first += i0;
+            count = i1 - i0;
+            s += i0 * ds;
+            if (maskRow) maskRow += i0;
+        }
         // A row whose two ends lie inside the source lies inside it all along: no clamping per texel.
         int32_t sLast = s + (count - 1) * ds, tLast = t + (count - 1) * dt;
         auto inside = [](int32_t value, int lo, int hi) { return (value >> 16) >= lo && (value >> 16) < hi; };
@@ -484,27 +851,15 @@ void SoftwareCanvas::drawTexture(const Texture& texture, const Rect& source, con
     }
 }
 
-void SoftwareCanvas::fillQuad(const Quad& quad, const Color4B& color) {
+void SoftwareCanvas::rasterFill(const Quad& quad, const Color4B& color, const ClipRect& clip) {
     if (color.a == 0) return;
     Parallelogram shape(quad, m_height);
     if (!shape.valid()) return;
-    ClipRect clip = currentClip();
     int x0 = clip.x0, y0 = clip.y0, x1 = clip.x1, y1 = clip.y1;
     shape.bounds(x0, y0, x1, y1);
     StencilLevel* stencil = stencilBeingDrawn();
     const uint8_t* mask = contentMask();
     uint32_t colour = premultiplied(color);
-    if (m_clearPending && color.a == 255 && !stencil && !mask && x0 == 0 && y0 == 0 && x1 == m_width &&
-        y1 == m_height) {
-        int first = 0, last = 0;
-        double u = 0, v = 0;
-        // Opaque and covering every pixel: it is the clear.
-        if (shape.span(0, 0, m_width, first, last, u, v) && first == 0 && last == m_width &&
-            shape.span(m_height - 1, 0, m_width, first, last, u, v) && first == 0 && last == m_width) {
-            m_clearColour = colour;
-        }
-    }
-    settleClear();
     bool stencilCounts = stencil && (stencil->solid || color.a > stencil->limit);
     for (int y = y0; y < y1; ++y) {
         int first = 0, last = 0;
@@ -527,68 +882,49 @@ void SoftwareCanvas::fillQuad(const Quad& quad, const Color4B& color) {
     }
 }
 
-void SoftwareCanvas::pushClipRect(const Rect& world) {
-    int x0 = int(std::floor(world.getMinX())), x1 = int(std::ceil(world.getMaxX()));
-    int y0 = int(std::floor(float(m_height) - world.getMaxY())), y1 = int(std::ceil(float(m_height) - world.getMinY()));
-    ClipRect outer = currentClip();
-    ClipRect clip{std::max(x0, outer.x0), std::max(y0, outer.y0), std::min(x1, outer.x1), std::min(y1, outer.y1)};
-    clip.x1 = std::max(clip.x1, clip.x0);
-    clip.y1 = std::max(clip.y1, clip.y0);
-    m_clips.push_back(clip);
-}
-
-void SoftwareCanvas::popClipRect() {
-    if (!m_clips.empty()) m_clips.pop_back();
-}
-
-void SoftwareCanvas::beginStencil(float alphaThreshold, bool inverted) {
-    settleClear();
+void SoftwareCanvas::rasterStencil(float alphaThreshold, bool inverted, const PixelBox& region) {
     if (m_levels.size() <= m_depth) m_levels.emplace_back();
     StencilLevel& level = m_levels[m_depth++];
-    level.mask.assign(size_t(m_width) * size_t(m_height), 0);
+    if (level.mask.size() != size_t(m_width) * size_t(m_height))
+        level.mask.assign(size_t(m_width) * size_t(m_height), 0);
+    for (int y = region.y0; y < region.y1; ++y)
+        std::memset(level.mask.data() + size_t(y) * size_t(m_width) + region.x0, 0, size_t(region.x1 - region.x0));
     level.solid = alphaThreshold >= 1.0f;
     level.limit = uint8_t(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f);
     level.inverted = inverted;
     level.drawingContent = false;
 }
 
-void SoftwareCanvas::beginStencilContent() {
-    if (m_depth == 0 || m_levels[m_depth - 1].drawingContent) {
-        log("canvas: stencil content without a stencil");
-        return;
-    }
+void SoftwareCanvas::rasterStencilContent(const PixelBox& region) {
+    if (m_depth == 0 || m_levels[m_depth - 1].drawingContent) return;
     StencilLevel& level = m_levels[m_depth - 1];
     // The content shows where this stencil lets it (covered, or not covered when inverted) and the one around
     // it does too.
     const uint8_t* outer =
         m_depth >= 2 && m_levels[m_depth - 2].drawingContent ? m_levels[m_depth - 2].mask.data() : nullptr;
-    uint8_t* mask = level.mask.data();
-    const size_t count = level.mask.size();
-    size_t i = 0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        const size_t offset = size_t(y) * size_t(m_width) + size_t(region.x0);
+        uint8_t* mask = level.mask.data() + offset;
+        const uint8_t* around = outer ? outer + offset : nullptr;
+        const size_t count = size_t(region.x1 - region.x0);
+        size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), flip = level.inverted ? _mm_set1_epi8(-1) : zero;
-    for (; i + 16 <= count; i += 16) {
-        __m128i* at = reinterpret_cast<__m128i*>(mask + i);
-        // 0xFF where covered, flipped when inverted, and-ed with the outer level's.
-        __m128i shown = _mm_xor_si128(_mm_cmpeq_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at), zero), zero), flip);
-        if (outer) shown = _mm_and_si128(shown, _mm_loadu_si128(reinterpret_cast<const __m128i*>(outer + i)));
-        _mm_storeu_si128(at, shown);
-    }
+        const __m128i zero = _mm_setzero_si128(), flip = level.inverted ? _mm_set1_epi8(-1) : zero;
+        for (; i + 16 <= count; i += 16) {
+            __m128i* at = reinterpret_cast<__m128i*>(mask + i);
+            // 0xFF where covered, flipped when inverted, and-ed with the outer level's.
+            __m128i shown = _mm_xor_si128(_mm_cmpeq_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at), zero), zero), flip);
+            if (around) shown = _mm_and_si128(shown, _mm_loadu_si128(reinterpret_cast<const __m128i*>(around + i)));
+            _mm_storeu_si128(at, shown);
+        }
 #endif
-    for (; i < count; ++i) {
-        bool shown = (mask[i] != 0) != level.inverted;
-        if (outer) shown = shown && outer[i];
-        mask[i] = shown ? 255 : 0;
+        for (; i < count; ++i) {
+            bool shown = (mask[i] != 0) != level.inverted;
+            if (around) shown = shown && around[i];
+            mask[i] = shown ? 255 : 0;
+        }
     }
     level.drawingContent = true;
-}
-
-void SoftwareCanvas::endStencil() {
-    if (m_depth == 0) {
-        log("canvas: endStencil without a matching beginStencil");
-        return;
-    }
-    --m_depth;
 }
 
 } // namespace engine

@@ -20,8 +20,25 @@ namespace engine {
 // a coverage mask per nesting level (made once, cleared per use) that the content is drawn through; nothing is
 // read back. The window backend shows the picture scaled to the window and the offscreen backend keeps it, so
 // both produce the very same pixels.
+//
+// A frame's drawing calls are recorded, not drawn at once; endFrame() compares them with the last frame's and
+// draws again only where they differ. Each recorded draw knows the box of pixels it may touch (its parallelogram
+// inside its clip) and everything that decides its pixels (the texture, which never changes, the source, the
+// corners, the tint, the grey look, the clip, and through the stencil calls matched in order, the stencil it is
+// drawn in). The draws of the two frames are matched in order; the boxes of those left unmatched, old and new, are
+// the damage, and there the whole frame is drawn again, clear first. A pixel outside the damage is touched by the
+// same draws in the same order in both frames, so it keeps its value: the result is, pixel for pixel, what a full
+// redraw would draw. A frame that changes nothing draws nothing. A changed stencil call, the clear colour, or
+// damage over most of the picture redraws it all.
 class SoftwareCanvas : public Renderer {
 public:
+    // A box of pixels: x right, y down, the right and bottom edges excluded.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    };
+
     // Null, with a message, when SDL cannot make the surface.
     static std::unique_ptr<SoftwareCanvas> create(int width, int height, std::string* error);
     ~SoftwareCanvas() override;
@@ -30,10 +47,17 @@ public:
     int height() const { return m_height; }
     SDL_Surface* surface() const { return m_surface; }
 
-    // Clears to the colour; starts a frame.
+    // Starts a frame, cleared to the colour.
     void beginFrame(const Color4B& clearColour);
-    // Ends the frame: pending clip state is dropped and the copies of destroyed textures are freed.
+    // Ends the frame: draws what changed since the last one (see above), drops pending clip state and frees the
+    // copies of destroyed textures.
     void endFrame();
+    // The next frame is drawn whole (the picture was changed from outside).
+    void invalidate() { m_previousValid = false; }
+    // Where the last frame drew (empty when it changed nothing); one box of the whole picture for a full redraw.
+    const std::vector<PixelBox>& lastDamage() const { return m_damage; }
+    // Frames that drew anything, since the canvas was made.
+    unsigned long redrawCount() const { return m_redraws; }
     // The current picture, rows from the top, straight alpha.
     Image readPixels() const;
 
@@ -54,6 +78,9 @@ public:
         int width = 0;
         int height = 0;
         std::vector<uint32_t> argb;
+        bool opaque = false; // every texel fully opaque
+        // Per row, the texels from the first to the last one that is not fully clear ([from, to); empty: none).
+        std::vector<int32_t> shownFrom, shownTo;
     };
 
 private:
@@ -62,8 +89,23 @@ private:
         std::unique_ptr<Pixels> normal;
         std::unique_ptr<Pixels> grey;
     };
-    struct ClipRect {
-        int x0, y0, x1, y1; // pixels, the right and bottom edges excluded
+    using ClipRect = PixelBox;
+    // One recorded call.
+    struct Command {
+        enum class Kind : uint8_t { TEXTURE, FILL, STENCIL, STENCIL_CONTENT, STENCIL_END };
+        Kind kind = Kind::FILL;
+        bool grey = false;
+        bool inverted = false; // STENCIL
+        float threshold = 0;   // STENCIL
+        uint64_t textureId = 0;
+        const Texture* texture = nullptr;
+        std::shared_ptr<bool> alive; // the texture's
+        Rect source;
+        Quad quad;
+        Color4B tint;
+        ClipRect clip; // the clip it is drawn in
+        PixelBox box;  // the pixels it may touch (for the stencil calls: none of their own)
+        bool sameAs(const Command& other) const;
     };
     // One level of stencil clipping: its coverage mask (one byte per pixel) and how it is used.
     struct StencilLevel {
@@ -75,7 +117,21 @@ private:
     };
 
     SoftwareCanvas() = default;
-    void settleClear();
+    // Records a draw (dropped when it can touch no pixel).
+    void record(Command command);
+    // The boxes where `m_commands` and `m_previous` differ; false when the whole picture is to be drawn. `same`
+    // is how many draws at the start are the same in both.
+    bool findDamage(std::vector<PixelBox>& damage, size_t& same) const;
+    // Draws the recorded frame inside one box: from the backdrop and the draws after it, or from the clear.
+    void replay(const PixelBox& region, bool fromBackdrop);
+    // Whether the first draw covers the box with opaque pixels (so it needs no clear under it).
+    bool firstDrawCovers(const PixelBox& region);
+    // Keeps the backdrop up to date after a frame whose first `same` draws matched the last frame's.
+    void keepBackdrop(size_t same, bool partial);
+    void rasterTexture(const Command& command, const ClipRect& clip);
+    void rasterFill(const Quad& quad, const Color4B& color, const ClipRect& clip);
+    void rasterStencil(float alphaThreshold, bool inverted, const PixelBox& region);
+    void rasterStencilContent(const PixelBox& region);
     const Pixels* deviceTexture(const Texture& texture, bool grey);
     ClipRect currentClip() const;
     // The mask content is drawn through (null: none), and the stencil level that draws are written into (null:
@@ -88,11 +144,25 @@ private:
     SDL_Surface* m_surface = nullptr;
     uint32_t* m_pixels = nullptr; // the surface's, m_width per row
     std::unordered_map<uint64_t, DeviceTexture> m_textures;
-    std::vector<ClipRect> m_clips;
+    std::vector<ClipRect> m_clips;       // while recording
+    std::vector<bool> m_recordedContent; // the open stencil levels while recording: drawing their content?
+    std::vector<Command> m_commands;     // this frame's
+    std::vector<Command> m_previous;     // the last drawn frame's
+    bool m_previousValid = false;        // whether the picture holds m_previous drawn over m_previousClear
+    uint32_t m_previousClear = 0;
+    bool m_inFrame = false;
+    std::vector<PixelBox> m_damage;
+    unsigned long m_redraws = 0;
+    // The backdrop: the picture of the first m_backdropCount draws of the last frame alone (over the clear), kept
+    // while those draws stay the same, so that a change on top is drawn from it instead of from the clear.
+    std::vector<uint32_t> m_backdrop;
+    size_t m_backdropCount = 0; // 0: none
+    size_t m_lastSame = 0;      // `same` of the frames before, to see it hold still
+    int m_sameFrames = 0;
+    int m_framesSinceBackdrop = 0;
     std::vector<StencilLevel> m_levels; // kept between frames; m_depth of them in use
     size_t m_depth = 0;
     uint32_t m_clearColour = 0xFF000000u;
-    bool m_clearPending = false;
 };
 
 } // namespace engine

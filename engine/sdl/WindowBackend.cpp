@@ -167,6 +167,11 @@ std::vector<InputEvent> WindowBackend::takeInput() {
 
 void WindowBackend::noteWindowState(int windowEvent) {
     switch (windowEvent) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        m_showWhole = true; // the window's pixels are to be shown anew, changed or not
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -174,6 +179,9 @@ void WindowBackend::noteWindowState(int windowEvent) {
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+        m_showWhole = true;
+        noteBackground(false);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         noteBackground(false);
         break;
@@ -228,7 +236,8 @@ bool WindowBackend::pollEvents(Director& director) {
 
 void WindowBackend::endFrame() {
     m_canvas->endFrame();
-    present();
+    // A frame that changed nothing is not shown again, unless the window lost what it showed.
+    if (m_showWhole || !m_canvas->lastDamage().empty()) present();
 }
 
 bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) {
@@ -238,9 +247,38 @@ bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) 
 void WindowBackend::present() {
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (!target) return;
-    SDL_SetSurfaceBlendMode(m_canvas->surface(), SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(m_canvas->surface(), nullptr, target, nullptr);
-    SDL_UpdateWindowSurface(m_window);
+    SDL_Surface* canvas = m_canvas->surface();
+    SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+    const bool sameSize = target->w == canvas->w && target->h == canvas->h;
+    if (m_showWhole || target != m_shownSurface || !sameSize) {
+        SDL_BlitScaled(canvas, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(m_window);
+    } else {
+        // At the design size only the boxes the frame drew again are copied and shown.
+        std::vector<SDL_Rect> rects;
+        for (const SoftwareCanvas::PixelBox& box : m_canvas->lastDamage())
+            rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+        // The window's own layout is the canvas's, or the same with its alpha byte unused: rows are copied.
+        const Uint32 format = target->format->format;
+        const bool copyRows = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+        for (SDL_Rect& rect : rects) {
+            if (!copyRows) {
+                SDL_Rect to = rect;
+                SDL_BlitSurface(canvas, &rect, target, &to);
+                continue;
+            }
+            for (int y = rect.y; y < rect.y + rect.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch) +
+                                size_t(rect.x) * 4,
+                            static_cast<const uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch) +
+                                size_t(rect.x) * 4,
+                            size_t(rect.w) * 4);
+        }
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+    }
+    m_shownSurface = target;
+    m_showWhole = false;
+    ++m_presents;
 }
 
 } // namespace engine

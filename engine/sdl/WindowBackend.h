@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -26,7 +27,8 @@ public:
     const char* name() const override { return "window"; }
     Renderer* renderer() override { return m_canvas.get(); }
     void beginFrame() override { m_canvas->beginFrame(Color4B::BLACK); }
-    // Ends the frame and shows it in the window.
+    // Ends the frame and shows what it changed in the window; a frame that changed nothing is not shown again
+    // (unless the window was exposed, resized or restored meanwhile).
     void endFrame() override;
     // Queues the window's input on the director's event dispatcher; false once the window was closed. A window
     // minimised, hidden or out of focus sends the application to the background; restored or focused again, back
@@ -38,8 +40,11 @@ public:
     SoftwareCanvas& canvas() { return *m_canvas; }
     // Takes every pending SDL event and answers the input among them, in order.
     std::vector<InputEvent> takeInput();
-    // Shows the canvas in the window.
+    // Shows the canvas in the window: the boxes the last frame drew, or all of it when the window is not at the
+    // design size or has to be shown anew.
     void present();
+    // Frames shown in the window since it opened.
+    unsigned long presentCount() const { return m_presents; }
     // What the window shows now (its own pixels, rows from the top).
     Image readWindowPixels() const;
     // How the window shows the canvas, as chosen when it opened.
@@ -66,6 +71,9 @@ private:
     Size m_design;
     PointerTranslator m_pointer;
     Presentation m_presentation = Presentation::GL;
+    SDL_Surface* m_shownSurface = nullptr; // the window surface last shown into
+    bool m_showWhole = true;
+    unsigned long m_presents = 0;
     bool m_wantBackground = false;
     bool m_inBackground = false;
 };
