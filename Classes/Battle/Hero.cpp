@@ -25,11 +25,6 @@ namespace {
 // Without a timeline a clip takes this long, so the statuses still lead on as their clips would.
 constexpr float kClipTimeWithoutTimeline = 0.5f;
 
-void playSound(int id) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
-
 // value - value x percent / 100, floored at 0.
 float shortened(float value, int percent) {
     float result = value - value * (float(percent) / 100.0f);
@@ -136,7 +131,7 @@ bool Hero::isDead(int damage, int& taken) {
 }
 
 void Hero::setDead() {
-    playSound(150);
+    GameSoundManager::playEffect(GameSound::HERO_DEAD);
     setStatus(HeroStatus::Dead);
 }
 
@@ -379,7 +374,7 @@ void Hero::useSkillB(float scaleX) {
     if (kind < 1 || kind > 3) return;
     removeSkillB(); // an earlier skill B still in effect ends without its end step
     if (kind == 1) {
-        playSound(129);
+        GameSoundManager::playEffect(GameSound::KNIGHT_SKILL_ATTACK_2);
         addOwnEffect("GameEffect/effect_qishi_skill_2_di.csb", engine::Vec2(w / 2, h * 0.375f), -1, 25, scaleX,
                      kSkillBTag);
         addOwnEffect("GameEffect/effect_qishi_skill_2.csb", engine::Vec2(w / 2, h * 0.375f), 1, 24, scaleX);
@@ -396,7 +391,7 @@ void Hero::useSkillB(float scaleX) {
     engine::WeakRef<Hero> self(this);
     std::function<void()> end;
     if (kind == 2) {
-        playSound(134);
+        GameSoundManager::playEffect(GameSound::BERSERKER_SKILL_ATTACK_2);
         skillAttack2 = true;
         end = [self] {
             if (Hero* hero = self.get()) {
@@ -405,7 +400,7 @@ void Hero::useSkillB(float scaleX) {
             }
         };
     } else {
-        playSound(138);
+        GameSoundManager::playEffect(GameSound::ASSASSINATOR_SKILL_ATTACK_2);
         attackWaitTime = initAttackWaitTime * 0.5f;
         end = [self] {
             if (Hero* hero = self.get()) {
@@ -423,7 +418,7 @@ void Hero::useSkillB(float scaleX) {
 void Hero::addBloodEffect() {
     const float scaleX = direction == HeroDirection::DownLeft ? -1.0f : 1.0f;
     const float w = getContentSize().width, h = getContentSize().height;
-    playSound(124);
+    GameSoundManager::playEffect(GameSound::HERO_REBACK_BLOOD);
     engine::Node* ground =
         addOwnEffect("GameEffect/effect_qishi_skill_2_di.csb", engine::Vec2(w / 2, h * 0.375f), -1, 25, scaleX);
     if (ground) ground->setOpacity(80);

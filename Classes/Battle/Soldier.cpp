@@ -108,8 +108,7 @@ bool Soldier::isDead(int damage, int& dealt) {
         killed = true;
         leaveTheWay(); // a survivor walks on and still counts as on the way
     }
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(139, false);
+    GameSoundManager::playEffect(GameSound::SOLDIER_DEAD);
     return killed;
 }
 

@@ -71,10 +71,10 @@ TEST_F(GameApplicationTest, BackgroundStopsFramesAndPausesOnlyTheMusic) {
     application.onLaunched();
     step();
     GameSoundManager* sound = GameSoundManager::getInstance();
-    sound->setBgMusic(1, "Sound/HallBg.mp3");
-    sound->setSoundEff(139, "Sound/SoldierDead.mp3");
-    sound->playBgMusic(1, true);
-    sound->playSoundEff(139, true);
+    sound->setBgMusic(GameSound::HALL_BG, "Sound/HallBg.mp3");
+    sound->setSoundEff(GameSound::SOLDIER_DEAD, "Sound/SoldierDead.mp3");
+    sound->playBgMusic(GameSound::HALL_BG, true);
+    sound->playSoundEff(GameSound::SOLDIER_DEAD, true);
     audio->calls.clear();
 
     application.onEnterBackground();

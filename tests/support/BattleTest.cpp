@@ -111,26 +111,7 @@ void BattleTest::SetUp() {
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     data->loadAllTables();
     ASSERT_FALSE(data->isLoadFailed()) << data->getLoadError();
-    const std::pair<int, const char*> sounds[] = {{122, "TowerDestoried"},
-                                                  {123, "GameStart"},
-                                                  {124, "HeroRebackBlood"},
-                                                  {126, "KnightAttack1"},
-                                                  {127, "KnightAttack2"},
-                                                  {128, "KnightSkillAttack1"},
-                                                  {129, "KnightSkillAttack2"},
-                                                  {131, "BerserkerAttack1"},
-                                                  {132, "BerserkerAttack1"},
-                                                  {133, "BerserkerSkillAttack1"},
-                                                  {134, "BerserkerSkillAttack2"},
-                                                  {135, "AssassinatorAttack1"},
-                                                  {136, "AssassinatorAttack2"},
-                                                  {137, "AssassinatorSkillAttack1"},
-                                                  {138, "AssassinatorSkillAttack2"},
-                                                  {139, "SoldierDead"},
-                                                  {150, "HeroDead"},
-                                                  {151, "HeroRelive"}};
-    for (const auto& [id, name] : sounds)
-        GameSoundManager::getInstance()->setSoundEff(id, std::string("Sound/") + name + ".mp3");
+    GameSoundManager::getInstance()->registerGameSounds();
 }
 
 void BattleTest::TearDown() {

@@ -82,7 +82,7 @@ protected:
     Tower* tower(int side, int id) const;
     // The map node point of a road node of the running battle's map.
     engine::Vec2 nodePosition(int nodeId) const;
-    // How often the effect file "Sound/<name>.mp3" was played since the test began (the battle's sound ids are
+    // How often the effect file "Sound/<name>.mp3" was played since the test began (the game's sounds are
     // registered as the start-up screen registers them).
     int played(const std::string& name) const;
     // Steps until `seconds` of game time have passed.

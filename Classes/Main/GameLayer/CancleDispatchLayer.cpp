@@ -1,5 +1,6 @@
 #include "Main/GameLayer/CancleDispatchLayer.h"
 
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
@@ -38,14 +39,14 @@ bool CancleDispatchLayer::initLayer() {
 void CancleDispatchLayer::onTouchButtonClose(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
     engine::KeepAlive keep(this);
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     removeFromParentAndCleanup(true);
 }
 
 void CancleDispatchLayer::onTouchButtonSoldierStop(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
     engine::KeepAlive keep(this); // the owner may remove the popup, or more, in its callback
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_stopCallback) m_stopCallback(this);
     removeFromParentAndCleanup(true);
 }

@@ -60,11 +60,6 @@ const TowerConfigInfo* gamelayer::recordOf(const std::vector<TowerConfigInfo>& r
     return nullptr;
 }
 
-void gamelayer::playSound(int id) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
-
 void gamelayer::setButtonState(engine::ui::Button* button, bool enabled, bool touchEnabled, bool bright, bool visible) {
     if (!button) return;
     button->setEnabled(enabled);
@@ -630,13 +625,14 @@ void GameLayer::playBgMusic() {
     GameSoundManager* sound = GameSoundManager::getInstance();
     if (!sound->isOpenMusicSwitch()) return;
     if (m_nMapID < 0 || m_nMapID > 44) return;
-    const int track = 2 + m_nMapID / 15;
+    const int track = GameSound::GAME_BG_1 + m_nMapID / 15;
     if (!sound->isBgMusicPlaying()) {
         sound->playBgMusic(track, true);
         return;
     }
     const int playing = sound->getPlayingBgMusic();
-    if (playing >= 1 && playing <= 4 && playing != track) sound->playBgMusic(track, true);
+    if (playing >= GameSound::HALL_BG && playing <= GameSound::GAME_BG_3 && playing != track)
+        sound->playBgMusic(track, true);
 }
 
 float GameLayer::getPropWaitTime(int side, int propId) const {

@@ -10,6 +10,7 @@
 #include "Battle/TowerConfigInfo.h"
 #include "Data/GameDataInfo.h"
 #include "Main/GameLayer/SoldierGrid.h"
+#include "SDK/Common/GameSound.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/tiled/TiledMap.h"
@@ -872,7 +873,6 @@ private:
     void showFreezeThaw(engine::Node* ice, const engine::Vec2& position);
     void showLightningStrike(engine::Node* flash, const engine::Vec2& position);
     void endPropStage(int propID, engine::Node* node);
-    void playPropSound(int id) const;
 
     bool m_isPropShopPending = false; // a buy button's slide is under way: the shop opens at its end
 
@@ -894,5 +894,5 @@ private:
     void moveHero(const std::vector<RoadNode*>& path, const engine::Vec2& endPoint);
     void showMaskBg(bool shown);
     // The sign at a map point that fades out and goes (the flag and the unknown-position sign).
-    void addFadingSign(const char* frame, const engine::Vec2& anchor, const engine::Vec2& point, int sound);
+    void addFadingSign(const char* frame, const engine::Vec2& anchor, const engine::Vec2& point, GameSound::Id sound);
 };

@@ -6,6 +6,7 @@
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayerShared.h"
 #include "Main/GameLayer/TowerGrid.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr int kUnreachedScore = 0xFFFFFFF;
 // --- Capture -------------------------------------------------------------------------------------------------
 
 void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
-    playSound(122);
+    GameSoundManager::playEffect(GameSound::TOWER_DESTROYED);
     if (bySoldier)
         tower->setAttackedBySoldier(taker);
     else

@@ -173,7 +173,7 @@ void GameLayer::addResultLayer(int winner, int stars, int kills, int gains) {
     if (m_pMaskBg) m_pMaskBg->setVisible(true);
     if (sound->isBgMusicPlaying()) sound->stopBgMusic(false);
     m_isPause = true;
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(winner == 0 ? 148 : 149, false);
+    GameSoundManager::playEffect(winner == 0 ? GameSound::GAME_WIN : GameSound::GAME_LOST);
     centrePopup(result);
     result->setCallBack(this, &GameLayer::callbackResultBack, &GameLayer::callbackResultAgain,
                         &GameLayer::callbackResultNext);

@@ -475,8 +475,7 @@ bool GameLayer::isInGuideDestRect(const engine::Vec2& mapPoint) const {
 // --- What the guides do in the battle's other parts -------------------------------------------------------------
 
 void GameLayer::pressHeroIconButton() {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(113, false);
+    GameSoundManager::playEffect(GameSound::CLICK_HERO_ICON);
     m_isHeroMoveMode = !m_isHeroMoveMode;
     if (m_pHeroIconButton) {
         m_pHeroIconButton->setBright(true);

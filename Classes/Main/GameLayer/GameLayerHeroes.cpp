@@ -15,6 +15,7 @@
 #include "Main/GameLayer/GameLayerShared.h"
 #include "Main/TalentLayer/TalentRules.h"
 #include "Main/TaskLayer/TaskRules.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -49,7 +50,7 @@ bool isActiveSoldier(Soldier* soldier) { return soldier->isActive(); }
 struct HeroEffect {
     const char* file;
     int lastFrame;
-    int sound;
+    GameSound::Id sound;
     int zFront;
     int zBack;
     int attackFlag;
@@ -57,18 +58,18 @@ struct HeroEffect {
 
 // [stage][hero kind - 1]: attack A, attack B, skill A1, skill A2.
 const HeroEffect kHeroEffects[4][3] = {
-    {{"GameEffect/effect_qishi_att_1.csb", 10, 126, 999, 999, -1},
-     {"GameEffect/effect_kuangzhanshi_att_1.csb", 15, 131, 999, 999, -1},
-     {"GameEffect/effect_cike_att_1.csb", 15, 135, 999, 999, -1}},
-    {{"GameEffect/effect_qishi_att_2.csb", 7, 127, 999, 999, -1},
-     {"GameEffect/effect_kuangzhanshi_att_2.csb", 15, 132, 999, 999, -1},
-     {"GameEffect/effect_cike_att_2.csb", 15, 136, 999, 999, -1}},
-    {{"GameEffect/effect_qishi_skill_1_daoguang.csb", 24, 0, 999, 1, 0},
-     {"GameEffect/effect_kuangzhanshi_skill_1_daoguang.csb", 20, 0, 1, 999, 1},
-     {"GameEffect/effect_cike_skill_1_di.csb", 25, 0, 1, 1, 0}},
-    {{"GameEffect/effect_qishi_skill_1.csb", 7, 128, 999, 999, 1},
-     {"GameEffect/effect_kuangzhanshi_skill_1.csb", 60, 133, 1, 1, 0},
-     {"GameEffect/effect_cike_skill_1.csb", 25, 137, 999, 999, 1}},
+    {{"GameEffect/effect_qishi_att_1.csb", 10, GameSound::KNIGHT_ATTACK_1, 999, 999, -1},
+     {"GameEffect/effect_kuangzhanshi_att_1.csb", 15, GameSound::BERSERKER_ATTACK_1, 999, 999, -1},
+     {"GameEffect/effect_cike_att_1.csb", 15, GameSound::ASSASSINATOR_ATTACK_1, 999, 999, -1}},
+    {{"GameEffect/effect_qishi_att_2.csb", 7, GameSound::KNIGHT_ATTACK_2, 999, 999, -1},
+     {"GameEffect/effect_kuangzhanshi_att_2.csb", 15, GameSound::BERSERKER_ATTACK_2, 999, 999, -1},
+     {"GameEffect/effect_cike_att_2.csb", 15, GameSound::ASSASSINATOR_ATTACK_2, 999, 999, -1}},
+    {{"GameEffect/effect_qishi_skill_1_daoguang.csb", 24, GameSound::NONE, 999, 1, 0},
+     {"GameEffect/effect_kuangzhanshi_skill_1_daoguang.csb", 20, GameSound::NONE, 1, 999, 1},
+     {"GameEffect/effect_cike_skill_1_di.csb", 25, GameSound::NONE, 1, 1, 0}},
+    {{"GameEffect/effect_qishi_skill_1.csb", 7, GameSound::KNIGHT_SKILL_ATTACK_1, 999, 999, 1},
+     {"GameEffect/effect_kuangzhanshi_skill_1.csb", 60, GameSound::BERSERKER_SKILL_ATTACK_1, 1, 1, 0},
+     {"GameEffect/effect_cike_skill_1.csb", 25, GameSound::ASSASSINATOR_SKILL_ATTACK_1, 999, 999, 1}},
 };
 
 } // namespace
@@ -124,7 +125,7 @@ void GameLayer::addHero(int side) {
 
 void GameLayer::addHeroReliveAnim(Hero* hero) {
     if (!hero) return;
-    if (m_isEnterFinished) playSound(151);
+    if (m_isEnterFinished) GameSoundManager::playEffect(GameSound::HERO_RELIVE);
     BattleEffect::play(m_pMapLayer.get(), "GameEffect/effect_fuhuo.csb", hero->getPosition(),
                        hero->getLocalZOrder() - 1, 0, 40, false);
 }
@@ -257,7 +258,7 @@ void GameLayer::updateHeroKillSoldiers(Hero* hero, int n) {
         addCount(m_nHeroExp, static_cast<int>(std::clamp<long long>((long long)n * (TalentRules::getHeroKillExp() - 1),
                                                                     INT_MIN, INT_MAX)));
     if (m_nHeroExp >= m_currHeroInfo[side].nextUpgradeExp) {
-        playSound(125);
+        GameSoundManager::playEffect(GameSound::HERO_UPGRADE_LEVEL);
         m_nHeroLevel[side] += 1;
         if (side == 0 && m_nHeroLevel[side] == 5) TaskRules::calculateHeroLevelTask();
         m_currHeroInfo[side] = data->getCurrHeroInfo(heroId, m_nHeroLevel[side]);
@@ -337,7 +338,7 @@ void GameLayer::showHeroEffect(Hero* hero, EffectStage stage, bool isBack) {
         BattleEffect::play(m_pMapLayer.get(), effect.file, position, isBack ? effect.zBack : effect.zFront, 0,
                            effect.lastFrame, false, std::move(finished));
     if (node) node->setScaleX(mirrored ? -1.0f : 1.0f);
-    if (effect.sound) playSound(effect.sound);
+    GameSoundManager::playEffect(effect.sound);
     if (stage == EffectStage::ATTACK_A || stage == EffectStage::ATTACK_B) hero->setAttack(true);
     if (stage == EffectStage::SKILL_A2) hero->setSkillAttack1(true);
 }

@@ -30,19 +30,10 @@ namespace {
 
 using TouchType = engine::ui::Widget::TouchEventType;
 
-constexpr int kClickSound = 100;
-constexpr int kHudButtonSound = 113;
-constexpr int kStartSound = 123;
-constexpr int kBannerSound = 153;
 constexpr int kVideoSlot = 2;
 constexpr int kChestZOrder = 99;
 constexpr int kChestEffectZOrder = 100;
 constexpr const char* kChestEffectFile = "GameEffect/effect_lucky_chest_daiji.csb";
-
-void playSound(int id) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
 
 bool isEnded(int eventType) { return eventType == static_cast<int>(TouchType::ENDED); }
 
@@ -104,7 +95,7 @@ void GameLayer::showMaskBg(bool shown) {
 void GameLayer::onTouchPauseButton(engine::Ref*, int eventType) {
     // A decided battle writes its outcome 0.2 s later: a pause (and its Return) must not leave before.
     if (!isEnded(eventType) || m_isGameOver || m_isPropShopPending) return;
-    playSound(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     m_isPause = true;
     addPauseLayer();
 }
@@ -114,7 +105,7 @@ void GameLayer::onTouchPauseButton(engine::Ref*, int eventType) {
 void GameLayer::addLevelTipLayer() {
     showMaskBg(true);
     setPause(true);
-    playSound(kBannerSound);
+    GameSoundManager::playEffect(GameSound::GAME_START_HINT);
     LevelTipLayer* banner = LevelTipLayer::create();
     if (!banner) {
         // Logged by the banner. Without it nothing would call the battle's start: start at once.
@@ -132,7 +123,7 @@ void GameLayer::callbackLevelTipLayer(LevelTipLayer*) {
     showMaskBg(false);
     setPause(false);
     playBgMusic();
-    playSound(kStartSound);
+    GameSoundManager::playEffect(GameSound::GAME_START);
     scheduleUpdate();
 }
 
@@ -205,7 +196,7 @@ void GameLayer::showLuckBoxLayer(float) {
 
 void GameLayer::onTouchButtonLuckBox(engine::Ref*, int eventType) {
     if (!isEnded(eventType) || m_isGameOver || m_isPropShopPending) return;
-    playSound(kHudButtonSound);
+    GameSoundManager::playEffect(GameSound::CLICK_HERO_ICON);
     setButton(m_pButtonLuckBox, false);
     for (engine::Node** node : {&m_pLuckBoxChest, &m_pLuckBoxEffect}) {
         if (*node) (*node)->removeFromParentAndCleanup(true);

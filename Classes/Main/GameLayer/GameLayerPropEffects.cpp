@@ -14,6 +14,7 @@
 #include "Main/GuideLayer/GuideLayer.h"
 #include "Main/TalentLayer/TalentRules.h"
 #include "Main/TaskLayer/TaskRules.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Layout.h"
@@ -149,7 +150,7 @@ bool GameLayer::showPropAttackEffect1(int caster, const engine::Vec2& centre, fl
     for (Tower* tower : hits) {
         const int key = bookPropAttackTower(kFire, caster, tower);
         const engine::Vec2 position = tower->getTowerConfigInfo().position;
-        playPropSound(PropEffect::infoOf(Stage::FIRE_FLY).sound);
+        GameSoundManager::playEffect(PropEffect::infoOf(Stage::FIRE_FLY).sound);
         engine::Node* flight =
             PropEffect::create(Stage::FIRE_FLY, m_pMapLayer.get(), position, key,
                                [this, position](engine::Node* node) { showFireExplosion(node, position); });
@@ -184,7 +185,7 @@ bool GameLayer::showPropAttackEffect2(int caster, const engine::Vec2& centre, fl
     for (Tower* tower : hits) {
         const int key = bookPropAttackTower(kFreeze, caster, tower);
         const engine::Vec2 position = tower->getTowerConfigInfo().position;
-        playPropSound(PropEffect::infoOf(Stage::ICE).sound);
+        GameSoundManager::playEffect(PropEffect::infoOf(Stage::ICE).sound);
         engine::Node* ice = PropEffect::create(Stage::ICE, m_pMapLayer.get(), position, key);
         PropEffect::after(ice, duration, [this, position](engine::Node* node) { showFreezeThaw(node, position); });
         tower->setRecruitSoldierEnabled(false);
@@ -201,7 +202,7 @@ void GameLayer::showFreezeThaw(engine::Node* ice, const engine::Vec2& position) 
     const int key = ice->getUserData();
     const int caster = PropEffect::casterOf(key), side = PropEffect::sideOf(key), id = PropEffect::towerOf(key);
     removePropEffectNode(kFreeze, key);
-    playPropSound(PropEffect::infoOf(Stage::ICE_THAW).sound);
+    GameSoundManager::playEffect(PropEffect::infoOf(Stage::ICE_THAW).sound);
     engine::Node* thaw = PropEffect::create(Stage::ICE_THAW, m_pMapLayer.get(), position, key,
                                             [this](engine::Node* node) { endPropStage(kFreeze, node); });
     setCurrTowerPropAction(kFreeze, caster, side, id, thaw);
@@ -220,7 +221,7 @@ bool GameLayer::showPropAttackEffect3(int caster, const engine::Vec2& centre, fl
     for (Tower* tower : hits) {
         const int key = bookPropAttackTower(kLightning, caster, tower);
         const engine::Vec2 position = tower->getTowerConfigInfo().position;
-        playPropSound(PropEffect::infoOf(Stage::LIGHTNING_FLASH).sound);
+        GameSoundManager::playEffect(PropEffect::infoOf(Stage::LIGHTNING_FLASH).sound);
         engine::Node* flash = PropEffect::create(Stage::LIGHTNING_FLASH, sky,
                                                  engine::Vec2(window.width / 2.0f, window.height / 2.0f), key);
         PropEffect::after(flash, delay, [this, position](engine::Node* node) { showLightningStrike(node, position); });
@@ -241,7 +242,7 @@ void GameLayer::showLightningStrike(engine::Node* flash, const engine::Vec2& pos
     removePropEffectNode(kLightning, key);
     int kills = static_cast<int>(GameDataBaseManager::getInstance()->getPropBaseInfo(kLightning).validValue);
     if (caster == 0) kills = TaskRules::addSaturated(kills, TalentRules::getLearnedValue(TalentId::ThunderValidValue));
-    playPropSound(PropEffect::infoOf(Stage::LIGHTNING_STRIKE).sound);
+    GameSoundManager::playEffect(PropEffect::infoOf(Stage::LIGHTNING_STRIKE).sound);
     engine::Node* strike = PropEffect::create(Stage::LIGHTNING_STRIKE, m_pMapLayer.get(), position, key,
                                               [this](engine::Node* node) { endPropStage(kLightning, node); });
     setCurrTowerIdleSoldier(side, id, kills);
@@ -258,7 +259,7 @@ bool GameLayer::showPropAttackEffect4(int caster, const engine::Vec2& centre, fl
     if (caster == 0) duration = TalentRules::getClarionValidTime(duration);
     for (Tower* tower : hits) {
         const int key = bookPropAttackTower(kHorn, caster, tower);
-        playPropSound(PropEffect::infoOf(Stage::HORN).sound);
+        GameSoundManager::playEffect(PropEffect::infoOf(Stage::HORN).sound);
         engine::Node* horn =
             PropEffect::create(Stage::HORN, m_pMapLayer.get(), tower->getTowerConfigInfo().position, key);
         PropEffect::after(horn, duration, [this](engine::Node* node) { endPropStage(kHorn, node); });

@@ -56,11 +56,6 @@ void setButtonLook(engine::ui::Button* button, bool on) {
 
 } // namespace
 
-void GameLayer::playPropSound(int id) const {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (id > 0 && sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
-
 void GameLayer::initPropButtons() {
     using Handler = void (GameLayer::*)(engine::Ref*, int);
     const Handler handlers[4] = {&GameLayer::onTouchBuyPropButton0, &GameLayer::onTouchBuyPropButton1,
@@ -88,7 +83,7 @@ bool GameLayer::isSelectedProp(const engine::Vec2& touch) {
         engine::Rect box = icon->getBoundingBox();
         box.origin = m_pUserInfoLayer->convertToWorldSpace(box.origin);
         if (!box.containsPoint(touch)) continue;
-        playPropSound(100);
+        GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
         m_nSelectedPropID = id;
         icon->setSpriteFrame(iconFrame(id, "select"));
         icon->setVisible(true);
@@ -277,7 +272,7 @@ void GameLayer::onTouchBuyPropButton(int propID, int eventType) {
     // a decided battle opens no popup that would resume it.
     if (m_isGameOver || m_isPropShopPending || PropShopLayer::getOpenShop(this)) return;
     m_isPropShopPending = true;
-    playPropSound(113);
+    GameSoundManager::playEffect(GameSound::CLICK_HERO_ICON);
     slideUserInfoLayer(true, [this, propID] { addPropShopLayer(propID); });
 }
 

@@ -10,6 +10,7 @@
 #include "Main/GameLayer/PropEffect.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
@@ -319,7 +320,7 @@ void GameLayer::onEnterTransitionDidFinish() {
 
 void GameLayer::startBattle() {
     playBgMusic();
-    playSound(123);
+    GameSoundManager::playEffect(GameSound::GAME_START);
     scheduleUpdate();
     AdsManager::getInstance()->hideBanner();
 }

@@ -14,8 +14,6 @@ namespace gamelayer {
 
 // A side (or a prop id) of the battle's four: 0 to 3.
 inline bool isSide(int side) { return side >= 0 && side < 4; }
-// Plays the sound effect when the sound switch is on.
-void playSound(int id);
 // The four states of a HUD button at once, unhighlighted; nothing for null.
 void setButtonState(engine::ui::Button* button, bool enabled, bool touchEnabled, bool bright, bool visible);
 // The first tower record of a tower id, or null.

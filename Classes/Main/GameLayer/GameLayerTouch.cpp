@@ -33,13 +33,6 @@ constexpr const char* kFlagFrame = "gamelayer_flag.png";
 constexpr const char* kUnknownFrame = "gamelayer_unknow.png";
 constexpr int kSignZOrder = 2000;
 constexpr float kSignFade = 1.5f; // seconds
-constexpr int kFlagSound = 114;
-constexpr int kUnknownSound = 115;
-
-void playSound(int id) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
 
 // Degrees counter-clockwise from the x axis, between -180 and 180, in single precision.
 float angleOf(const engine::Vec2& from, const engine::Vec2& to) {
@@ -276,15 +269,16 @@ void GameLayer::moveHero(const std::vector<RoadNode*>& path, const engine::Vec2&
 }
 
 void GameLayer::addDestinationFlag(const engine::Vec2& point) {
-    addFadingSign(kFlagFrame, engine::Vec2(0.15f, 0.0f), point, kFlagSound);
+    addFadingSign(kFlagFrame, engine::Vec2(0.15f, 0.0f), point, GameSound::CLICK_DEST_ADDR);
 }
 
 void GameLayer::addUnknownPosition(const engine::Vec2& point) {
-    addFadingSign(kUnknownFrame, engine::Vec2(0.5f, 0.5f), point, kUnknownSound);
+    addFadingSign(kUnknownFrame, engine::Vec2(0.5f, 0.5f), point, GameSound::DEST_ADDR_ERROR);
 }
 
-void GameLayer::addFadingSign(const char* frame, const engine::Vec2& anchor, const engine::Vec2& point, int sound) {
-    playSound(sound);
+void GameLayer::addFadingSign(const char* frame, const engine::Vec2& anchor, const engine::Vec2& point,
+                              GameSound::Id sound) {
+    GameSoundManager::playEffect(sound);
     engine::Sprite* sign = engine::Sprite::createWithSpriteFrameName(frame);
     if (!sign) return; // logged by the sprite; the sound said it
     sign->setAnchorPoint(anchor);

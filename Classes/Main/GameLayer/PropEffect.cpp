@@ -1,6 +1,7 @@
 #include "Main/GameLayer/PropEffect.h"
 
 #include "Battle/BattleEffect.h"
+#include "SDK/Common/GameSound.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
@@ -17,13 +18,13 @@ using engine::studio::Timeline;
 
 const PropEffect::StageInfo& PropEffect::infoOf(Stage stage) {
     static const StageInfo infos[] = {
-        {"GameEffect/effect_prop_fire_fly.csb", 9, false, 116},
-        {"GameEffect/effect_prop_fire_exp.csb", 41, false, 0},
-        {"GameEffect/effect_prop_ice.csb", 53, false, 117},
-        {"GameEffect/effect_prop_ice_exp.csb", 25, false, 118},
-        {"GameEffect/effect_prop_lightning_01.csb", 7, false, 119},
-        {"GameEffect/effect_prop_lightning_02.csb", 25, false, 120},
-        {"GameEffect/effect_prop_horn.csb", 33, true, 121},
+        {"GameEffect/effect_prop_fire_fly.csb", 9, false, GameSound::FIRE_ATTACK},
+        {"GameEffect/effect_prop_fire_exp.csb", 41, false, GameSound::NONE},
+        {"GameEffect/effect_prop_ice.csb", 53, false, GameSound::FREEZE_ATTACK},
+        {"GameEffect/effect_prop_ice_exp.csb", 25, false, GameSound::FREEZE_ATTACK_END},
+        {"GameEffect/effect_prop_lightning_01.csb", 7, false, GameSound::THUNDER_ATTACK},
+        {"GameEffect/effect_prop_lightning_02.csb", 25, false, GameSound::THUNDER_ATTACK_END},
+        {"GameEffect/effect_prop_horn.csb", 33, true, GameSound::CLARION_ATTACK},
     };
     return infos[static_cast<int>(stage)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SDK/Common/GameSound.h"
 #include "engine/base/Geometry.h"
 
 #include <functional>
@@ -34,7 +35,7 @@ public:
         const char* file;
         int lastFrame; // the stage plays frames 0..lastFrame
         bool loop;
-        int sound; // the effect id played when the stage starts; 0 for none
+        GameSound::Id sound; // the effect played when the stage starts
     };
     static const StageInfo& infoOf(Stage stage);
 

@@ -486,10 +486,7 @@ void GuideLayer::removeStencils(int kind, const std::string& prefix) {
         removeStencil(prefix + std::to_string(i));
 }
 
-void GuideLayer::playTapSound() {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(kTapSound, false);
-}
+void GuideLayer::playTapSound() { GameSoundManager::playEffect(GameSound::RESULT_GUIDE_BUTTON_CLICKED); }
 
 Vec2 GuideLayer::centreOf(const Rect& rect) {
     return Vec2(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);

@@ -81,7 +81,6 @@ public:
     // A member function of the callback target, called with the overlay.
     template <class T> using Selector = void (T::*)(GuideLayer*);
 
-    static constexpr int kTapSound = 154;
     static constexpr unsigned char kDimAlpha = 180;
     static constexpr const char* kSheetFile = "GuideLayer/guidelayer.plist";
     static constexpr const char* kSheetTexture = "GuideLayer/guidelayer.png";

@@ -1,6 +1,7 @@
 #include "Main/HeroLayer/HeroItemLayer.h"
 
 #include "Data/GameDataBaseManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -12,7 +13,6 @@ using engine::ui::Widget;
 using ScreenSupport::findNode;
 
 namespace {
-constexpr int kHeroClickSound = 113;
 constexpr int kFlashZOrder = 500;
 } // namespace
 
@@ -107,7 +107,7 @@ void HeroItemLayer::onTouchButtonHeroIcon(engine::Ref*, Widget::TouchEventType t
             setSelect(m_isSelect);
             break;
         }
-        ScreenSupport::playEffect(kHeroClickSound);
+        GameSoundManager::playEffect(GameSound::CLICK_HERO_ICON);
         if (m_callback) m_callback(this);
         break;
     case Widget::TouchEventType::CANCELED:

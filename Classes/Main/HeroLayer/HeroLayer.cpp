@@ -10,6 +10,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
@@ -30,7 +31,6 @@ constexpr const char* kSheet = "HeroLayer/herolayer.plist";
 constexpr const char* kSheetTexture = "HeroLayer/herolayer.png";
 constexpr const char* kLayout = "HeroScene.csb";
 constexpr int kFreeHero = 1; // never sold: it joins after the first victory
-constexpr int kSelectSound = 105, kDeselectSound = 106, kBoughtSound = 107;
 constexpr int kTipBought = 8, kTipNotOpen = 10;
 constexpr int kFlashZOrder = 500;
 
@@ -246,7 +246,7 @@ engine::Vec2 HeroLayer::getToastPosition() const {
 
 void HeroLayer::onTouchButtonBuyHero(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_pButtonBuyHero && m_pHeroFloor) {
         engine::Vec2 at = m_pHeroFloor->convertToNodeSpace(ScreenSupport::windowPositionOf(m_pButtonBuyHero));
         ScreenSupport::playOnceEffect(m_pHeroFloor, HeroItemLayer::kFlashEffect, at, kFlashZOrder, 0, 10);
@@ -275,7 +275,7 @@ void HeroLayer::onTouchButtonBuyHero(engine::Ref*, Widget::TouchEventType type) 
         Milestones::addUseCoinCount(hero.unlockCondition);
         if (!change.commit()) return; // nothing changed; the failed write was reported
     }
-    ScreenSupport::playEffect(kBoughtSound);
+    GameSoundManager::playEffect(GameSound::BUY_HERO_SUCCESS);
     showTipsLayer(kTipBought, getToastPosition());
     user = data->getUserInfo();
     initCoinInfo(user);
@@ -300,7 +300,7 @@ void HeroLayer::onTouchButtonSelectHero(engine::Ref*, Widget::TouchEventType typ
     if (type != Widget::TouchEventType::ENDED) return;
     // Only a bought hero goes to battle.
     if (getHeroState(GameDataBaseManager::getInstance()->getHeroBaseInfo(m_nCurrHeroID)) != HeroState::BOUGHT) return;
-    ScreenSupport::playEffect(kSelectSound);
+    GameSoundManager::playEffect(GameSound::CLICK_SELECT_HERO);
     m_nBattleHeroID = m_nCurrHeroID;
     GameDataBaseManager::getInstance()->setUserInfo(0, "heroID", m_nBattleHeroID);
     setBattleMark(m_nBattleHeroID);
@@ -310,7 +310,7 @@ void HeroLayer::onTouchButtonSelectHero(engine::Ref*, Widget::TouchEventType typ
 
 void HeroLayer::onTouchButtonUnselectHero(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(kDeselectSound);
+    GameSoundManager::playEffect(GameSound::CLICK_DESELECT_HERO);
     m_nBattleHeroID = 0;
     GameDataBaseManager::getInstance()->setUserInfo(0, "heroID", 0);
     setBattleMark(0);
@@ -327,7 +327,7 @@ void HeroLayer::setBattleMark(int heroID) {
 
 void HeroLayer::onTouchButtonSkillTip(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_nCurrHeroID == 0 || getChildByTag(SkillLayer::kPopupTag)) return;
     SkillLayer* popup = SkillLayer::create();
     if (!popup) return;

@@ -3,6 +3,7 @@
 #include "BaseLayer.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
@@ -81,7 +82,7 @@ void SkillLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchL
 
 void SkillLayer::onTouchButtonClose(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_callback) m_callback(this);
     removeFromParentAndCleanup(true);
 }

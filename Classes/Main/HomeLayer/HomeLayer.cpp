@@ -17,6 +17,7 @@
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
@@ -33,8 +34,6 @@ using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 namespace {
-constexpr int kClickSound = 100;
-constexpr int kAchieveSound = 102;
 constexpr int kPopupZOrder = 1000;
 constexpr int kDecorationZOrder = 500;
 constexpr float kTitleY = 21.0f;
@@ -98,7 +97,7 @@ void HomeLayer::initLayer() {
     }
     ScreenHeader::Config config;
     config.onAchieveIcon = [this] { onTouchButtonAchieveIconBg(nullptr, static_cast<int>(TouchType::ENDED)); };
-    config.buyCoinSound = kClickSound;
+    config.buyCoinSound = GameSound::CLICK_CUSTOM_BUTTON;
     config.buyCoinEventValue = AnalyticsEvents::kShopSceneButton;
     m_header.bind(root, config);
     captionButtons();
@@ -271,42 +270,42 @@ void HomeLayer::goTo(engine::Scene* scene) {
 
 void HomeLayer::onTouchButtonMain(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kTowerSceneButton);
     goTo(TowerLayer::createScene());
 }
 
 void HomeLayer::onTouchButtonBattle(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kBattleSceneButton);
     goTo(MapLayer::createScene());
 }
 
 void HomeLayer::onTouchButtonTask(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kTaskSceneButton);
     goTo(TaskLayer::createScene());
 }
 
 void HomeLayer::onTouchButtonProp(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kPropSceneButton);
     goTo(PropLayer::createScene());
 }
 
 void HomeLayer::onTouchButtonHero(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kHeroSceneButton);
     goTo(HeroLayer::createScene());
 }
 
 void HomeLayer::onTouchButtonTalent(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kTalentSceneButton);
     goTo(TalentLayer::createScene());
 }
@@ -323,7 +322,7 @@ void HomeLayer::openPopup(engine::Node* popup, int tag) {
 
 void HomeLayer::onTouchButtonSet(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     // Two touches ending in one frame open one popup.
     if (getChildByTag(SetLayer::kPopupTag)) return;
     SetLayer* popup = SetLayer::create();
@@ -334,14 +333,14 @@ void HomeLayer::onTouchButtonSet(engine::Ref*, int type) {
 
 void HomeLayer::onTouchButtonIntegralWall(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kAchieveSound);
+    GameSoundManager::playEffect(GameSound::CLICK_ACHIEVE_LEVEL_BUTTON);
     AdsManager::getInstance()->showOffer(2, 0);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, AnalyticsEvents::kIntegralWallButton);
 }
 
 void HomeLayer::onTouchButtonAchieveIconBg(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kAchieveSound);
+    GameSoundManager::playEffect(GameSound::CLICK_ACHIEVE_LEVEL_BUTTON);
     if (getChildByTag(AchieveLayer::kPopupTag)) return;
     AchieveLayer* popup = AchieveLayer::create();
     if (!popup) return;

@@ -44,75 +44,6 @@ constexpr float kFailureCentreX = 640.0f;
 constexpr float kFailureCentreY = 190.0f;
 constexpr float kFailureFontSize = 24.0f;
 
-// The sound table: music 1 (menus) and 2 to 4 (battle), then the effects. Effect 143 has no file.
-struct SoundEntry {
-    int id;
-    const char* name;
-};
-constexpr SoundEntry kMusic[] = {{1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
-constexpr SoundEntry kEffects[] = {
-    {100, "ClickCustomButton"},
-    {101, "ClickBattleButton"},
-    {102, "ClickAchieveLevelButton"},
-    {103, "UpgradeTowerSuccess"},
-    {104, "UpgradeTowerFailure"},
-    {105, "ClickSelectHero"},
-    {106, "ClickDeselectHero"},
-    {107, "BuyHeroSuccess"},
-    {108, "ClickTalentItem"},
-    {109, "ClickLearnTalent"},
-    {110, "ClickCompleteTask"},
-    {111, "TaskRewardHint"},
-    {112, "BuyCoinSuccess"},
-    {113, "ClickHeroIcon"},
-    {114, "ClickDestAddr"},
-    {115, "DestAddrError"},
-    {116, "FireAttack"},
-    {117, "FreezeAttack"},
-    {118, "FreezeAttackEnd"},
-    {119, "ThunderAttack"},
-    {120, "ThunderAttackEnd"},
-    {121, "ClarionAttack"},
-    {122, "TowerDestoried"},
-    {123, "GameStart"},
-    {124, "HeroRebackBlood"},
-    {125, "HeroUpgradeLevel"},
-    {126, "KnightAttack1"},
-    {127, "KnightAttack2"},
-    {128, "KnightSkillAttack1"},
-    {129, "KnightSkillAttack2"},
-    {130, "KnightIdle"},
-    {131, "BerserkerAttack1"},
-    {132, "BerserkerAttack1"},
-    {133, "BerserkerSkillAttack1"},
-    {134, "BerserkerSkillAttack2"},
-    {135, "AssassinatorAttack1"},
-    {136, "AssassinatorAttack2"},
-    {137, "AssassinatorSkillAttack1"},
-    {138, "AssassinatorSkillAttack2"},
-    {139, "SoldierDead"},
-    {140, "WinStar1"},
-    {141, "WinStar2"},
-    {142, "WinStar3"},
-    {144, "WinCoin"},
-    {145, "SelectCardTimer"},
-    {146, "SelectCard"},
-    {147, "RewardCard"},
-    {148, "GameWin"},
-    {149, "GameLost"},
-    {150, "HeroDead"},
-    {151, "HeroRelive"},
-    {152, "BuyPropSuccess"},
-    {153, "GameStartHint"},
-    {154, "ResultGuideButtonClicked"},
-    {155, "ResultGuideMessage"},
-    {156, "PropRoll"},
-    {157, "ClickDailyReward"},
-    {158, "OpenLuckBox"},
-};
-
-std::string soundFile(const char* name) { return std::string("Sound/") + name + ".mp3"; }
-
 template <class T> T* bind(engine::Node* root, const char* name) {
     return dynamic_cast<T*>(seekNodeByName(root, name));
 }
@@ -317,10 +248,7 @@ void InitLayer::onDamagedBoxClosed(WarnBoxLayer* box) {
 
 void InitLayer::loadSound() {
     GameSoundManager* sound = GameSoundManager::getInstance();
-    for (const auto& music : kMusic)
-        sound->setBgMusic(music.id, soundFile(music.name));
-    for (const auto& effect : kEffects)
-        sound->setSoundEff(effect.id, soundFile(effect.name));
+    sound->registerGameSounds();
     // The menu music can start now that its file is known.
     sound->playMenuMusic();
 }

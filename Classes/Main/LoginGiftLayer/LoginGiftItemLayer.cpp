@@ -5,6 +5,7 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
@@ -17,7 +18,6 @@ using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 namespace {
-constexpr int kClaimSound = 157;
 constexpr int kLastDayIndex = 6;
 
 template <class T> void setShown(T* node, bool shown) {
@@ -182,7 +182,7 @@ void LoginGiftItemLayer::showClaimed(bool stamp) {
 
 void LoginGiftItemLayer::onTouchButtonItem(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED) || m_state != State::CLAIMABLE) return;
-    ScreenSupport::playEffect(kClaimSound);
+    GameSoundManager::playEffect(GameSound::CLICK_DAILY_REWARD);
     // The owner stores the claim with its reward, in one change, and then calls markClaimed.
     engine::RefPtr<LoginGiftItemLayer> keep(this);
     if (m_callback) m_callback(this);

@@ -5,6 +5,7 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Application.h"
@@ -135,7 +136,7 @@ void LuckBoxLayer::callbackFrameEventShowReward() {
 
 void LuckBoxLayer::showReward() {
     if (m_isRewarded) return;
-    playEffect(kOpenSound);
+    GameSoundManager::playEffect(GameSound::OPEN_LUCK_BOX);
     GameUtils::seedRandomWithTime();
     m_nRewardPropID = GameUtils::randomNum(0, 3);
 

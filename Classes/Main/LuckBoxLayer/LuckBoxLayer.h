@@ -63,7 +63,6 @@ public:
     static constexpr const char* kBackgroundFile = "GameEffect/effect_lucky_chest_bg.csb";
     static constexpr const char* kGlowFile = "GameEffect/effect_lucky_chest_glow.csb";
     static constexpr int kVideoSlot = 2;
-    static constexpr int kOpenSound = 158;
     static constexpr int kRewardSource = 7;    // the host's reward source: luck box
     static constexpr float kCloseDelay = 2.0f; // seconds from the reward to the close
     static constexpr const char* kCloseKey = "LuckBoxLayer::removeSelf";

@@ -11,6 +11,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/scene/FrameCatalog.h"
@@ -26,7 +27,6 @@ using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 namespace {
-constexpr int kClickSound = 100;
 constexpr int kMapsPerModule = 15;
 
 bool isEnded(int type) { return type == static_cast<int>(TouchType::ENDED); }
@@ -85,7 +85,7 @@ void MapLayer::initLayer() {
         (*b.slot)->setTouchEnabled(true);
     }
     ScreenHeader::Config config;
-    config.buyCoinSound = kClickSound;
+    config.buyCoinSound = GameSound::CLICK_CUSTOM_BUTTON;
     config.buyCoinEventValue = AnalyticsEvents::kBuyCoinsButton;
     m_header.bind(root, config); // the achievement block only displays here
     m_header.fill();
@@ -232,7 +232,7 @@ void MapLayer::goToLoading() {
 
 void MapLayer::onTouchButtonReturn(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     ScreenSupport::goHome();
 }
 
@@ -242,7 +242,7 @@ void MapLayer::onTouchButtonBuyCoin(engine::Ref*, int type) {
 
 void MapLayer::onTouchButtonSet(engine::Ref*, int type) {
     if (!isEnded(type)) return;
-    ScreenSupport::playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (getChildByTag(SetLayer::kPopupTag)) return; // two touches in one frame open one popup
     SetLayer* popup = SetLayer::create();
     if (!popup) return;

@@ -5,6 +5,7 @@
 #include "Main/MapLayer/MapViewLayer.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
@@ -128,7 +129,7 @@ void MapViewItemLayer::onTouchButtonViewItem(engine::Ref*, int type) {
     case TouchType::ENDED: {
         if (m_pViewItem) m_pViewItem->setScale(1.0f);
         if (m_isMoved) return;
-        ScreenSupport::playEffect(100);
+        GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
         engine::RefPtr<MapViewItemLayer> keep(this);
         if (m_callback) m_callback(this);
         break;

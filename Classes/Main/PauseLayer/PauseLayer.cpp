@@ -1,5 +1,6 @@
 #include "Main/PauseLayer/PauseLayer.h"
 
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
@@ -53,7 +54,7 @@ void PauseLayer::onTouchPlay(engine::Ref*, int eventType) { onButton(eventType, 
 void PauseLayer::onButton(int eventType, std::function<void(PauseLayer*)> callback) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
     engine::KeepAlive keep(this); // the owner may drop the scene, and with it the dialog, in its callback
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (callback) callback(this);
     removeFromParentAndCleanup(true);
 }

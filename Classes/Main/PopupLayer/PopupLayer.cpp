@@ -63,8 +63,3 @@ void PopupLayer::setText(engine::ui::Text* text, const std::string& string) {
     text->setFontName(GameUtils::getFontName());
     text->setString(string);
 }
-
-void PopupLayer::playEffect(int effectId) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(effectId, false);
-}

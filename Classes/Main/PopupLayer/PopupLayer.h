@@ -64,12 +64,6 @@ protected:
     static void styleButtonTitle(engine::ui::Button* button, const std::string& text);
     // A text in the language's font with its string; nothing for a null text.
     static void setText(engine::ui::Text* text, const std::string& string);
-    // Plays the sound effect when the sound switch is on.
-    static void playEffect(int effectId);
-    // The click every button plays first.
-    static void playClick() { playEffect(kClickSound); }
-
-    static constexpr int kClickSound = 100;
 
 private:
     static engine::Node* findNode(engine::Node* root, const char* name);

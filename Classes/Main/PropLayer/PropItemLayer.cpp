@@ -6,6 +6,7 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -125,7 +126,7 @@ void PropItemLayer::onTouchButtonBuyItem(engine::Ref*, Widget::TouchEventType ty
         break;
     }
     if (m_travel.isMoved()) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_pButtonBuyItem) {
         // The button rests a moment, so two quick taps buy once.
         m_pButtonBuyItem->setTouchEnabled(false);

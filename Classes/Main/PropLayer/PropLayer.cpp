@@ -4,6 +4,7 @@
 #include "Main/PropLayer/PropItemLayer.h"
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kSheet = "PropLayer/proplayer.plist";
 constexpr const char* kSheetTexture = "PropLayer/proplayer.png";
 constexpr const char* kLayout = "PropScene.csb";
-constexpr int kBoughtSound = 152;
 constexpr int kTipBought = 3, kTipAtLimit = 5;
 } // namespace
 
@@ -108,7 +108,7 @@ void PropLayer::callbackBuyItem(PropItemLayer* card) {
         showTipsLayer(kTipAtLimit, ScreenSupport::toastPosition());
         break;
     case PropItemLayer::BOUGHT:
-        ScreenSupport::playEffect(kBoughtSound);
+        GameSoundManager::playEffect(GameSound::BUY_PROP_SUCCESS);
         m_header.refreshCoins();
         showTipsLayer(kTipBought, ScreenSupport::toastPosition());
         break;

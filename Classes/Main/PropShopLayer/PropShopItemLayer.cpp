@@ -176,8 +176,7 @@ void PropShopItemLayer::onTouchButtonBuyItem(engine::Ref*, int eventType) {
     if (m_isDragged) return;
     // The owner's callbacks may remove the shop (and this card) while the tap is handled.
     engine::RefPtr<PropShopItemLayer> keep(this);
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(kClickSound, false);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
 
     m_isLockedOut = true;
     applyButtonState();

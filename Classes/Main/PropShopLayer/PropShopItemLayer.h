@@ -84,7 +84,6 @@ public:
     static constexpr int kEffectLastFrame = 10;
     static constexpr float kButtonRest = 0.5f;    // seconds the button is off after a tap
     static constexpr float kDragDistance = 10.0f; // design units the card travels to make a press a drag
-    static constexpr int kClickSound = 100;
     static constexpr float kBackScale = 0.6f;
     static constexpr float kBackBrightness = 0.62f;
 

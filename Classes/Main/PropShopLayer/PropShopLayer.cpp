@@ -9,6 +9,7 @@
 #include "Main/ScreenHeader/TipToast.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
@@ -105,7 +106,7 @@ void PropShopLayer::onTouchButtonClose(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(engine::ui::Widget::TouchEventType::ENDED)) return;
     // The owner's callback may remove the shop before it removes itself.
     engine::RefPtr<PropShopLayer> keep(this);
-    playEffect(kClickSound);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_closeCallback) m_closeCallback(this);
     removeFromParentAndCleanup(true);
 }
@@ -129,7 +130,7 @@ void PropShopLayer::callbackBuyItem(PropShopViewLayer* sender) {
 
 void PropShopLayer::bookPurchase(const PropBaseInfo& prop) {
     engine::RefPtr<PropShopLayer> keep(this);
-    playEffect(kBuySound);
+    GameSoundManager::playEffect(GameSound::BUY_PROP_SUCCESS);
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     // The card has stored the purchase whole: the prop, the coins and the coins spent.
     m_header.initCoinInfo(data->getUserInfo());

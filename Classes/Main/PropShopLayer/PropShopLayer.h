@@ -104,8 +104,6 @@ public:
     static constexpr int kPopupZOrder = 1000;
     static constexpr int kPopupTag = 1005;
     static constexpr float kFadeInTime = 0.2f; // seconds
-    static constexpr int kClickSound = 100;
-    static constexpr int kBuySound = 152;
 
 private:
     // The checks and the creation of open(), and its placing and adding.

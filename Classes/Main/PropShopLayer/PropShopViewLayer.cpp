@@ -184,8 +184,7 @@ void PropShopViewLayer::updateLook(size_t index) {
     card->setButtonTouchEnabled(centred);
     if (card->getCurrScale() >= 1.0f) {
         if (!centred) {
-            GameSoundManager* sound = GameSoundManager::getInstance();
-            if (sound->isOpenSoundSwitch()) sound->playSoundEff(kTurnSound, false);
+            GameSoundManager::playEffect(GameSound::PROP_ROLL);
         }
         m_nCurrPropID = propID;
     }

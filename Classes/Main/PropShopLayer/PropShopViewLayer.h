@@ -118,7 +118,6 @@ public:
     static constexpr float kDragStart = 8.0f;      // a first move must be longer than this to start a drag
     static constexpr float kMoveLimit = 100.0f;    // a move this long or longer in one step is ignored
     static constexpr float kTurnTime = 0.1f;       // seconds of each card's move after a tap or a drag
-    static constexpr int kTurnSound = 156;
     static constexpr int kMoveActionTag = 0x5053;
 
 private:

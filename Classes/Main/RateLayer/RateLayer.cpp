@@ -6,6 +6,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
@@ -60,19 +61,19 @@ bool RateLayer::initLayer() {
 
 void RateLayer::onTouchButtonNextTime(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     close();
 }
 
 void RateLayer::onTouchButtonClose(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     close();
 }
 
 void RateLayer::onTouchButtonComment(engine::Ref*, int eventType) {
     if (eventType != static_cast<int>(TouchType::ENDED)) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     AdsManager::getInstance()->showReview();
     {
         // Rated and rewarded in one change: the reward is never given twice, nor the prompt silenced without it.

@@ -12,6 +12,7 @@
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameDataManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -41,12 +42,7 @@ namespace {
 constexpr int ENDED = static_cast<int>(TouchType::ENDED);
 
 // Sound effects of the screen.
-constexpr int kCoinSound = 144;
-constexpr int kPickSound = 146;
-constexpr int kRewardSound = 147;
-constexpr int kTickSound = 143; // no file is registered under it: the ticks are silent
-constexpr int kTipSound = 155;
-constexpr int kStarSounds[] = {140, 141, 142};
+constexpr GameSound::Id kStarSounds[] = {GameSound::WIN_STAR_1, GameSound::WIN_STAR_2, GameSound::WIN_STAR_3};
 
 // The star effect of 1 to 3 stars: the file and its last frame.
 struct StarEffect {
@@ -305,7 +301,7 @@ void ResultLayer::hideCardFaces() {
 void ResultLayer::onEnter() {
     PopupLayer::onEnter();
     addWinStarEffect(m_nStarNum);
-    playEffect(kCoinSound);
+    GameSoundManager::playEffect(GameSound::WIN_COIN);
     const int coins = addWinCoinNum(m_nStarNum);
     m_pCoinNum->setString(GameUtils::int2string(coins));
     m_pKillSoldierNum->setString(GameUtils::int2string(m_nKillSoldierCount));
@@ -368,7 +364,7 @@ void ResultLayer::addWinStarEffect(int stars) {
         m_isButtonReady = true;
         return;
     }
-    playEffect(kStarSounds[stars - 1]);
+    GameSoundManager::playEffect(kStarSounds[stars - 1]);
     // The places the effect's stars cover.
     if (stars == 1) {
         show(m_pStar[1], false);
@@ -410,7 +406,7 @@ void ResultLayer::onTouchButtonNext(engine::Ref*, int eventType) { onLeave(event
 
 void ResultLayer::onLeave(int eventType, std::function<void(ResultLayer*)> callback, bool next) {
     if (eventType != ENDED) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (!m_isButtonReady) return;
     engine::KeepAlive keep(this); // the owner replaces the scene in its callback
     if (next) {
@@ -553,7 +549,7 @@ void ResultLayer::update(float dt) {
         // Tick k plays once in (2 - k, 3 - k] seconds left.
         const float high = 3.0f - k, low = 2.0f - k;
         if (m_isTick[k] && m_fCountDown > low && m_fCountDown <= high) {
-            playEffect(kTickSound);
+            GameSoundManager::playEffect(GameSound::SELECT_CARD_TICK);
             m_isTick[k] = false;
         }
     }
@@ -581,7 +577,7 @@ void ResultLayer::onRewardCard(int cardIndex, int eventType) {
         card.button->setEnabled(false);
         card.button->setTouchEnabled(false);
     }
-    playEffect(kPickSound);
+    GameSoundManager::playEffect(GameSound::SELECT_CARD);
     unscheduleUpdate();
     startFlip(cardIndex);
 }
@@ -634,7 +630,7 @@ void ResultLayer::showRewardLabel(engine::Sprite* times, engine::ui::GlyphText* 
 }
 
 void ResultLayer::showRewardInfo(int cardIndex) {
-    playEffect(kRewardSound);
+    GameSoundManager::playEffect(GameSound::REWARD_CARD);
     seedRolls();
     const bool video = cardIndex == -1;
     for (Card& card : m_cards) {
@@ -752,7 +748,7 @@ void ResultLayer::reveal() {
 
 void ResultLayer::onTouchButtonPlayVideo(engine::Ref*, int eventType) {
     if (eventType != ENDED) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     const int slot = m_nWinUserID == 0 ? AnalyticsEvents::VIDEO_RESULT_WON : AnalyticsEvents::VIDEO_RESULT_LOST;
     AdsManager* host = AdsManager::getInstance();
     if (host->isExistVideo(slot)) host->showVideo(slot);
@@ -854,7 +850,7 @@ bool ResultLayer::isShowTalentGuideInfo() {
 
 void ResultLayer::showGuideInfo(int type) {
     if (type < 1 || type > 4) return;
-    playEffect(kTipSound);
+    GameSoundManager::playEffect(GameSound::RESULT_GUIDE_MESSAGE);
     m_nGuideTipType = type;
     const GuideTip& tip = kGuideTips[type - 1];
     if (m_pGuideIcon) {
@@ -871,7 +867,7 @@ void ResultLayer::showGuideInfo(int type) {
 
 void ResultLayer::onTouchButtonGo(engine::Ref*, int eventType) {
     if (eventType != ENDED) return;
-    playClick();
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     if (m_nGuideTipType < 1 || m_nGuideTipType > 4) return;
     AdsManager::getInstance()->hideBanner();
     AdsManager::getInstance()->hideNativeAd();

@@ -4,6 +4,7 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -79,7 +80,7 @@ void ProgressLayer::onTouchButtonBuyCoin(engine::Ref*, Widget::TouchEventType ty
 
 void ProgressLayer::onTouchButtonClose(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     ScreenSupport::goHome();
 }
 

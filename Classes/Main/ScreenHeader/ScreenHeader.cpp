@@ -7,6 +7,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Bridge/HostCallbacks.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
@@ -167,7 +168,7 @@ void ScreenHeader::removeObservers() {
 }
 
 void ScreenHeader::onTouchButtonBuyCoin() {
-    ScreenSupport::playEffect(m_config.buyCoinSound);
+    GameSoundManager::playEffect(m_config.buyCoinSound);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kClickEvent, m_config.buyCoinEventValue);
     pushCoinShop();
 }

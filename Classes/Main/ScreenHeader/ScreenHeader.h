@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/GameDataInfo.h"
+#include "SDK/Common/GameSound.h"
 
 #include <functional>
 #include <string>
@@ -39,9 +40,9 @@ public:
         // Only the home screen's achievement block opens something; elsewhere the button is drawn bright and
         // highlighted and takes no touches.
         std::function<void()> onAchieveIcon;
-        // The buy-coins tap: its click effect (100; 108 on the task screen) and the "ClickEvent" value it sends
-        // ("ShopSceneButton"; "BuyCoinsButton" on the map selection). The shop is then pushed.
-        int buyCoinSound = 100;
+        // The buy-coins tap: its click effect (the talent item's click on the task screen) and the "ClickEvent"
+        // value it sends ("ShopSceneButton"; "BuyCoinsButton" on the map selection). The shop is then pushed.
+        GameSound::Id buyCoinSound = GameSound::CLICK_CUSTOM_BUTTON;
         std::string buyCoinEventValue = "ShopSceneButton";
     };
 

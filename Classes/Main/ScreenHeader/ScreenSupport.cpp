@@ -30,11 +30,6 @@ bool isChinese() {
     return application && application->getCurrentLanguage() == engine::Language::CHINESE;
 }
 
-void playEffect(int id) {
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
-}
-
 void playMenuMusic() { GameSoundManager::getInstance()->playMenuMusic(); }
 
 float percentOf(double part, double whole, float whenNoWhole) {

@@ -24,8 +24,6 @@ template <class T> T* findNode(engine::Node* root, const std::string& name) {
 // Whether the game speaks Chinese (else English): language-bound pictures follow it.
 bool isChinese();
 
-// A sound effect, when the sound switch is on.
-void playEffect(int id);
 // The menu music rule (GameSoundManager::playMenuMusic): music 1, looping, when the music switch is on and music 1
 // is not already playing.
 void playMenuMusic();

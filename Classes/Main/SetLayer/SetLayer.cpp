@@ -17,7 +17,6 @@ using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;
 
 namespace {
-constexpr int kMenuMusic = 1;
 constexpr const char* kFrameOn = "setlayer_on.png";
 constexpr const char* kFrameOff = "setlayer_off.png";
 
@@ -129,7 +128,7 @@ void SetLayer::initSoundSwitch() {
     showSwitch(m_pSoundSwitch, m_pButtonSound, GameSoundManager::getInstance()->isOpenSoundSwitch(), false);
 }
 
-void SetLayer::changeMusicSwitch(bool on, int musicId) {
+void SetLayer::changeMusicSwitch(bool on, GameSound::Id musicId) {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->setOpenMusicSwitch(on);
     if (on) {
@@ -151,22 +150,22 @@ void SetLayer::changeSoundSwitch(bool on) {
 
 void SetLayer::onTouchButtonMusic(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED)) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     setKnobUsable(m_pButtonMusic, false);
-    changeMusicSwitch(!GameSoundManager::getInstance()->isOpenMusicSwitch(), kMenuMusic);
+    changeMusicSwitch(!GameSoundManager::getInstance()->isOpenMusicSwitch(), GameSound::HALL_BG);
 }
 
 void SetLayer::onTouchButtonSound(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED)) return;
     // Tested before the change: switching effects on is silent, switching them off stops this click too.
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     setKnobUsable(m_pButtonSound, false);
     changeSoundSwitch(!GameSoundManager::getInstance()->isOpenSoundSwitch());
 }
 
 void SetLayer::onTouchButtonClose(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED)) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     storeSwitches();
     engine::RefPtr<SetLayer> keep(this); // the owner's callback may drop its last handle
     if (m_callback) m_callback(this);

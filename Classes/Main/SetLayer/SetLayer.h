@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SDK/Common/GameSound.h"
 #include "engine/base/Ref.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -56,7 +57,7 @@ public:
     void initMusicSwitch();
     void initSoundSwitch();
     // A new state with the knob's slide; the music one starts `musicId` when switched on.
-    void changeMusicSwitch(bool on, int musicId);
+    void changeMusicSwitch(bool on, GameSound::Id musicId);
     void changeSoundSwitch(bool on);
 
     void onTouchButtonMusic(engine::Ref* sender, int type);

@@ -6,6 +6,7 @@
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
 #include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
 #include "engine/scene/FrameCatalog.h"
@@ -178,14 +179,14 @@ void ShopLayer::keyback() { engine::Director::getInstance().popScene(); }
 
 void ShopLayer::onTouchButtonClose(engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED)) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     engine::Director::getInstance().popScene();
 }
 
 void ShopLayer::onTouchButtonBuyItemCoin(int slot, engine::Ref*, int type) {
     if (type != static_cast<int>(TouchType::ENDED)) return;
     if (slot < 0 || slot >= kSlotCount || !m_slots[slot].onSale) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     GoodsBaseInfo item = GameDataBaseManager::getInstance()->getGoodsBaseInfo(slot);
     AdsManager::getInstance()->buyItem(item.goodsName);
     AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kGoodsEvent,

@@ -4,6 +4,7 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "Main/TalentLayer/TalentRules.h"
 #include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/input/Touch.h"
@@ -30,7 +31,6 @@ constexpr const char* kBubbleKey[TalentLayer::kCategories] = {"STR_TALENTSCENE_H
                                                               "STR_TALENTSCENE_PROPDESC"};
 constexpr const char* kFrameLearned = "talentlayer_itemframe1.png";
 constexpr const char* kFrameNotLearned = "talentlayer_itemframe2.png";
-constexpr int kItemSound = 108, kLearnSound = 109;
 constexpr int kTipLearned = 11;
 constexpr float kBubbleGrow = 0.15f;
 
@@ -230,7 +230,7 @@ void TalentLayer::onEnter() {
 void TalentLayer::onTouchButtonItem(int t, int index, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED || !inCategory(t)) return;
     if (index < 0 || index >= static_cast<int>(m_talentLists[t].size())) return;
-    ScreenSupport::playEffect(kItemSound);
+    GameSoundManager::playEffect(GameSound::CLICK_TALENT_ITEM);
     Category& c = m_category[t];
     if (c.frames && c.frame[index]) {
         ScreenSupport::playOnceEffect(c.frames, kItemFlash,
@@ -256,13 +256,13 @@ void TalentLayer::onTouchButtonLearnItem(engine::Ref*, Widget::TouchEventType ty
     case LearnResult::NotStored:
         return;
     case LearnResult::CoinsShort:
-        ScreenSupport::playEffect(100);
+        GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
         ScreenHeader::pushCoinShop();
         return;
     case LearnResult::Learned:
         break;
     }
-    ScreenSupport::playEffect(kLearnSound);
+    GameSoundManager::playEffect(GameSound::CLICK_LEARN_TALENT);
     initCoinInfo(GameDataBaseManager::getInstance()->getUserInfo());
     list[index].learnState = 1;
     ++m_learnedCount[m_nCurrTalentType];

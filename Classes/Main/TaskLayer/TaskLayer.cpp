@@ -9,6 +9,7 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "Main/TaskLayer/TaskTypeLayer.h"
 #include "SDK/Bridge/AdsManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr const char* kSheet = "TaskLayer/tasklayer.plist";
 constexpr const char* kSheetTexture = "TaskLayer/tasklayer.png";
 constexpr const char* kLayout = "TaskScene.csb";
-constexpr int kClaimSound = 110;
-constexpr int kRewardSound = 111;
-constexpr int kBuyCoinSound = 108;
 
 // The gap above and below a cell: a twentieth of its height.
 constexpr float gapOf(float cellHeight) { return cellHeight / 20.0f; }
@@ -74,7 +72,7 @@ bool TaskLayer::init() {
 void TaskLayer::initLayer() {
     engine::Node* root = loadLayout(kLayout);
     ScreenHeader::Config config;
-    config.buyCoinSound = kBuyCoinSound;
+    config.buyCoinSound = GameSound::CLICK_TALENT_ITEM;
     bindCommon(std::move(config), "STR_TASKSCENE_TITLE");
     m_pBoardBg = findNode<engine::Sprite>(root, "BoardBg");
     m_pScrollViewBg1 = findNode<engine::ui::ImageView>(root, "ScrollViewBg1");
@@ -215,7 +213,7 @@ void TaskLayer::callbackClickType(TaskTypeLayer* tab) {
 
 void TaskLayer::callbackClickClaim(TaskItemLayer* row) {
     if (!row) return;
-    ScreenSupport::playEffect(kClaimSound);
+    GameSoundManager::playEffect(GameSound::CLICK_COMPLETE_TASK);
     TaskClaimResult claim;
     {
         // The claim and its count of claims: one change.
@@ -233,7 +231,7 @@ void TaskLayer::callbackClickClaim(TaskItemLayer* row) {
 
 void TaskLayer::showTaskRewardLayer(int taskType, const TaskBaseInfo& task, bool chain) {
     show(m_pMaskBg);
-    ScreenSupport::playEffect(kRewardSound);
+    GameSoundManager::playEffect(GameSound::TASK_REWARD_HINT);
     TaskRewardLayer* popup = TaskRewardLayer::create();
     if (popup) {
         popup->setData(taskType, task);

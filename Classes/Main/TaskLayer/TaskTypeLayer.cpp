@@ -1,6 +1,7 @@
 #include "Main/TaskLayer/TaskTypeLayer.h"
 
 #include "SDK/Common/GameConfigManager.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
@@ -102,7 +103,7 @@ void TaskTypeLayer::onTouchButtonTaskType(engine::Ref*, Widget::TouchEventType t
             setSelect(m_isSelect);
             break;
         }
-        ScreenSupport::playEffect(100);
+        GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
         if (m_callback) m_callback(this);
         break;
     case Widget::TouchEventType::CANCELED:

@@ -7,6 +7,7 @@
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Bridge/AnalyticsEvents.h"
+#include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
@@ -27,7 +28,6 @@ constexpr const char* kSheetTexture = "TowerLayer/towerlayer.png";
 constexpr const char* kLayout = "TowerScene.csb";
 constexpr const char* kUpgradeEffect = "GameEffect/effect_UI_ta_shengji.csb";
 constexpr const char* kButtonFlash = "GameEffect/effect_UI_shengjianniu_shanguang.csb";
-constexpr int kSuccessSound = 103, kFailureSound = 104;
 constexpr int kTipUpgraded = 6;
 constexpr int kEffectZOrder = 500;
 // The interval (seconds) the speed bars start from: an interval of 10 s is an empty bar.
@@ -203,7 +203,7 @@ void TowerLayer::removeBuyButtonEffect() {
 
 void TowerLayer::onTouchButtonUpgrade(engine::Ref*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    ScreenSupport::playEffect(100);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     UserInfo user = data->getUserInfo();
     const int level = user.towerLevel;
@@ -213,7 +213,7 @@ void TowerLayer::onTouchButtonUpgrade(engine::Ref*, Widget::TouchEventType type)
     const TowerLevelBaseInfo next = data->getTowerLevelBaseInfo(level + 1);
     if (next.towerLevel != level + 1) return;
     if (user.currCoins < row.nextUpgradeCoin) {
-        ScreenSupport::playEffect(kFailureSound);
+        GameSoundManager::playEffect(GameSound::UPGRADE_TOWER_FAILURE);
         ScreenHeader::pushCoinShop();
         return;
     }
@@ -232,7 +232,7 @@ void TowerLayer::onTouchButtonUpgrade(engine::Ref*, Widget::TouchEventType type)
         Milestones::addUseCoinCount(row.nextUpgradeCoin);
         if (!change.commit()) return; // nothing changed; the failed write was reported
     }
-    ScreenSupport::playEffect(kSuccessSound);
+    GameSoundManager::playEffect(GameSound::UPGRADE_TOWER_SUCCESS);
     user = data->getUserInfo();
     initCoinInfo(user);
     initTowerInfo(user, next);

@@ -7,8 +7,8 @@
 GameSoundManager* GameSoundManager::sm_pGameSoundManager = nullptr;
 
 namespace {
-constexpr int kFirstMusicId = 1;
-constexpr int kLastMusicId = 4;
+constexpr int kFirstMusicId = GameSound::HALL_BG;
+constexpr int kLastMusicId = GameSound::GAME_BG_3;
 } // namespace
 
 GameSoundManager* GameSoundManager::getInstance() {
@@ -51,6 +51,16 @@ void GameSoundManager::setSoundEff(int id, const std::string& path) {
     if (audioEngine) audioEngine->preloadEffect(path);
 }
 
+void GameSoundManager::registerGameSounds() {
+    for (const GameSoundFile& file : kGameSoundFiles) {
+        const std::string path = std::string("Sound/") + file.name + ".mp3";
+        if (file.id <= kLastMusicId)
+            setBgMusic(file.id, path);
+        else
+            setSoundEff(file.id, path);
+    }
+}
+
 void GameSoundManager::playBgMusic(int id, bool loop) {
     if (id < kFirstMusicId || id > kLastMusicId || !audioEngine) return;
     playingBgMusic = id;
@@ -70,10 +80,9 @@ void GameSoundManager::stopBgMusic(bool release) {
 bool GameSoundManager::isBgMusicPlaying() { return audioEngine && audioEngine->isBackgroundMusicPlaying(); }
 
 void GameSoundManager::playMenuMusic() {
-    constexpr int kMenuMusic = 1;
     if (!openMusicSwitch) return;
-    if (isBgMusicPlaying() && playingBgMusic == kMenuMusic) return;
-    playBgMusic(kMenuMusic, true);
+    if (isBgMusicPlaying() && playingBgMusic == GameSound::HALL_BG) return;
+    playBgMusic(GameSound::HALL_BG, true);
 }
 
 void GameSoundManager::pauseBgMusic() {
@@ -89,6 +98,12 @@ void GameSoundManager::setBgMusicVolume(float volume) {
 }
 
 float GameSoundManager::getBgMusicVolume() { return audioEngine ? audioEngine->getBackgroundMusicVolume() : 0.0f; }
+
+void GameSoundManager::playEffect(GameSound::Id id) {
+    if (id == GameSound::NONE) return;
+    GameSoundManager* sound = getInstance();
+    if (sound->isOpenSoundSwitch()) sound->playSoundEff(id, false);
+}
 
 unsigned int GameSoundManager::playSoundEff(int id, bool loop) {
     if (!audioEngine) return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SDK/Common/GameSound.h"
+
 #include <map>
 #include <string>
 
@@ -9,7 +11,8 @@ class AudioEngine;
 
 // Plays the game's background music and sound effects by small integer ids over the engine's audio engine,
 // and holds the two player switches (music on, effects on). The start-up screen registers every id with its
-// file once per process; callers test the switch themselves before asking for a sound.
+// file once per process (kGameSoundFiles). Effects are asked for with playEffect, which plays one only with the
+// sound switch on; the lower calls below never look at the switches.
 // Music ids are 1 to 4; effect ids are any int. An id without a registered file plays nothing.
 // Main thread only.
 class GameSoundManager {
@@ -29,6 +32,8 @@ public:
     // Registers (or replaces) the file of an id and preloads it.
     void setBgMusic(int id, const std::string& path);
     void setSoundEff(int id, const std::string& path);
+    // Registers the whole table, kGameSoundFiles, in its order: the start-up screen's registration.
+    void registerGameSounds();
 
     // Ids outside 1 to 4 are ignored. Otherwise the id becomes the playing music and its file, when one is
     // registered, is played.
@@ -47,6 +52,8 @@ public:
     void setBgMusicVolume(float volume);
     float getBgMusicVolume();
 
+    // The one way the game plays a sound effect: once, and only when the sound switch is on; NONE plays nothing.
+    static void playEffect(GameSound::Id id);
     // Plays the effect of `id` at pitch 1, pan 0, gain 1 and answers the engine's handle; 0 (and nothing
     // played) for an id without a file.
     unsigned int playSoundEff(int id, bool loop);

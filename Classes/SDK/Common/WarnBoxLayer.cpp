@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kClickSound = 100;
 // Where the damaged-progress message stands (design units): over the place of the coins it does not show.
 constexpr float kDamagedMessageY = 372.0f;
 
@@ -137,8 +136,7 @@ void WarnBoxLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 void WarnBoxLayer::onButtonTouched(engine::Ref*, int buttonId, int touchType) {
     if (touchType != static_cast<int>(engine::ui::Widget::TouchEventType::ENDED)) return;
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    if (sound->isOpenSoundSwitch()) sound->playSoundEff(kClickSound, false);
+    GameSoundManager::playEffect(GameSound::CLICK_CUSTOM_BUTTON);
     clickButtonID = buttonId;
     if (m_callback) m_callback(this);
     removeFromParentAndCleanup(true);

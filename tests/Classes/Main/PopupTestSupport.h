@@ -55,7 +55,11 @@ protected:
         GameConfigManager::releaseInstance();
         GameSoundManager::releaseInstance();
         audio = engine::RecordingAudioEngine::install();
-        for (int id : {100, 123, 140, 141, 142, 144, 146, 147, 148, 149, 153, 155, 158})
+        for (GameSound::Id id :
+             {GameSound::CLICK_CUSTOM_BUTTON, GameSound::GAME_START, GameSound::WIN_STAR_1, GameSound::WIN_STAR_2,
+              GameSound::WIN_STAR_3, GameSound::WIN_COIN, GameSound::SELECT_CARD, GameSound::REWARD_CARD,
+              GameSound::GAME_WIN, GameSound::GAME_LOST, GameSound::GAME_START_HINT, GameSound::RESULT_GUIDE_MESSAGE,
+              GameSound::OPEN_LUCK_BOX})
             GameSoundManager::getInstance()->setSoundEff(id, "Sound/effect" + std::to_string(id) + ".mp3");
         audio->calls.clear();
         director().reset();
@@ -95,7 +99,7 @@ protected:
     }
 
     // How often the sound effect of `id` was played.
-    size_t plays(int id) const {
+    size_t plays(GameSound::Id id) const {
         const std::string prefix = "playEffect Sound/effect" + std::to_string(id) + ".mp3";
         return std::count_if(audio->calls.begin(), audio->calls.end(),
                              [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });

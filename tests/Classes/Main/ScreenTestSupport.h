@@ -34,9 +34,9 @@ protected:
         GameSoundManager::releaseInstance();
         audio = engine::RecordingAudioEngine::install();
         GameSoundManager* sound = GameSoundManager::getInstance();
-        for (int id = 100; id <= 158; ++id)
+        for (int id = GameSound::CLICK_CUSTOM_BUTTON; id <= GameSound::OPEN_LUCK_BOX; ++id)
             sound->setSoundEff(id, "Sound/" + std::to_string(id) + ".mp3");
-        sound->setBgMusic(1, "Sound/music1.mp3");
+        sound->setBgMusic(GameSound::HALL_BG, "Sound/music1.mp3");
         ScreenHeader::setCoinShopFactory([] {
             engine::Scene* shop = engine::Scene::create();
             shop->setTag(kShopTag);
@@ -105,11 +105,12 @@ protected:
     }
 
     // The sound effect ids played since the last call.
-    std::vector<int> effects() {
-        std::vector<int> ids;
+    std::vector<GameSound::Id> effects() {
+        std::vector<GameSound::Id> ids;
         for (const std::string& call : audio->calls) {
             const std::string prefix = "playEffect Sound/";
-            if (call.rfind(prefix, 0) == 0) ids.push_back(std::atoi(call.c_str() + prefix.size()));
+            if (call.rfind(prefix, 0) == 0)
+                ids.push_back(static_cast<GameSound::Id>(std::atoi(call.c_str() + prefix.size())));
         }
         audio->calls.clear();
         return ids;

@@ -100,7 +100,7 @@ TEST_F(CancleDispatchLayerTest, TheStopButtonReportsOnceAndClosesThePopup) {
     EXPECT_EQ(map->getChildByTag(1000), nullptr);
     step();
     EXPECT_FALSE(popup);
-    EXPECT_EQ(plays(100), 1u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 1u);
 }
 
 TEST_F(CancleDispatchLayerTest, ClosingInAnyOtherWayCallsNobody) {
@@ -124,7 +124,7 @@ TEST_F(CancleDispatchLayerTest, ClosingInAnyOtherWayCallsNobody) {
         step();
         EXPECT_EQ(bool(popup), !c.closes) << c.how;
         EXPECT_TRUE(stopOwner->stops.empty()) << c.how;
-        EXPECT_EQ(plays(100), std::string(c.how) == "close button" ? 1u : 0u) << c.how;
+        EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), std::string(c.how) == "close button" ? 1u : 0u) << c.how;
         if (popup) popup->removeFromParentAndCleanup(true);
     }
     EXPECT_EQ(*below, 0) << "no touch reaches the battle beneath while the popup is open";
@@ -136,7 +136,7 @@ TEST_F(CancleDispatchLayerTest, WithoutOwnerOrSoundTheStopButtonStillCloses) {
     tap(kStop);
     step();
     EXPECT_FALSE(popup);
-    EXPECT_EQ(plays(100), 0u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 0u);
     // An owner that is gone is skipped too.
     GameSoundManager::getInstance()->setOpenSoundSwitch(true);
     popup = open();

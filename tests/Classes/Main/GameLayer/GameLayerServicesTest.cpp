@@ -177,23 +177,22 @@ TEST_F(GameLayerServicesTest, TheMusicIsTheModulesTrackAndIsNotRestarted) {
         const char* track;
     };
     GameSoundManager* sound = GameSoundManager::getInstance();
-    sound->setBgMusic(1, "Sound/HallBg.mp3");
-    sound->setBgMusic(2, "Sound/GameBg1.mp3");
-    sound->setBgMusic(3, "Sound/GameBg2.mp3");
-    sound->setBgMusic(4, "Sound/GameBg3.mp3");
     for (Case c :
          {Case{0, "GameBg1"}, Case{14, "GameBg1"}, Case{15, "GameBg2"}, Case{30, "GameBg3"}, Case{44, "GameBg3"}}) {
         sound->stopBgMusic(false);
         audio->calls.clear();
         ASSERT_NE(startBattle(c.mapId), nullptr);
-        ASSERT_FALSE(audio->calls.empty()) << c.mapId;
-        EXPECT_EQ(audio->calls.front(), std::string("playBackgroundMusic Sound/") + c.track + ".mp3 loop") << c.mapId;
+        std::vector<std::string> music;
+        for (const std::string& call : audio->calls)
+            if (call.rfind("playBackgroundMusic", 0) == 0) music.push_back(call);
+        EXPECT_EQ(music, std::vector<std::string>{std::string("playBackgroundMusic Sound/") + c.track + ".mp3 loop"})
+            << c.mapId;
     }
     // The same track again plays on undisturbed; the menu music is replaced.
     audio->calls.clear();
     battle()->playBgMusic();
     EXPECT_TRUE(audio->calls.empty());
-    sound->playBgMusic(1, true);
+    sound->playBgMusic(GameSound::HALL_BG, true);
     audio->calls.clear();
     battle()->playBgMusic();
     ASSERT_EQ(audio->calls.size(), 1u);

@@ -19,24 +19,10 @@ namespace play_test {
 using engine::Vec2;
 
 // A battle driven by the player's input: touches (any finger) and the Back key injected into the engine's event
-// dispatcher, each delivered in the next frame, which is stepped. The sounds the battle's play uses are registered
-// under their file names (see BattleTest::played), and the four music tracks.
+// dispatcher, each delivered in the next frame, which is stepped. The game's sounds are registered under their
+// file names (see BattleTest::played).
 class PlayTest : public testing_support::BattleTest {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        if (HasFatalFailure()) return;
-        GameSoundManager* sound = GameSoundManager::getInstance();
-        const std::pair<int, const char*> effects[] = {
-            {100, "ClickCustomButton"}, {113, "ClickHeroIcon"}, {114, "ClickDestAddr"}, {115, "DestAddrError"},
-            {148, "GameWin"},           {149, "GameLost"},      {153, "GameStartHint"}, {158, "OpenLuckBox"}};
-        for (const auto& [id, name] : effects)
-            sound->setSoundEff(id, std::string("Sound/") + name + ".mp3");
-        const char* const tracks[] = {"HallBg", "GameBg1", "GameBg2", "GameBg3"};
-        for (int id = 1; id <= 4; ++id)
-            sound->setBgMusic(id, std::string("Sound/") + tracks[id - 1] + ".mp3");
-    }
-
     static engine::EventDispatcher& input() { return director().getEventDispatcher(); }
     static void touch(engine::TouchPhase phase, const Vec2& at, int finger = 0) {
         input().queueTouch(phase, at, finger);

@@ -28,12 +28,6 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::pair<int, const char*> sounds[] = {
-            {100, "ClickCustomButton"}, {113, "ClickHeroIcon"},   {116, "FireAttack"},
-            {117, "FreezeAttack"},      {118, "FreezeAttackEnd"}, {119, "ThunderAttack"},
-            {120, "ThunderAttackEnd"},  {121, "ClarionAttack"},   {152, "BuyPropSuccess"}};
-        for (const auto& [id, name] : sounds)
-            GameSoundManager::getInstance()->setSoundEff(id, std::string("Sound/") + name + ".mp3");
         // The computer side casts nothing unless a test gives it a schedule.
         sql("UPDATE Map SET propTime = '0', propMinRate = '1', propMaxRate = '100' WHERE mapID = " +
             std::to_string(kMap) + ";");

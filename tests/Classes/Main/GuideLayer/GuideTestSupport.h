@@ -125,7 +125,8 @@ protected:
         GameTest::SetUp();
         if (HasFatalFailure()) return;
         audio = engine::RecordingAudioEngine::install();
-        GameSoundManager::getInstance()->setSoundEff(GuideLayer::kTapSound, "Sound/ResultGuideButtonClicked.mp3");
+        GameSoundManager::getInstance()->setSoundEff(GameSound::RESULT_GUIDE_BUTTON_CLICKED,
+                                                     "Sound/ResultGuideButtonClicked.mp3");
         audio->calls.clear();
         scene = runEmptyScene();
         host = GuideHost::create();

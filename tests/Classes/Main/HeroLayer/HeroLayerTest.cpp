@@ -115,7 +115,7 @@ TEST_F(HeroLayerTest, BuyingWithExactlyThePriceMakesTheHeroTheBattleHero) {
     EXPECT_EQ(storedInt("SELECT unlockStatus FROM Hero WHERE heroID = 2"), 1);
     EXPECT_EQ(task(TaskType::Hero, HeroTask::OwnHero2).finishStatus, FinishStatus::Finished);
     EXPECT_EQ(GameDataManager::getInstance()->getIntegerForKey(Milestones::kUseCoinCount, 0), 3000);
-    EXPECT_EQ(effects(), (std::vector<int>{100, 107}));
+    EXPECT_EQ(effects(), (std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON, GameSound::BUY_HERO_SUCCESS}));
     std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(events(calls, "HeroEvent"), std::vector<std::string>{"HeroId_02_Buy"});
     EXPECT_EQ(events(calls, "TaskEvent"), std::vector<std::string>{"Task_03_01_Finish"});
@@ -186,7 +186,7 @@ TEST_F(HeroLayerTest, ATapOnACellViewsItsHeroAndADragOfTheListDoesNot) {
     step(30);
     tap(centreOf(cell3)); // where the cell stands now
     EXPECT_EQ(layer->getCurrHeroID(), 3);
-    EXPECT_EQ(effects(), std::vector<int>{113});
+    EXPECT_EQ(effects(), std::vector<GameSound::Id>{GameSound::CLICK_HERO_ICON});
     EXPECT_TRUE(layer->getHeroItems().at(3)->isSelect());
     EXPECT_FALSE(layer->getHeroItems().at(1)->isSelect());
 }

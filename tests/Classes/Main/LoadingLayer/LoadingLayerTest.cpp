@@ -43,7 +43,7 @@ TEST_F(LoadingLayerTest, ATipNarrowerThanItsBandStandsInTheMiddleAWiderOneStarts
 }
 
 TEST_F(LoadingLayerTest, TheBattleComesThreeAndAHalfSecondsAfterEntryWhateverThePlayerDoes) {
-    GameSoundManager::getInstance()->playBgMusic(1, true);
+    GameSoundManager::getInstance()->playBgMusic(GameSound::HALL_BG, true);
     data()->setUserInfo(0, "currMapID", 0);
     hostCalls();
     show(LoadingLayer::createScene()); // the frame in which it enters

@@ -91,7 +91,7 @@ TEST_F(LuckBoxLayerTest, TheVideoIsAskedForOnceThenATouchOpensTheChestAndTheBoxC
     const int price = manager->getPropBaseInfo(prop).salePrice;
     EXPECT_EQ(hostCalls(), std::vector<std::string>{"uploadRewardInfo " + std::to_string(prop) + ",1," +
                                                     std::to_string(price) + ".0,7"});
-    EXPECT_EQ(plays(158), 1u);
+    EXPECT_EQ(plays(GameSound::OPEN_LUCK_BOX), 1u);
     EXPECT_TRUE(box->isValidKeyBack());
 
     tap(kAnywhere);

@@ -50,7 +50,7 @@ TEST_F(PauseLayerTest, EachButtonCallsItsOwnerOnceAndClosesTheDialogWhileTheFram
         EXPECT_FALSE(dialog);
         owner->calls.clear();
     }
-    EXPECT_EQ(plays(100), 3u) << "each press clicked, paused or not";
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 3u) << "each press clicked, paused or not";
 }
 
 TEST_F(PauseLayerTest, APressThatSlidesOffOrATapBesideTheButtonsDoesNothing) {
@@ -62,7 +62,7 @@ TEST_F(PauseLayerTest, APressThatSlidesOffOrATapBesideTheButtonsDoesNothing) {
     step();
     EXPECT_TRUE(dialog);
     EXPECT_TRUE(owner->calls.empty());
-    EXPECT_EQ(plays(100), 0u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 0u);
     EXPECT_EQ(*below, 0) << "no touch reaches the battle beneath";
 }
 
@@ -72,7 +72,7 @@ TEST_F(PauseLayerTest, WithoutOwnerOrSoundAButtonStillCloses) {
     tap(kReplay);
     step();
     EXPECT_FALSE(dialog);
-    EXPECT_EQ(plays(100), 0u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 0u);
 }
 
 TEST_F(PauseLayerTest, EnteringAgainRegistersNoSecondListener) {

@@ -64,7 +64,7 @@ TEST_F(PropLayerTest, APurchaseTakesTheCoinsAndRaisesTheCountTogether) {
     EXPECT_EQ(storedInt("SELECT currCoins FROM UserInfo"), 0);
     EXPECT_EQ(find<engine::ui::GlyphText>("ItemCount", layer->getCards()[1])->getString(), "1");
     EXPECT_EQ(find<engine::ui::GlyphText>("CoinCount", layer)->getString(), "0");
-    EXPECT_EQ(effects(), (std::vector<int>{100, 152}));
+    EXPECT_EQ(effects(), (std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON, GameSound::BUY_PROP_SUCCESS}));
     std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(events(calls, "PropEvent"), (std::vector<std::string>{"PropId_01_Buy", "PropId_01_Click"}));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "uploadPropBought 1,1,120.0"), calls.end());

@@ -83,9 +83,9 @@ protected:
         ASSERT_FALSE(data->isLoadFailed()) << data->getLoadError();
         audio = engine::RecordingAudioEngine::install();
         GameSoundManager* sound = GameSoundManager::getInstance();
-        sound->setSoundEff(100, "Sound/ClickCustomButton.mp3");
-        sound->setSoundEff(152, "Sound/BuyPropSuccess.mp3");
-        sound->setSoundEff(156, "Sound/PropRoll.mp3");
+        sound->setSoundEff(GameSound::CLICK_CUSTOM_BUTTON, "Sound/ClickCustomButton.mp3");
+        sound->setSoundEff(GameSound::BUY_PROP_SUCCESS, "Sound/BuyPropSuccess.mp3");
+        sound->setSoundEff(GameSound::PROP_ROLL, "Sound/PropRoll.mp3");
         audio->calls.clear();
         GameDataManager::setClock([this] { return nowMs; });
         m_debug = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });

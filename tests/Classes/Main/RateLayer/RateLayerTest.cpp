@@ -50,7 +50,7 @@ TEST_F(RateLayerTest, CommentAsksForTheReviewStoresTheFlagAndPaysFiveThousandCoi
     EXPECT_EQ(user().currCoins, 6234);
     EXPECT_EQ(storedInt("SELECT currCoins FROM UserInfo WHERE userID = 0"), 6234);
     EXPECT_EQ(owner->calls, std::vector<std::string>{"rate closed"});
-    EXPECT_EQ(plays(100), 1u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 1u);
     step();
     EXPECT_FALSE(prompt);
     EXPECT_TRUE(storedRated());

@@ -50,7 +50,8 @@ protected:
     void SetUp() override {
         PopupTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        GameSoundManager::getInstance()->setSoundEff(143, "Sound/effect143.mp3"); // makes the silent ticks audible
+        GameSoundManager::getInstance()->setSoundEff(GameSound::SELECT_CARD_TICK,
+                                                     "Sound/effect143.mp3"); // makes the silent ticks audible
         manager->setHeroBaseInfo(1, "unlockStatus", 1); // the free hero has been given, unless a test says not
         GameDataManager::getInstance()->setBoolForKey("isFinishSettleGuide", true);
     }
@@ -122,8 +123,8 @@ TEST_F(ResultLayerTest, AThreeStarWinCountsDownPicksCardOneRevealsTheRestAndGoes
     EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_CoinNum")->getString(), std::to_string(stars));
     EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_KillSoldierNum")->getString(), "64");
     EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_DestoryTowerNum")->getString(), "3");
-    EXPECT_EQ(plays(142), 1u);
-    EXPECT_EQ(plays(144), 1u);
+    EXPECT_EQ(plays(GameSound::WIN_STAR_3), 1u);
+    EXPECT_EQ(plays(GameSound::WIN_COIN), 1u);
     for (int card = 1; card <= 4; ++card)
         EXPECT_TRUE(shown(screen, "Button_RewardCard" + std::to_string(card)));
     EXPECT_TRUE(shown(screen, "LoadingBar_SelectCardBar"));
@@ -134,7 +135,7 @@ TEST_F(ResultLayerTest, AThreeStarWinCountsDownPicksCardOneRevealsTheRestAndGoes
     EXPECT_NEAR(bar->getPercent(), 50.0f, 1.5f);
     EXPECT_TRUE(owner->calls.empty());
     seconds(3.9f);
-    EXPECT_EQ(plays(143), 3u);
+    EXPECT_EQ(plays(GameSound::SELECT_CARD_TICK), 3u);
     EXPECT_EQ(storedCoins(), 1000 + stars) << "nothing picked yet";
     seconds(0.2f); // the countdown ends: card 1 is picked and flips
     step(kFlipFrames);
@@ -179,13 +180,13 @@ TEST_F(ResultLayerTest, APickedCardStopsTheCountdownAndASecondCardDoesNothing) {
     auto* bar = node<engine::ui::LoadingBar>(screen, "LoadingBar_SelectCardBar");
     const float barBefore = bar->getPercent();
     tap(at(screen, "Button_RewardCard3"));
-    EXPECT_EQ(plays(146), 1u);
+    EXPECT_EQ(plays(GameSound::SELECT_CARD), 1u);
     EXPECT_NEAR(screen->getCountDown(), 5.5f, 0.05f);
     step(3);
     EXPECT_EQ(bar->getPercent(), barBefore) << "the bar keeps its value until the reward hides it";
     tap(at(screen, "Button_RewardCard1"));
     step(kFlipFrames);
-    EXPECT_EQ(plays(146), 1u) << "the other cards are off once one is picked";
+    EXPECT_EQ(plays(GameSound::SELECT_CARD), 1u) << "the other cards are off once one is picked";
     EXPECT_EQ(faceFrame(screen, 3), "resultlayer_reward_5.png");
     EXPECT_EQ(storedCoins(), starCoins(7, 3) + 40);
     seconds(3.0f);
@@ -198,9 +199,9 @@ TEST_F(ResultLayerTest, AFrameThatJumpsOverATickWindowSkipsThatTick) {
     open(7, 0, 3);
     seconds(4.8f); // 3.2 s left
     director().step(1.3f);
-    EXPECT_EQ(plays(143), 1u) << "(2, 3] was jumped over; 1.9 s left is the tick of (1, 2]";
+    EXPECT_EQ(plays(GameSound::SELECT_CARD_TICK), 1u) << "(2, 3] was jumped over; 1.9 s left is the tick of (1, 2]";
     seconds(2.0f);
-    EXPECT_EQ(plays(143), 2u) << "each window ticks at most once";
+    EXPECT_EQ(plays(GameSound::SELECT_CARD_TICK), 2u) << "each window ticks at most once";
 }
 
 TEST_F(ResultLayerTest, TheFirstFreeHeroIsGivenOnceAfterMapThreeAndTheButtonsWaitForIt) {
@@ -259,11 +260,11 @@ TEST_F(ResultLayerTest, AWinWithFewerStarsMovesTheCountersAndBackWaitsForTheStar
               node(screen, "Sprite_KillSoldierNumBg2")->getPosition());
     EXPECT_FALSE(shown(screen, "Button_RewardCard1"));
     EXPECT_FALSE(shown(screen, "Sprite_SelectCardTips"));
-    EXPECT_EQ(plays(141), 1u);
+    EXPECT_EQ(plays(GameSound::WIN_STAR_2), 1u);
     step(10);
     tap(at(screen, "Button_Back"));
     EXPECT_TRUE(owner->calls.empty()) << "before the star effect's last frame Back only clicks";
-    EXPECT_EQ(plays(100), 1u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 1u);
     step(25);
     ASSERT_TRUE(screen->isButtonReady());
     tap(at(screen, "Button_Back"));
@@ -301,7 +302,7 @@ TEST_F(ResultLayerTest, AWinCountedAboveThreeStarsIsShownPaidAndStoredAsThree) {
               std::vector<std::string>{"uploadUMengEvent MapStarEvent,MapID_007_StarNum_03"});
     EXPECT_EQ(storedCoins(), 1000 + starCoins(7, 3));
     EXPECT_EQ(node<engine::ui::GlyphText>(screen, "AtlasLabel_CoinNum")->getString(), std::to_string(starCoins(7, 3)));
-    EXPECT_EQ(plays(142), 1u) << "the three-star effect's sound";
+    EXPECT_EQ(plays(GameSound::WIN_STAR_3), 1u) << "the three-star effect's sound";
     for (int card = 1; card <= 4; ++card)
         EXPECT_TRUE(shown(screen, "Button_RewardCard" + std::to_string(card)));
 }
@@ -355,7 +356,8 @@ TEST_F(ResultLayerTest, ALossWithoutAVideoMovesTheCountersAndShowsNoCard) {
     EXPECT_FALSE(shown(screen, "Button_PlayVideo"));
     EXPECT_EQ(node(screen, "Sprite_KillSoldierNumBg")->getPosition(),
               node(screen, "Sprite_KillSoldierNumBg2")->getPosition());
-    EXPECT_EQ(plays(140) + plays(141) + plays(142), 0u) << "no star sound for a loss";
+    EXPECT_EQ(plays(GameSound::WIN_STAR_1) + plays(GameSound::WIN_STAR_2) + plays(GameSound::WIN_STAR_3), 0u)
+        << "no star sound for a loss";
     step();
     tap(at(screen, "Button_Back"));
     EXPECT_EQ(owner->calls, std::vector<std::string>{"result back"});
@@ -686,7 +688,7 @@ TEST_F(ResultLayerTest, TheGuideTipPointsAtTheFirstThingWorthDoing) {
         step(2);
         EXPECT_EQ(screen->getGuideTipType(), c.tip);
         EXPECT_EQ(shown(screen, "Sprite_GuideTextBg"), c.tip != 0);
-        EXPECT_EQ(plays(155), c.tip != 0 ? 1u : 0u);
+        EXPECT_EQ(plays(GameSound::RESULT_GUIDE_MESSAGE), c.tip != 0 ? 1u : 0u);
         screen->removeFromParentAndCleanup(true);
         audio->calls.clear();
         step();
@@ -704,7 +706,7 @@ TEST_F(ResultLayerTest, GoBeforeATipOnlyClicksAndWithOneOpensItsScreen) {
     hostCalls();
     screen->onTouchButtonGo(nullptr, static_cast<int>(engine::ui::Widget::TouchEventType::ENDED));
     step(2);
-    EXPECT_EQ(plays(100), 1u);
+    EXPECT_EQ(plays(GameSound::CLICK_CUSTOM_BUTTON), 1u);
     EXPECT_TRUE(hostCalls().empty());
     EXPECT_EQ(director().getRunningScene(), scene);
 

@@ -70,7 +70,7 @@ TEST_F(ScreenHeaderTest, OnTheProgressionScreensTheAchievementBlockOnlyDisplays)
     EXPECT_TRUE(icon->isBright());
     effects();
     tap(icon);
-    EXPECT_EQ(effects(), std::vector<int>{});
+    EXPECT_EQ(effects(), std::vector<GameSound::Id>{});
     EXPECT_EQ(sceneTag(), TowerLayer::kSceneTag);
 
     // The home screen's header opens its popup from the same block.

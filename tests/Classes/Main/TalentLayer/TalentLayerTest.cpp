@@ -84,7 +84,7 @@ TEST_F(TalentLayerTest, LearningWithExactlyThePriceRedrawsAndOneCoinShortOpensTh
     tap(find("ButtonLearnItem"));
     step();
     EXPECT_EQ(sceneTag(), kShopTag);
-    EXPECT_EQ(effects(), (std::vector<int>{100}));
+    EXPECT_EQ(effects(), (std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON}));
     EXPECT_EQ(manager->getTalentBaseInfo(9).learnState, 0);
     EXPECT_EQ(user().currCoins, 899);
 
@@ -98,7 +98,7 @@ TEST_F(TalentLayerTest, LearningWithExactlyThePriceRedrawsAndOneCoinShortOpensTh
     engine::Node* info = find("TalentInfoBg");
     const size_t before = info->getChildrenCount();
     tap(find("ButtonLearnItem"));
-    EXPECT_EQ(effects(), (std::vector<int>{109}));
+    EXPECT_EQ(effects(), (std::vector<GameSound::Id>{GameSound::CLICK_LEARN_TALENT}));
     EXPECT_EQ(user().currCoins, 0);
     EXPECT_EQ(manager->getTalentBaseInfo(9).learnState, 1);
     EXPECT_EQ(panel(), "learned ");
@@ -137,7 +137,7 @@ TEST_F(TalentLayerTest, BackLeadsHomeWithoutASound) {
     pressBack();
     step();
     EXPECT_EQ(sceneTag(), 2);
-    EXPECT_EQ(effects(), std::vector<int>{});
+    EXPECT_EQ(effects(), std::vector<GameSound::Id>{});
 }
 
 namespace {

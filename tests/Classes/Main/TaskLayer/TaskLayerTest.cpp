@@ -117,7 +117,7 @@ TEST_F(TaskLayerTest, AClaimCreditsShowsItsPopupAndUpdatesTheRowTheTipAndTheCoun
     EXPECT_EQ(user().currCoins, 1300);
     EXPECT_EQ(user().achievePoint, 60);
     EXPECT_EQ(user().achieveLevel, 2) << "50 points complete level 1";
-    EXPECT_EQ(effects(), (std::vector<int>{110, 111}));
+    EXPECT_EQ(effects(), (std::vector<GameSound::Id>{GameSound::CLICK_COMPLETE_TASK, GameSound::TASK_REWARD_HINT}));
     ASSERT_NE(popup(), nullptr);
     EXPECT_TRUE(maskShown());
     EXPECT_TRUE(shown(find("RewardCoinExp", popup()))) << "a both-kinds reward";
@@ -211,7 +211,7 @@ TEST_F(TaskLayerTest, TheCoinShopIsPushedAndTheScreenComesBackWithItsTabAndFresh
     layer->callbackClickType(layer->getTypeLayers().at(TaskType::KillSoldier));
     effects();
     tap(find("ButtonBuyCoin"));
-    EXPECT_EQ(effects(), std::vector<int>{108});
+    EXPECT_EQ(effects(), std::vector<GameSound::Id>{GameSound::CLICK_TALENT_ITEM});
     EXPECT_EQ(events(hostCalls(), "ClickEvent"), std::vector<std::string>{"ShopSceneButton"});
     EXPECT_EQ(sceneTag(), kShopTag);
     manager->setUserInfo(0, "currCoins", 4321);
@@ -257,7 +257,7 @@ TEST_F(TaskLayerTest, CloseLeadsHome) {
     tap(find("ButtonClose"));
     step();
     EXPECT_EQ(sceneTag(), 2);
-    EXPECT_EQ(effects(), std::vector<int>{100});
+    EXPECT_EQ(effects(), std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON});
 }
 
 TEST_F(TaskLayerTest, RowsAndThePopupShowTheRewardByItsKind) {

@@ -90,7 +90,8 @@ TEST_F(TowerLayerTest, AnUpgradeWithExactlyThePriceStoresOnlyWhatItChanges) {
     EXPECT_EQ(after.achievePoint, 150);
     EXPECT_EQ(storedInt("SELECT towerLevel FROM UserInfo"), 6);
     EXPECT_EQ(storedInt("SELECT currMapID FROM UserInfo"), 6);
-    EXPECT_EQ(effects(), (std::vector<int>{100, 103}));
+    EXPECT_EQ(effects(),
+              (std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON, GameSound::UPGRADE_TOWER_SUCCESS}));
     std::vector<std::string> calls = hostCalls();
     EXPECT_EQ(events(calls, "TowerEvent"), std::vector<std::string>{"TowerLevel_06_Upgrade"});
     EXPECT_EQ(task(TaskType::TowerLevel, 0).currCount, 5) << "a received task keeps its count";
@@ -107,7 +108,8 @@ TEST_F(TowerLayerTest, ShortCoinsOpenTheShopAndAHandlerOutOfStateDoesNothing) {
     tap(find("ButtonUpgrade"));
     step();
     EXPECT_EQ(sceneTag(), kShopTag);
-    EXPECT_EQ(effects(), (std::vector<int>{100, 104}));
+    EXPECT_EQ(effects(),
+              (std::vector<GameSound::Id>{GameSound::CLICK_CUSTOM_BUTTON, GameSound::UPGRADE_TOWER_FAILURE}));
     EXPECT_EQ(user().towerLevel, 5);
     EXPECT_EQ(user().currCoins, 259);
     director().reset();

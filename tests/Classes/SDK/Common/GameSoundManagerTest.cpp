@@ -17,88 +17,6 @@ using engine::RecordingAudioEngine;
 
 namespace {
 
-// The game's sound table, as the start-up screen registers it: music 1 to 4, then the effects in id order
-// (143 has no file; 131 and 132 share one).
-std::vector<std::pair<int, std::string>> soundTable() {
-    std::vector<std::pair<int, std::string>> table = {{1, "HallBg"}, {2, "GameBg1"}, {3, "GameBg2"}, {4, "GameBg3"}};
-    const char* effects[] = {"ClickCustomButton",
-                             "ClickBattleButton",
-                             "ClickAchieveLevelButton",
-                             "UpgradeTowerSuccess",
-                             "UpgradeTowerFailure",
-                             "ClickSelectHero",
-                             "ClickDeselectHero",
-                             "BuyHeroSuccess",
-                             "ClickTalentItem",
-                             "ClickLearnTalent",
-                             "ClickCompleteTask",
-                             "TaskRewardHint",
-                             "BuyCoinSuccess",
-                             "ClickHeroIcon",
-                             "ClickDestAddr",
-                             "DestAddrError",
-                             "FireAttack",
-                             "FreezeAttack",
-                             "FreezeAttackEnd",
-                             "ThunderAttack",
-                             "ThunderAttackEnd",
-                             "ClarionAttack",
-                             "TowerDestoried",
-                             "GameStart",
-                             "HeroRebackBlood",
-                             "HeroUpgradeLevel",
-                             "KnightAttack1",
-                             "KnightAttack2",
-                             "KnightSkillAttack1",
-                             "KnightSkillAttack2",
-                             "KnightIdle",
-                             "BerserkerAttack1",
-                             "BerserkerAttack1",
-                             "BerserkerSkillAttack1",
-                             "BerserkerSkillAttack2",
-                             "AssassinatorAttack1",
-                             "AssassinatorAttack2",
-                             "AssassinatorSkillAttack1",
-                             "AssassinatorSkillAttack2",
-                             "SoldierDead",
-                             "WinStar1",
-                             "WinStar2",
-                             "WinStar3",
-                             nullptr,
-                             "WinCoin",
-                             "SelectCardTimer",
-                             "SelectCard",
-                             "RewardCard",
-                             "GameWin",
-                             "GameLost",
-                             "HeroDead",
-                             "HeroRelive",
-                             "BuyPropSuccess",
-                             "GameStartHint",
-                             "ResultGuideButtonClicked",
-                             "ResultGuideMessage",
-                             "PropRoll",
-                             "ClickDailyReward",
-                             "OpenLuckBox"};
-    int id = 100;
-    for (const char* name : effects) {
-        if (name) table.emplace_back(id, name);
-        ++id;
-    }
-    for (auto& entry : table)
-        entry.second = "Sound/" + entry.second + ".mp3";
-    return table;
-}
-
-void registerTable(GameSoundManager* sound) {
-    for (const auto& [id, path] : soundTable()) {
-        if (id <= 4)
-            sound->setBgMusic(id, path);
-        else
-            sound->setSoundEff(id, path);
-    }
-}
-
 class GameSoundManagerTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
@@ -117,52 +35,77 @@ class SoundFiles : public testing_support::GameTest {};
 
 TEST_F(GameSoundManagerTest, RegistrationPreloadsAndIdsPlayTheirFiles) {
     GameSoundManager* sound = GameSoundManager::getInstance();
-    registerTable(sound);
+    sound->registerGameSounds();
     ASSERT_EQ(audio->calls.size(), 62u); // 4 music ids and 58 effect ids
     EXPECT_EQ(audio->calls.front(), "preloadBackgroundMusic Sound/HallBg.mp3");
+    EXPECT_EQ(audio->calls[3], "preloadBackgroundMusic Sound/GameBg3.mp3");
     EXPECT_EQ(audio->calls[4], "preloadEffect Sound/ClickCustomButton.mp3");
+    EXPECT_EQ(audio->calls.back(), "preloadEffect Sound/OpenLuckBox.mp3");
+    // Music 1 to 4, then every effect id from 100 to 158 in order but 143.
+    std::vector<int> ids, expected = {1, 2, 3, 4};
+    for (const GameSoundFile& file : kGameSoundFiles)
+        ids.push_back(file.id);
+    for (int id = 100; id <= 158; ++id)
+        if (id != 143) expected.push_back(id);
+    EXPECT_EQ(ids, expected);
 
     audio->calls.clear();
-    EXPECT_NE(sound->playSoundEff(131, false), 0u);
-    EXPECT_NE(sound->playSoundEff(132, false), 0u);
-    sound->playBgMusic(2, true);
+    EXPECT_NE(sound->playSoundEff(GameSound::BERSERKER_ATTACK_1, false), 0u);
+    EXPECT_NE(sound->playSoundEff(GameSound::BERSERKER_ATTACK_2, false), 0u);
+    sound->playBgMusic(GameSound::GAME_BG_1, true);
     EXPECT_EQ(audio->calls,
               (std::vector<std::string>{"playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
                                         "playEffect Sound/BerserkerAttack1.mp3 once pitch=1.00 pan=0.00 gain=1.00",
                                         "playBackgroundMusic Sound/GameBg1.mp3 loop"}));
-    EXPECT_EQ(sound->getPlayingBgMusic(), 2);
+    EXPECT_EQ(sound->getPlayingBgMusic(), GameSound::GAME_BG_1);
     EXPECT_TRUE(sound->isBgMusicPlaying());
 
-    sound->setSoundEff(100, "Sound/ClickBattleButton.mp3"); // a later registration replaces the file
+    sound->setSoundEff(GameSound::CLICK_CUSTOM_BUTTON,
+                       "Sound/ClickBattleButton.mp3"); // a later registration replaces the file
     audio->calls.clear();
-    sound->playSoundEff(100, false);
+    sound->playSoundEff(GameSound::CLICK_CUSTOM_BUTTON, false);
     EXPECT_EQ(audio->calls.back().rfind("playEffect Sound/ClickBattleButton.mp3", 0), 0u);
+}
+
+TEST_F(GameSoundManagerTest, PlayEffectPlaysOnceOnlyWithTheSoundSwitchOn) {
+    GameSoundManager* sound = GameSoundManager::getInstance();
+    sound->registerGameSounds();
+    audio->calls.clear();
+    GameSoundManager::playEffect(GameSound::SOLDIER_DEAD);
+    GameSoundManager::playEffect(GameSound::NONE);
+    GameSoundManager::playEffect(GameSound::SELECT_CARD_TICK);
+    EXPECT_EQ(audio->calls,
+              std::vector<std::string>{"playEffect Sound/SoldierDead.mp3 once pitch=1.00 pan=0.00 gain=1.00"});
+    sound->setOpenSoundSwitch(false);
+    GameSoundManager::playEffect(GameSound::SOLDIER_DEAD);
+    EXPECT_EQ(audio->calls.size(), 1u);
 }
 
 TEST_F(GameSoundManagerTest, IdsWithoutAFileOrOutOfRangePlayNothing) {
     GameSoundManager* sound = GameSoundManager::getInstance();
-    sound->playBgMusic(1, true); // the start-up screen asks before the table is registered
-    EXPECT_EQ(sound->getPlayingBgMusic(), 1);
+    sound->playBgMusic(GameSound::HALL_BG, true); // the start-up screen asks before the table is registered
+    EXPECT_EQ(sound->getPlayingBgMusic(), GameSound::HALL_BG);
     EXPECT_FALSE(sound->isBgMusicPlaying());
     EXPECT_TRUE(audio->calls.empty()) << "no request with an empty path";
 
-    registerTable(sound);
+    sound->registerGameSounds();
     audio->calls.clear();
-    EXPECT_EQ(sound->playSoundEff(143, false), 0u);
-    EXPECT_EQ(sound->playSoundEff(143, false), 0u);
+    EXPECT_EQ(sound->playSoundEff(GameSound::SELECT_CARD_TICK, false), 0u);
+    EXPECT_EQ(sound->playSoundEff(GameSound::SELECT_CARD_TICK, false), 0u);
     EXPECT_EQ(sound->playSoundEff(-5, false), 0u);
     sound->playBgMusic(0, true);
     sound->playBgMusic(5, true);
     EXPECT_TRUE(audio->calls.empty());
-    EXPECT_EQ(sound->getPlayingBgMusic(), 1) << "ignored ids leave the playing id alone";
+    EXPECT_EQ(sound->getPlayingBgMusic(), GameSound::HALL_BG) << "ignored ids leave the playing id alone";
 
-    sound->setSoundEff(143, "Sound/SelectCardTimer.mp3"); // the lookups above added no entry to replace
-    EXPECT_NE(sound->playSoundEff(143, false), 0u);
+    sound->setSoundEff(GameSound::SELECT_CARD_TICK,
+                       "Sound/SelectCardTimer.mp3"); // the lookups above added no entry to replace
+    EXPECT_NE(sound->playSoundEff(GameSound::SELECT_CARD_TICK, false), 0u);
 }
 
 TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
     GameSoundManager* sound = GameSoundManager::getInstance();
-    registerTable(sound);
+    sound->registerGameSounds();
     // The rule every menu screen follows when its entry has finished.
     auto enterMenu = [&] { sound->playMenuMusic(); };
     audio->calls.clear();
@@ -178,7 +121,7 @@ TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
     EXPECT_EQ(audio->calls.back(), "playBackgroundMusic Sound/HallBg.mp3 loop");
 
     // Battle music playing: the menus bring their own back. With the switch off nothing starts.
-    sound->playBgMusic(3, true);
+    sound->playBgMusic(GameSound::GAME_BG_2, true);
     audio->calls.clear();
     enterMenu();
     EXPECT_EQ(audio->calls, std::vector<std::string>{"playBackgroundMusic Sound/HallBg.mp3 loop"});
@@ -196,7 +139,7 @@ TEST_F(GameSoundManagerTest, MenuMusicRuleRestartsOnlyAfterAStop) {
     EXPECT_TRUE(sound->isBgMusicPlaying());
 
     // Switching effects off in the settings stops every playing effect; the music switch changes memory only.
-    sound->playSoundEff(139, false);
+    sound->playSoundEff(GameSound::SOLDIER_DEAD, false);
     sound->setOpenSoundSwitch(false);
     sound->stopAllSoundEff();
     EXPECT_TRUE(audio->playingEffects.empty());
@@ -233,8 +176,9 @@ TEST_F(SoundFiles, EveryRegisteredFileLoadsAndPlays) {
     });
     {
         engine::MixerAudioEngine audio;
-        for (const auto& [id, path] : soundTable()) {
-            if (id <= 4) {
+        for (const GameSoundFile& file : kGameSoundFiles) {
+            const std::string path = std::string("Sound/") + file.name + ".mp3";
+            if (file.id <= GameSound::GAME_BG_3) {
                 audio.playBackgroundMusic(path, true);
                 EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << path;
                 audio.stopBackgroundMusic(true);

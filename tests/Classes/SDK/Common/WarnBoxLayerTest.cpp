@@ -40,7 +40,7 @@ protected:
         GameTest::SetUp();
         if (HasFatalFailure()) return;
         audio = engine::RecordingAudioEngine::install();
-        GameSoundManager::getInstance()->setSoundEff(100, "Sound/ClickCustomButton.mp3");
+        GameSoundManager::getInstance()->setSoundEff(GameSound::CLICK_CUSTOM_BUTTON, "Sound/ClickCustomButton.mp3");
         audio->calls.clear();
         scene = runEmptyScene();
         owner = Owner::create();
