@@ -2,7 +2,8 @@
 // tools/battle/README.md.
 //
 // Exit codes: 0 the battle ran (whatever its outcome), 2 it could not run (a bad flag or map number, a missing map
-// or database, a malformed orders file).
+// or database, a map whose battle could never end, an orders file that cannot be read, is malformed or names a
+// tower the map lacks).
 
 #include "BattleSim.h"
 

@@ -1,4 +1,5 @@
-"""Texts of the start-up's failures and of the warning box that asks about a damaged saved game.
+"""Texts of the start-up's failures, of the warning box that asks about a damaged saved game and of a battle that
+cannot start.
 
 "{1}" is filled in by the game with the file's path, "{2}" with the system's own words.
 """
@@ -28,6 +29,9 @@ TEXTS = {
         "Your saved game is damaged and could not be moved aside:\n{1}\n({2})\n"
         "Move it away yourself, then start the game again.",
         "你的存档已损坏，且无法移到一旁：\n{1}\n（{2}）\n请自行将它移走，然后重新启动游戏。"),
+    "STR_LOADINGSCENE_BATTLEBROKEN": (
+        "This battle cannot start: its map is damaged.\nPlease reinstall the game.",
+        "这一关无法开始：它的地图已损坏。\n请重新安装游戏。"),
     "STR_WARNBOXLAYER_DAMAGEDTITLE": ("Saved game damaged", "存档已损坏"),
     "STR_WARNBOXLAYER_DAMAGEDMESSAGE": (
         "Your saved game could not be read. It is kept, unchanged, as:\n{1}\nStart a fresh game?",

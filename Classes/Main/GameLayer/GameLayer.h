@@ -109,6 +109,11 @@ public:
     // --- Set-up, in initLayer's order (the map file and its records: GameLayerMap.cpp; the rest: GameLayerSetUp.cpp) -
     // "GameLayer/tiledmaps/tiledmap_%03d.tmx" for map ids 0..44.
     static std::string getTiledMapFileName(int nMapID);
+    // Why the battle of a map could never end, naming its file, or "" when it can: a battle ends when a main city
+    // falls, so a map file that cannot be read, holds no tower or no main city is refused (the battle does not
+    // start). The first form reads the map's file.
+    static std::string whyBattleCannotEnd(int nMapID);
+    static std::string whyBattleCannotEnd(const engine::TiledMap* map, const std::string& file);
     // Loads the map file into m_pTiledMap and adds it to the map node at z-order 0; a file that does not load
     // leaves it null (the reader logs why) and the map node empty.
     void loadTiledMap(const std::string& strFileName);
@@ -777,6 +782,8 @@ private:
     // --- The end ---
     bool m_isResultScheduled = false;
     bool m_isResultDone = false;
+    // The star coins the stored result granted (0 when it could not be stored), for the result screen.
+    int m_nResultCoins = 0;
     int m_nResultPopup = 0;
 
     // --- Nodes ---

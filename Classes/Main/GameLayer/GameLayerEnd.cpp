@@ -7,6 +7,7 @@
 #include "Battle/Soldier.h"
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/GameLayer/GameLayerShared.h"
 #include "Main/HomeLayer/HomeLayer.h"
 #include "Main/LoadingLayer/LoadingLayer.h"
@@ -44,16 +45,8 @@ void centrePopup(engine::Node* popup) {
 // --- The winner ----------------------------------------------------------------------------------------------
 
 void GameLayer::setResultInfo(int winner) {
+    // What the win unlocks is stored with the rest of the result, in its one change (updateGameOver).
     m_nWinUserID = winner;
-    GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    if (winner == 0) {
-        const UserInfo user = data->getUserInfo();
-        if (m_nMapID >= user.maxMapID && user.maxMapID <= 43) {
-            const int next = user.maxMapID + 1;
-            data->setUserInfo(0, "maxMapID", next);
-            data->setMapBaseInfo(next, "mapStatus", 1);
-        }
-    }
     m_isGameOver = true;
     m_isHeroMoveMode = false;
     m_isPropDrag = false;
@@ -100,7 +93,17 @@ void GameLayer::updateGameOver(float) {
     if (m_nWinUserID == -1 || m_isResultDone) return;
     m_isResultDone = true;
     m_nStarNum = 0;
+    // The whole result is one change: the next map unlocked, the task counters, the best stars and the star
+    // coins. A crash at any moment keeps all of it or none, and it is one commit, not one per row.
+    GameDataChange change;
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
     if (m_nWinUserID == 0) {
+        const UserInfo user = data->getUserInfo();
+        if (m_nMapID >= user.maxMapID && user.maxMapID <= 43) {
+            const int next = user.maxMapID + 1;
+            data->setUserInfo(0, "maxMapID", next);
+            data->setMapBaseInfo(next, "mapStatus", 1);
+        }
         auto own = m_mapTower.find(0);
         if (own != m_mapTower.end()) {
             for (const auto& [id, tower] : own->second) {
@@ -122,6 +125,8 @@ void GameLayer::updateGameOver(float) {
         m_nGainTowerCount = 0;
     else
         TaskRules::addDestroyTowers(m_nGainTowerCount);
+    const int coins = ResultLayer::storeOutcome(m_nMapID, m_nWinUserID == 0 ? m_nStarNum : 0);
+    m_nResultCoins = change.commit() ? coins : 0; // a failed write was reported; nothing of the result is kept
     const bool rated = GameDataManager::getInstance()->getBoolForKey("isRated", false);
     if (!rated && m_nWinUserID == 0 && m_nMapID > 3 && (m_nMapID - 4) % 3 == 0) {
         addRateLayer();
@@ -177,6 +182,7 @@ void GameLayer::addResultLayer(int winner, int stars, int kills, int gains) {
     centrePopup(result);
     result->setCallBack(this, &GameLayer::callbackResultBack, &GameLayer::callbackResultAgain,
                         &GameLayer::callbackResultNext);
+    result->setStoredOutcome(m_nResultCoins);
     result->setData(winner, stars, kills, gains);
     addChild(result, kPopupZOrder, kResultLayerTag);
     m_nResultPopup = 2;

@@ -5,6 +5,7 @@
 #include "Battle/RoadNode.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,6 +82,22 @@ const char* boxGroupOfSide(int userId) {
 
 std::string GameLayer::getTiledMapFileName(int nMapID) {
     return engine::formatString("GameLayer/tiledmaps/tiledmap_%03d.tmx", nMapID);
+}
+
+std::string GameLayer::whyBattleCannotEnd(int nMapID) {
+    const std::string file = getTiledMapFileName(nMapID);
+    engine::RefPtr<engine::TiledMap> map = engine::TiledMap::create(file);
+    return whyBattleCannotEnd(map.get(), file);
+}
+
+std::string GameLayer::whyBattleCannotEnd(const engine::TiledMap* map, const std::string& file) {
+    const std::string path = engine::FileSystem::getInstance().fullPathForFilename(file);
+    if (!map) return "the battle map " + path + " cannot be read";
+    const std::vector<const engine::ValueMap*> towers = namedObjects(map, "towerLayer");
+    if (towers.empty()) return "the battle map " + path + " has no towers";
+    for (const engine::ValueMap* tower : towers)
+        if (boolOf(*tower, "isMainCity")) return "";
+    return "the battle map " + path + " has no main city";
 }
 
 engine::Node* GameLayer::getMapLayer() const { return m_pMapLayer.get(); }

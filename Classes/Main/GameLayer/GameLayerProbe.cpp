@@ -50,8 +50,18 @@ bool GameLayerProbe::startBattle(int mapID, std::string& error) {
         }
         loader->loadSound();
     }
-    GameDataBaseManager::getInstance()->setUserInfo(0, "currMapID", mapID);
-    engine::Director::getInstance().replaceScene(GameLayer::createScene());
+    const std::string endless = GameLayer::whyBattleCannotEnd(mapID);
+    if (!endless.empty()) {
+        error = endless + ", so its battle could never end";
+        return false;
+    }
+    GameDataBaseManager::getInstance()->setCurrMapID(mapID);
+    engine::Scene* battle = GameLayer::createScene();
+    if (!battle || battle->getChildrenCount() == 0) {
+        error = "the battle of map " + std::to_string(mapID) + " cannot be made (see the warnings above)";
+        return false;
+    }
+    engine::Director::getInstance().replaceScene(battle);
     return true;
 }
 

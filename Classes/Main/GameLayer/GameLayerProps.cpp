@@ -7,6 +7,7 @@
 #include "Battle/PropAttackRange.h"
 #include "Battle/Tower.h"
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDataChange.h"
 #include "Main/GuideLayer/GuideLayer.h"
 #include "Main/PropShopLayer/PropShopLayer.h"
 #include "Main/TalentLayer/TalentRules.h"
@@ -132,12 +133,18 @@ bool GameLayer::releaseSelectedProp() {
     const int id = m_nSelectedPropID;
     bool ok = false;
     if (isPropId(id)) {
-        ok = addPropAttackEffect(0, id);
-        const PropBaseInfo prop = GameDataBaseManager::getInstance()->getPropBaseInfo(id);
-        if (ok) {
-            TaskRules::calculatePropTask();
-            AdsManager::getInstance()->uploadPropUsed(id, 1, float(prop.salePrice));
+        {
+            // The prop spent and the props-used tasks counted: one change.
+            GameDataChange change;
+            ok = addPropAttackEffect(0, id);
+            if (ok) {
+                TaskRules::calculatePropTask();
+                const float price = float(GameDataBaseManager::getInstance()->getPropBaseInfo(id).salePrice);
+                GameDataChange::whenStored([id, price] { AdsManager::getInstance()->uploadPropUsed(id, 1, price); });
+            }
+            change.commit(); // a failed write was reported; nothing of it is kept
         }
+        const PropBaseInfo prop = GameDataBaseManager::getInstance()->getPropBaseInfo(id);
         if (isGameGuideRunning()) {
             const int step = m_pGuideLayer->getCurrStep();
             switch (m_pGuideLayer->getGuideType()) {

@@ -87,6 +87,12 @@ bool GameLayer::initLayer() {
     attachHudHandlers();
     readDataBase();
     loadTiledMap(getTiledMapFileName(m_nMapID));
+    // A battle that could never end does not start (the owner of the scene tells the player).
+    const std::string endless = whyBattleCannotEnd(m_pTiledMap.get(), getTiledMapFileName(m_nMapID));
+    if (!endless.empty()) {
+        engine::logWarning("%s, so its battle could never end and does not start; reinstall the game", endless.c_str());
+        return false;
+    }
     initTiledMap();
     initMapPath();
     initTowers();

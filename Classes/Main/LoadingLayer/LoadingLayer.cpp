@@ -1,6 +1,8 @@
 #include "Main/LoadingLayer/LoadingLayer.h"
 
 #include "Main/GameLayer/GameLayer.h"
+#include "Main/MapLayer/MapLayer.h"
+#include "Main/ScreenHeader/TipToast.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
@@ -124,8 +126,16 @@ void LoadingLayer::onExit() {
 
 void LoadingLayer::update(float) {
     engine::Scene* battle = GameLayer::createScene();
-    if (!battle) {
+    if (!battle || battle->getChildrenCount() == 0) {
+        // The battle could not be made (a map whose battle could never end, a broken layout; the warning named
+        // the file): the player is told, and goes back to the map selection instead of waiting here for ever.
         GameUtils::showDebugInfo("LoadingLayer: the battle scene could not be made");
+        engine::Size win = engine::Director::getInstance().getWinSize();
+        TipToast::show(this, GameConfigManager::getInstance()->getStr("STR_LOADINGSCENE_BATTLEBROKEN"),
+                       engine::Vec2(win.width / 2.0f, win.height / 2.0f), TipToast::Style::LINEAR);
+        runAction(engine::Sequence::create({engine::Wait::create(kBackDelay), engine::Invoke::create([] {
+                                                engine::Director::getInstance().replaceScene(MapLayer::createScene());
+                                            })}));
         return;
     }
     engine::Director::getInstance().replaceScene(battle);

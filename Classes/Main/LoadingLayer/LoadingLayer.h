@@ -17,12 +17,14 @@ class Text;
 // The short scene before every battle (scene tag 11). It reads no game data: it stops the menu music, shows a
 // caption whose dots grow every 0.5 s and one of five tips in turn (1, 2, 3, 4, 5, 1, ... within one process),
 // and 3.5 s after it entered it replaces itself with a new battle scene, which reads currMapID itself. Touches
-// and the Back key are ignored; nothing shortens or cancels the wait.
+// and the Back key are ignored; nothing shortens or cancels the wait. A battle that cannot be made (its map could
+// never end, or is broken) is not started: a toast says so and the map selection follows kBackDelay later.
 class LoadingLayer : public BaseLayer {
 public:
     static constexpr int kSceneTag = 11;
     static constexpr int kTipCount = 5;
     static constexpr float kHandOverDelay = 3.5f; // seconds after entering
+    static constexpr float kBackDelay = 2.5f;     // seconds from a battle that cannot be made to the map selection
     static constexpr float kCaptionStep = 0.5f;   // seconds between caption texts
     static constexpr int kCaptionSteps = 6;
 

@@ -265,12 +265,40 @@ void ResultLayer::setData(int winUserID, int starNum, int killSoldierCount, int 
     m_nStarNum = starNum;
     m_nKillSoldierCount = killSoldierCount;
     m_nGainTowerCount = gainTowerCount;
+    if (m_isOutcomeStored) return;
     if (starNum > m_mapBaseInfo.mapStar) {
         m_mapBaseInfo.mapStar = starNum;
-        GameDataBaseManager::getInstance()->setMapBaseInfo(m_nCurrMapID, "mapStar", starNum);
-        AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kMapStarEvent,
-                                                    AnalyticsEvents::mapStarValue(m_nCurrMapID, starNum));
+        saveBestStars(m_nCurrMapID, starNum);
     }
+}
+
+void ResultLayer::saveBestStars(int mapID, int stars) {
+    GameDataBaseManager::getInstance()->setMapBaseInfo(mapID, "mapStar", stars);
+    GameDataChange::whenStored([mapID, stars] {
+        AdsManager::getInstance()->uploadUMengEvent(AnalyticsEvents::kMapStarEvent,
+                                                    AnalyticsEvents::mapStarValue(mapID, stars));
+    });
+}
+
+int ResultLayer::starCoins(const MapBaseInfo& map, int stars) {
+    const int byStars[] = {map.rewardCoin0, map.rewardCoin1, map.rewardCoin2, map.rewardCoin3};
+    return stars >= 0 && stars <= 3 ? byStars[stars] : 0;
+}
+
+int ResultLayer::grantStarCoins(int coins) {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, coins));
+    GameDataChange::whenStored([coins] {
+        AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(coins), AnalyticsEvents::REWARD_BATTLE_STARS);
+    });
+    return coins;
+}
+
+int ResultLayer::storeOutcome(int mapID, int stars) {
+    stars = std::min(stars, MapBaseInfo::kMostStars);
+    const MapBaseInfo map = GameDataBaseManager::getInstance()->getMapBaseInfo(mapID);
+    if (stars > map.mapStar) saveBestStars(mapID, stars);
+    return grantStarCoins(starCoins(map, stars));
 }
 
 // ---- the entry -----------------------------------------------------------------------------------------------
@@ -389,13 +417,8 @@ void ResultLayer::addWinStarEffect(int stars) {
 }
 
 int ResultLayer::addWinCoinNum(int stars) {
-    const int byStars[] = {m_mapBaseInfo.rewardCoin0, m_mapBaseInfo.rewardCoin1, m_mapBaseInfo.rewardCoin2,
-                           m_mapBaseInfo.rewardCoin3};
-    const int coins = stars >= 0 && stars <= 3 ? byStars[stars] : 0;
-    GameDataBaseManager* data = GameDataBaseManager::getInstance();
-    data->setUserInfo(0, "currCoins", TaskRules::addSaturated(data->getUserInfo().currCoins, coins));
-    AdsManager::getInstance()->uploadRewardInfo(static_cast<float>(coins), AnalyticsEvents::REWARD_BATTLE_STARS);
-    return coins;
+    if (m_isOutcomeStored) return m_nStoredCoins;
+    return grantStarCoins(starCoins(m_mapBaseInfo, stars));
 }
 
 // ---- Back, Again and Next ------------------------------------------------------------------------------------

@@ -35,9 +35,10 @@ class GlyphText;
 // Go button to that screen. The first three-star win or loss shows the settle guide (the tutorial overlay, guide
 // type 7 or 8) once; when it cannot be shown the screen goes on as after it and leaves it for another time.
 //
-// Progress is written here, through the data manager, before the owner is called: best stars, star coins, card
-// coins, props and achievement points (one level-up at most per card, through the task rules), the free first
-// hero, and on Next the next map id in currMapID (0 after map 44). Sums are held at the int maximum. Back, Again
+// Progress is written here, through the data manager, before the owner is called: best stars and star coins
+// (unless the battle stored them with the rest of its result, storeOutcome), card coins, props and achievement
+// points (one level-up at most per card, through the task rules; each card one change), the free first hero (one
+// change), and on Next the next map id in currMapID (0 after map 44). Sums are held at the int maximum. Back, Again
 // and Next act only once the star effect has ended ("buttons ready"); before that they only click. Each calls
 // its owner callback with the screen and then the screen removes itself.
 //
@@ -60,9 +61,19 @@ public:
         m_nextCallback = bindOwner<ResultLayer>(target, onNext);
     }
     // The battle's outcome: the winning side (0 the player), the stars (0 to 3), the soldiers killed and the
-    // towers taken. Saves the best stars at once (with the "MapStarEvent" report) when they beat the record.
-    // After create(), before the screen is added.
+    // towers taken. Saves the best stars at once (with the "MapStarEvent" report) when they beat the record,
+    // unless the outcome is stored already. After create(), before the screen is added.
     void setData(int winUserID, int starNum, int killSoldierCount, int gainTowerCount);
+    // The screen's writes of an outcome, for the battle to make in the one change of its result: the map's best
+    // stars when `stars` beats them ("MapStarEvent") and the star coins of `stars` (rewardCoin0 to 3; a loss counts
+    // as 0 stars; reported to the host), the reports once the change is stored. Answers the coins.
+    static int storeOutcome(int mapID, int stars);
+    // The battle has stored the outcome (storeOutcome) and `coins` of it were granted (0 when the change could not
+    // be stored): the screen shows them and stores nothing of the outcome again. Before setData.
+    void setStoredOutcome(int coins) {
+        m_isOutcomeStored = true;
+        m_nStoredCoins = coins;
+    }
 
     void onEnter() override;
     void onExit() override;
@@ -72,7 +83,8 @@ public:
     // ---- the result ----
     bool initLayer();
     void addWinStarEffect(int stars);
-    // Grants the star coins of `stars` (rewardCoin0 to 3 of the map; a loss counts as 0 stars) and answers them.
+    // Grants the star coins of `stars` (rewardCoin0 to 3 of the map; a loss counts as 0 stars) and answers them;
+    // with the outcome stored by the battle, answers the coins it granted.
     int addWinCoinNum(int stars);
     void showButtons(bool won);
     void showHero();
@@ -138,6 +150,9 @@ public:
     static constexpr const char* kHeroRewardKey = "ResultLayer::showHeroRewardEnd";
 
 private:
+    static void saveBestStars(int mapID, int stars);
+    static int starCoins(const MapBaseInfo& map, int stars);
+    static int grantStarCoins(int coins);
     struct Card {
         engine::Sprite* face = nullptr;
         engine::Sprite* times = nullptr;
@@ -162,6 +177,8 @@ private:
     int m_nKillSoldierCount = 0;
     int m_nGainTowerCount = 0;
     int m_nGuideTipType = 0;
+    bool m_isOutcomeStored = false;
+    int m_nStoredCoins = 0;
     float m_fCountDown = kCountDown;
     bool m_isButtonReady = false;
     bool m_isTick[3] = {true, true, true}; // countdown ticks still to come at 3, 2 and 1 s

@@ -161,6 +161,31 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
         }
     }
     fs::create_directories(noMap + "GameLayer");
+    // A root whose map 3 has no towers (its tower group emptied), every other file the build's.
+    const std::string noTowers = dir.file("notowers/");
+    fs::create_directories(noTowers + "GameLayer/tiledmaps");
+    for (const auto& entry : fs::directory_iterator(OSTROVEL_RESOURCES_DIR)) {
+        if (entry.path().filename() != "GameLayer")
+            fs::create_symlink(entry.path(), noTowers + entry.path().filename().string());
+    }
+    for (const auto& entry : fs::directory_iterator(std::string(OSTROVEL_RESOURCES_DIR) + "/GameLayer")) {
+        if (entry.path().filename() != "tiledmaps")
+            fs::create_symlink(entry.path(), noTowers + "GameLayer/" + entry.path().filename().string());
+    }
+    for (const auto& entry : fs::directory_iterator(std::string(OSTROVEL_RESOURCES_DIR) + "/GameLayer/tiledmaps")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "tiledmap_003.tmx") {
+            fs::create_symlink(entry.path(), noTowers + "GameLayer/tiledmaps/" + name);
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t from = text.find("<objectgroup id=\"5\" name=\"towerLayer\">");
+        const size_t to = text.find("</objectgroup>", from);
+        ASSERT_NE(from, std::string::npos);
+        text.replace(from, to - from, "<objectgroup id=\"5\" name=\"towerLayer\">\n ");
+        std::ofstream(noTowers + "GameLayer/tiledmaps/" + name) << text;
+    }
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -174,6 +199,7 @@ TEST(BattleSimProgram, ItPrintsOneJsonLineAndExitsWithTwoWhenItCannotRun) {
         {{"--map", "3", "--player", "greedy", "--think", "0"}, "--think"},
         {{"--map", "3", "--resources", noMap}, "tiledmap_003.tmx"},
         {{"--map", "3", "--resources", noDatabase}, "database"},
+        {{"--map", "3", "--resources", noTowers}, "tiledmap_003.tmx has no towers, so its battle could never end"},
         {{"--map", "3", "--orders", dir.file("bad_orders.txt")}, "bad_orders.txt:2"},
         {{"--map", "3", "--orders", dir.file("missing.txt")}, "missing.txt"},
         // Read with a limit, as a stream: a device of endless bytes and a directory are refused, not taken as

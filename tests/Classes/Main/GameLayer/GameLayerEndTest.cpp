@@ -11,6 +11,7 @@
 #include "SDK/Common/GameDataManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphText.h"
 #include "support/BattleTest.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -91,6 +92,43 @@ protected:
 
 } // namespace
 
+// A result whose last write is refused is not stored at all: no map unlocked, no stars, no task counted, no coins;
+// the result screen still follows, showing no coins granted.
+TEST_F(GameLayerEndTest, AResultThatCannotBeStoredLeavesNothingOfItOnDisk) {
+    OSTROVEL_START_HOST();
+    setUser("maxMapID", 5);
+    ASSERT_NE(start(5), nullptr);
+    GameLayer* b = battle();
+    makeKills(3);
+    auto content = [] {
+        std::string out;
+        SQLite::Database db(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db");
+        for (const char* sql : {"SELECT group_concat(maxMapID || '/' || currCoins) FROM UserInfo",
+                                "SELECT group_concat(mapStatus || '/' || mapStar) FROM Map",
+                                "SELECT group_concat(currCount || '/' || finishStatus) FROM TaskList2",
+                                "SELECT group_concat(currCount || '/' || finishStatus) FROM TaskList6",
+                                "SELECT group_concat(currCount || '/' || finishStatus) FROM TaskList7"})
+            out += db.execAndGet(sql).getString() + "\n";
+        return out;
+    };
+    const std::string before = content();
+    SQLite::Database(engine::FileSystem::getInstance().getWritablePath() + "KelvarinDB.db", SQLite::OPEN_READWRITE)
+        .exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE OF currCoins ON UserInfo BEGIN SELECT RAISE(ABORT, 'refused'); "
+            "END;");
+    decide(true);
+    step(14);
+    ASSERT_TRUE(b->isResultDone());
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(GameDataBaseManager::getInstance()->getUserInfo().maxMapID, 5) << "memory follows the file";
+    step(30);
+    engine::Node* result = b->getChildByTag(GameLayer::kResultLayerTag);
+    ASSERT_NE(result, nullptr);
+    auto* coins = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(result, "AtlasLabel_CoinNum"));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), "0");
+}
+
 TEST_F(GameLayerEndTest, AWinOnTheHighestMapUnlocksTheNextAndItsResultFollowsTheRatePrompt) {
     OSTROVEL_START_HOST();
     setUser("heroID", 1);
@@ -99,15 +137,20 @@ TEST_F(GameLayerEndTest, AWinOnTheHighestMapUnlocksTheNextAndItsResultFollowsThe
     GameLayer* b = battle();
     makeKills(4);
     testing_support::takeHostCalls();
+    const int coins = stored("SELECT currCoins FROM UserInfo");
     decide(true);
-    EXPECT_EQ(stored("SELECT maxMapID FROM UserInfo"), 8);
-    EXPECT_EQ(stored("SELECT mapStatus FROM Map WHERE mapID = 8"), 1);
     EXPECT_TRUE(b->isPause()) << "the decided battle stands still";
-    // The result step waits 0.2 s on the paused battle, and runs.
+    // The result step waits 0.2 s on the paused battle, and runs; the whole result is stored there, in one change.
     step(6);
     EXPECT_FALSE(b->isResultDone());
+    EXPECT_EQ(stored("SELECT maxMapID FROM UserInfo"), 7) << "nothing of the result is stored before it";
     step(8);
     ASSERT_TRUE(b->isResultDone());
+    EXPECT_EQ(stored("SELECT maxMapID FROM UserInfo"), 8);
+    EXPECT_EQ(stored("SELECT mapStatus FROM Map WHERE mapID = 8"), 1);
+    EXPECT_EQ(stored("SELECT mapStar FROM Map WHERE mapID = 7"), 3);
+    EXPECT_EQ(stored("SELECT currCoins FROM UserInfo"), coins + stored("SELECT rewardCoin3 FROM Map WHERE mapID = 7"))
+        << "the star coins with it, before the rate prompt";
     // Stars: the player's standing towers (2 + 1, and the taken main city's none); one tower gained.
     EXPECT_EQ(b->getStarNum(), 3);
     EXPECT_EQ(b->getGainTowerCount(), 1);

@@ -592,7 +592,10 @@ TEST_F(DecidedBattleTest, TheRatePromptsCommentRewardsStoresAndReportsThenTheRes
     tap(Vec2(780, 240)); // the comment button
     EXPECT_EQ(popup(GameLayer::kRateLayerTag), nullptr);
     EXPECT_TRUE(GameDataManager::getInstance()->getBoolForKey("isRated", false));
-    EXPECT_EQ(GameDataBaseManager::getInstance()->getUserInfo().currCoins, 6000);
+    // The battle's result, its star coins included, was stored before the prompt opened.
+    const MapBaseInfo map = GameDataBaseManager::getInstance()->getMapBaseInfo(7);
+    const int starCoins[] = {map.rewardCoin0, map.rewardCoin1, map.rewardCoin2, map.rewardCoin3};
+    EXPECT_EQ(GameDataBaseManager::getInstance()->getUserInfo().currCoins, 6000 + starCoins[layer->getStarNum()]);
     const std::vector<std::string> calls = hostCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "showReview"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "uploadRewardInfo 5000.0,4"), calls.end())

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using testing_support::BattleTest;
 
@@ -201,15 +202,41 @@ TEST_F(GameLayerSetUpTest, ALayoutWithoutARequiredNodeMakesNoBattleAndSaysWhichN
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(GameLayerSetUpTest, AMapFileThatIsMissingGivesABattleWithoutTowers) {
+// A battle ends when a main city falls: a map file that is missing, holds no tower or no main city would give a
+// battle that never ends, so its battle is not made and a warning names the file.
+TEST_F(GameLayerSetUpTest, AMapWhoseBattleCouldNeverEndIsRefusedNamingTheFile) {
     namespace fs = std::filesystem;
-    fs::remove(fs::path(resources) / GameLayer::getTiledMapFileName(kMap));
-    engine::LogSink previous = engine::setLogSink([](const std::string&) {});
-    GameLayer* layer = startBattle(kMap);
-    engine::setLogSink(previous);
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getTiledMap(), nullptr);
-    EXPECT_TRUE(layer->getTowers().empty());
-    EXPECT_TRUE(layer->getRoadNodes().empty());
-    run(1.0f);
+    using testing_support::FixtureMap;
+    FixtureMap noMainCity = FixtureMap::line({0, 1});
+    for (FixtureMap::Tower& tower : noMainCity.towers)
+        tower.mainCity = false;
+    FixtureMap noTowers = FixtureMap::line({0, 1});
+    noTowers.towers.clear();
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* says;
+    } cases[] = {
+        {"missing", [&] { fs::remove(fs::path(resources) / GameLayer::getTiledMapFileName(kMap)); }, "cannot be read"},
+        {"no towers", [&] { installMap(kMap, noTowers); }, "has no towers"},
+        {"no main city", [&] { installMap(kMap, noMainCity); }, "has no main city"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        std::vector<std::string> log;
+        engine::LogSink previous = engine::setLogSink([&](const std::string& line) { log.push_back(line); });
+        EXPECT_EQ(startBattle(kMap), nullptr);
+        engine::setLogSink(previous);
+        const std::string file = (fs::path(resources) / GameLayer::getTiledMapFileName(kMap)).string();
+        bool named = false;
+        for (const std::string& line : log)
+            named = named || (line.find(file) != std::string::npos && line.find(c.says) != std::string::npos &&
+                              line.find("could never end") != std::string::npos);
+        EXPECT_TRUE(named) << ::testing::PrintToString(log);
+        EXPECT_NE(GameLayer::whyBattleCannotEnd(kMap).find(c.says), std::string::npos);
+    }
+    installMap(kMap, FixtureMap::line({0, 1}));
+    EXPECT_EQ(GameLayer::whyBattleCannotEnd(kMap), "");
+    EXPECT_NE(startBattle(kMap), nullptr);
 }

@@ -3,6 +3,9 @@
 #include "Main/LoadingLayer/LoadingLayer.h"
 
 #include "Classes/Main/MenuTestSupport.h"
+#include "Main/MapLayer/MapLayer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -78,4 +81,28 @@ TEST_F(LoadingLayerTest, TheBattleComesThreeAndAHalfSecondsAfterEntryWhateverThe
     EXPECT_TRUE(has(calls, "setLevel -1"));
     EXPECT_TRUE(has(calls, "hideNativeAd"));
     EXPECT_TRUE(has(calls, "hideBanner"));
+}
+
+// A battle that cannot be made (here a map id without a map file; as well a map whose battle could never end) is
+// not started: the player reads why, and the map selection follows instead of a loading scene for ever.
+TEST_F(LoadingLayerTest, ABattleThatCannotBeMadeIsToldAndTheMapSelectionFollows) {
+    data()->setCurrMapID(77);
+    engine::LogSink previous = engine::setLogSink([](const std::string&) {});
+    show(LoadingLayer::createScene());
+    for (int frame = 0; frame < 215; ++frame)
+        step();
+    engine::setLogSink(previous);
+    EXPECT_EQ(sceneTag(), LoadingLayer::kSceneTag);
+    bool told = false;
+    std::function<void(engine::Node*)> look = [&](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node))
+            told = told || label->getString() == text("STR_LOADINGSCENE_BATTLEBROKEN");
+        for (engine::Node* child : node->getChildren())
+            look(child);
+    };
+    look(director().getRunningScene());
+    EXPECT_TRUE(told);
+    for (int frame = 0; frame < 160 && sceneTag() == LoadingLayer::kSceneTag; ++frame)
+        step();
+    EXPECT_EQ(sceneTag(), MapLayer::kSceneTag);
 }

@@ -14,6 +14,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 using menu_test::MenuTest;
 using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -138,6 +140,25 @@ TEST_F(MapLayerTest, ATapOnAnUnlockedCardStoresTheMapAndLoadsALockedOneDoesNothi
     EXPECT_EQ(effects(), std::vector<std::string>{"Sound/ClickCustomButton.mp3"});
     EXPECT_EQ(data()->getUserInfo().currMapID, 1);
     EXPECT_EQ(sceneTag(), 11);
+}
+
+// The map the player taps is the map that runs, also when its write fails (a full disk, a refused statement):
+// the choice stays in memory for this run, and the file keeps what it had.
+TEST_F(MapLayerTest, TheTappedMapRunsWhenItsWriteFails) {
+    unlock(2);
+    MapLayer* map = openMap();
+    SQLite::Database(GameDataBaseManager::gameDataBasePath(), SQLite::OPEN_READWRITE)
+        .exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE OF currMapID ON UserInfo BEGIN SELECT RAISE(ABORT, 'refused'); "
+            "END;");
+    tap(centreOf(seekNodeByName(card(map, 2), "ViewItem")));
+    step();
+    EXPECT_EQ(sceneTag(), 11);
+    EXPECT_EQ(data()->getUserInfo().currMapID, 2);
+    EXPECT_EQ(SQLite::Database(GameDataBaseManager::gameDataBasePath())
+                  .execAndGet("SELECT currMapID FROM UserInfo;")
+                  .getInt(),
+              0);
 }
 
 TEST_F(MapLayerTest, ACardTravellingTenUnitsSidewaysIsADragNotATap) {
