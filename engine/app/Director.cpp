@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/ActionManager.h"
@@ -199,6 +200,11 @@ void Director::reset() {
 // --- Window -----------------------------------------------------------------------------------------------
 
 void Director::setView(View* view) { m_view = view; }
+
+void Director::setBackend(Backend* backend) {
+    m_backend = backend;
+    ImageCodec::setPixelsWanted(backend && backend->renderer());
+}
 
 Size Director::getWinSize() const {
     if (m_view) return m_view->getDesignResolutionSize();

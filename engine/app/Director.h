@@ -88,8 +88,9 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
-    // Not owned; null means nothing is drawn.
-    void setBackend(Backend* backend) { m_backend = backend; }
+    // Not owned; null means nothing is drawn. Where nothing is drawn (no backend, or one without a renderer) the
+    // pictures loaded from then on are read for their sizes alone (ImageCodec::setPixelsWanted).
+    void setBackend(Backend* backend);
     Backend* getBackend() const { return m_backend; }
     // Writes the last drawn frame as a PNG file through the backend. False with a message when nothing can be
     // saved (no backend, or one that draws nothing).

@@ -3,6 +3,7 @@
 #include "engine/files/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 namespace {
@@ -19,20 +20,16 @@ uint32_t bigEndian32(const uint8_t* p) {
 class SizeOnlyCodec : public ImageCodec {
 public:
     bool decode(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error) override {
-        static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        // Signature, then the IHDR chunk: length, "IHDR", width, height.
-        if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
-            std::string(bytes.begin() + 12, bytes.begin() + 16) != "IHDR") {
-            setError(error, name + ": cannot decode picture (no picture codec is installed, and it is not a PNG)");
+        int width = 0, height = 0;
+        std::string problem;
+        if (!readPngSize(bytes, name, width, height, &problem)) {
+            setError(error,
+                     problem.find("out of range") != std::string::npos
+                         ? problem
+                         : name + ": cannot decode picture (no picture codec is installed, and it is not a PNG)");
             return false;
         }
-        uint32_t width = bigEndian32(&bytes[16]), height = bigEndian32(&bytes[20]);
-        constexpr uint32_t kLargest = 16384;
-        if (width == 0 || height == 0 || width > kLargest || height > kLargest) {
-            setError(error, name + ": picture size out of range");
-            return false;
-        }
-        out = Image(int(width), int(height));
+        out = Image(width, height);
         return true;
     }
     bool savePng(const Image&, const std::string& path, std::string* error) override {
@@ -41,12 +38,38 @@ public:
     }
 };
 
+std::atomic<bool> g_pixelsWanted{true};
+
 std::shared_ptr<ImageCodec>& installed() {
     static std::shared_ptr<ImageCodec> codec;
     return codec;
 }
 
 } // namespace
+
+void ImageCodec::setPixelsWanted(bool wanted) { g_pixelsWanted = wanted; }
+
+bool ImageCodec::arePixelsWanted() { return g_pixelsWanted; }
+
+bool readPngSize(const std::vector<uint8_t>& start, const std::string& name, int& width, int& height,
+                 std::string* error) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // Signature, then the IHDR chunk: length, "IHDR", width, height.
+    if (start.size() < kPngSizeBytes || !std::equal(kSignature, kSignature + 8, start.begin()) ||
+        std::string(start.begin() + 12, start.begin() + 16) != "IHDR") {
+        setError(error, name + ": not a PNG picture");
+        return false;
+    }
+    uint32_t w = bigEndian32(&start[16]), h = bigEndian32(&start[20]);
+    constexpr uint32_t kLargest = 16384;
+    if (w == 0 || h == 0 || w > kLargest || h > kLargest) {
+        setError(error, name + ": picture size out of range");
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
 
 ImageCodec& ImageCodec::get() {
     static SizeOnlyCodec standIn;

@@ -25,9 +25,19 @@ public:
 
     // The codec in use.
     static ImageCodec& get();
+    // Whether pictures are decoded whole (the default) or read for their sizes alone: where no backend draws (none,
+    // or the null backend), a picture's size is all the game needs, and a PNG's is in its first bytes.
+    static void setPixelsWanted(bool wanted);
+    static bool arePixelsWanted();
     // Installs a codec (null: the stand-in again); answers the one installed before.
     static std::shared_ptr<ImageCodec> install(std::shared_ptr<ImageCodec> codec);
 };
+
+// The size of a PNG from the start of its file (at least kPngSizeBytes of it); false with a message naming the file
+// when it is not a PNG or its size is out of range.
+constexpr size_t kPngSizeBytes = 24;
+bool readPngSize(const std::vector<uint8_t>& start, const std::string& name, int& width, int& height,
+                 std::string* error);
 
 // The codec in use, for the common calls.
 bool decodeImage(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error);

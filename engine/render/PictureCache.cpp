@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 namespace engine {
 namespace {
 
@@ -16,6 +18,17 @@ bool fileStamp(const std::string& path, long long& modified, long long& size, un
     modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     size = static_cast<long long>(info.st_size);
     inode = static_cast<unsigned long long>(info.st_ino);
+    return true;
+}
+
+// A PNG's size from the first bytes of its file.
+bool readSize(const std::string& path, const std::string& name, Image& out) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> start(kPngSizeBytes);
+    if (!file.read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()))) return false;
+    int width = 0, height = 0;
+    if (!readPngSize(start, name, width, height, nullptr)) return false;
+    out = Image::sizeOnly(width, height);
     return true;
 }
 
@@ -34,6 +47,7 @@ std::shared_ptr<const Image> PictureCache::load(const std::string& filename, std
         return nullptr;
     }
     const std::string path = FileSystem::getInstance().fullPathForFilename(filename);
+    const bool wantPixels = ImageCodec::arePixelsWanted();
     long long modified = 0, fileSize = 0;
     unsigned long long inode = 0;
     if (path.empty() || !fileStamp(path, modified, fileSize, inode)) {
@@ -48,17 +62,29 @@ std::shared_ptr<const Image> PictureCache::load(const std::string& filename, std
         auto found = m_entries.find(path);
         if (found != m_entries.end()) {
             const Entry& entry = found->second;
-            if (entry.modified == modified && entry.fileSize == fileSize && entry.inode == inode) {
+            // A picture read for its size alone serves until its pixels are wanted.
+            if (entry.modified == modified && entry.fileSize == fileSize && entry.inode == inode &&
+                (entry.image->hasPixels() || !wantPixels)) {
                 m_recent.splice(m_recent.begin(), m_recent, found->second.recent);
                 return found->second.image;
             }
             dropLocked(found); // the file changed since
         }
         m_inFlight[path] = 0;
-        ++m_decodes;
-        ++m_decodesOf[path];
+        if (wantPixels) {
+            ++m_decodes;
+            ++m_decodesOf[path];
+        }
     }
     auto image = std::make_shared<Image>();
+    if (!wantPixels && readSize(path, filename, *image)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inFlight.erase(path);
+        m_decoded.notify_all();
+        m_recent.push_front(path);
+        m_entries[path] = Entry{modified, fileSize, inode, image, m_recent.begin()};
+        return image;
+    }
     std::vector<uint8_t> bytes;
     bool decoded = FileSystem::getInstance().getDataFromFile(path, bytes, nullptr);
     if (!decoded && error) *error = filename + ": picture file not found";

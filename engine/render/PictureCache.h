@@ -18,6 +18,9 @@ namespace engine {
 // to at most the bound (bytes of pixels); past it the least recently used go first. A texture shares its picture
 // with the cache, so a picture in use costs its memory once.
 //
+// Where pictures are not wanted for their pixels (ImageCodec::arePixelsWanted), a PNG is read for its size alone,
+// from its first bytes, and kept as that; once pixels are wanted it is decoded whole.
+//
 // Safe to use from several threads: a worker may decode pictures ahead (load) while the main thread makes
 // textures; a file asked for while another thread decodes it is waited for, not decoded twice.
 class PictureCache {
@@ -39,7 +42,7 @@ public:
     size_t getBound() const;
     size_t getBytesHeld() const;
     size_t size() const;
-    // Pictures decoded (files read for them) since the start or the last clear: all of them, or of one file.
+    // Pictures decoded whole (files read for them) since the start or the last clear: all of them, or of one file.
     unsigned long getDecodeCount() const;
     unsigned long getDecodeCount(const std::string& filename) const;
 

@@ -53,8 +53,8 @@ std::unique_ptr<SoftwareCanvas::Pixels> toPixels(const Image& image) {
     pixels->width = image.width;
     pixels->height = image.height;
     pixels->argb.resize(size_t(image.width) * size_t(image.height));
-    uint32_t alphas = 0xFF;
-    for (size_t i = 0; i < pixels->argb.size(); ++i) {
+    uint32_t alphas = image.hasPixels() ? 0xFF : 0;
+    for (size_t i = 0; i < pixels->argb.size() && image.hasPixels(); ++i) {
         alphas &= image.pixels[i * 4 + 3];
         pixels->argb[i] = premultiplied(&image.pixels[i * 4]);
     }

@@ -6,6 +6,7 @@
 #include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/render/GreyEffect.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
@@ -51,6 +52,7 @@ void EngineServices::stop() {
     TextureCache::getInstance().removeAllTextures();
     PictureCache::getInstance().clear();
     PictureCache::getInstance().setBound(PictureCache::kDefaultBound);
+    ImageCodec::setPixelsWanted(true);
     GreyEffect::forget();
     AudioEngine::end();
     AudioEngine::setFactory({});

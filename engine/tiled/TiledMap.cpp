@@ -117,8 +117,12 @@ void TiledMap::bake() {
     if (!any) return;
     const int left = int(std::floor(minX)), bottom = int(std::floor(minY));
     const int width = int(std::ceil(maxX)) - left, height = int(std::ceil(maxY)) - bottom;
-    Image picture(width, height);
-    for (size_t l = 0; l < layers.size(); ++l) {
+    bool pixels = true;
+    for (const RefPtr<Texture>& texture : m_textures)
+        pixels = pixels && texture->getImage().hasPixels();
+    // Tiles read for their sizes alone (nothing draws them): the baked picture is a size too.
+    Image picture = pixels ? Image(width, height) : Image::sizeOnly(width, height);
+    for (size_t l = 0; l < layers.size() && pixels; ++l) {
         const unsigned opacity = unsigned(std::lround(std::clamp(m_info.layers[l].opacity, 0.0f, 1.0f) * 255.0f));
         for (const PlacedTile& tile : layers[l]) {
             const Image& tiles = m_textures[tile.tileset]->getImage();

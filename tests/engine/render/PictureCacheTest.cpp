@@ -1,10 +1,12 @@
 // The decoded pictures kept under the texture cache: what a screen's purge drops comes back without decoding,
 // a file changed on disk is decoded anew, and the bound on the pixels kept holds.
 #include "engine/render/PictureCache.h"
+#include "engine/app/Backend.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -128,4 +130,29 @@ TEST_F(PictureCacheTest, ThreadsAskingForOneFileDecodeItOnce) {
     for (const auto& image : seen)
         EXPECT_EQ(image, seen[0]);
     EXPECT_EQ(decodes(), 1u);
+}
+
+TEST_F(PictureCacheTest, WhereNothingDrawsPicturesAreReadForTheirSizesAlone) {
+    save("sheet.png", 48, 20, 33);
+    director().setBackend(nullptr); // as battle_sim and the null backend have it
+    TextureCache& textures = TextureCache::getInstance();
+    Texture* sized = textures.addImage("sheet.png");
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->getContentSize(), Size(48, 20)) << "layouts keep their sizes";
+    EXPECT_FALSE(sized->getImage().hasPixels());
+    EXPECT_EQ(decodes(), 0u) << "nothing decoded";
+
+    // A backend that draws: the picture is decoded whole when asked for again.
+    std::string error;
+    auto drawing = createBackend("offscreen", error);
+    ASSERT_TRUE(drawing) << error;
+    director().setBackend(drawing.get());
+    ReleasePool::instance().drain();
+    textures.removeUnusedTextures();
+    Texture* whole = textures.addImage("sheet.png");
+    ASSERT_NE(whole, nullptr);
+    ASSERT_TRUE(whole->getImage().hasPixels());
+    EXPECT_EQ(whole->getImage().at(5, 5)[0], 33);
+    EXPECT_EQ(decodes(), 1u);
+    director().setBackend(nullptr);
 }
