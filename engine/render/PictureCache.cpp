@@ -168,3 +168,13 @@ unsigned long PictureCache::getDecodeCount(const std::string& filename) const {
 }
 
 } // namespace engine
+
+namespace engine {
+
+bool PictureCache::holds(const std::string& filename) const {
+    const std::string path = FileSystem::getInstance().fullPathForFilename(filename);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.count(path) != 0;
+}
+
+} // namespace engine

@@ -42,6 +42,8 @@ public:
     size_t getBound() const;
     size_t getBytesHeld() const;
     size_t size() const;
+    // Whether the file's picture is kept now.
+    bool holds(const std::string& filename) const;
     // Pictures decoded whole (files read for them) since the start or the last clear: all of them, or of one file.
     unsigned long getDecodeCount() const;
     unsigned long getDecodeCount(const std::string& filename) const;

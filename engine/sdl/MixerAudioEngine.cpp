@@ -274,12 +274,10 @@ void MixerAudioEngine::setBackgroundMusicVolume(float volume) {
 
 void MixerAudioEngine::preloadEffect(const std::string& path) {
     if (path.empty()) return;
+    // An effect is decoded when it is first played: sixty of them decoded at once would stall a frame, and most
+    // wait long for their first play, some for ever. A missing file is told now.
     std::string full = FileSystem::getInstance().fullPathForFilename(path);
-    if (m_impl->output == Output::NONE) {
-        if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no effect file %s", full.c_str());
-        return;
-    }
-    m_impl->effect(full);
+    if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no effect file %s", full.c_str());
 }
 
 unsigned int MixerAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {

@@ -48,32 +48,6 @@ uint32_t premultiplied(const uint8_t* rgba) { return premultiplied(rgba[0], rgba
 
 uint32_t premultiplied(const Color4B& c) { return premultiplied(c.r, c.g, c.b, c.a); }
 
-std::unique_ptr<SoftwareCanvas::Pixels> toPixels(const Image& image) {
-    auto pixels = std::make_unique<SoftwareCanvas::Pixels>();
-    pixels->width = image.width;
-    pixels->height = image.height;
-    pixels->argb.resize(size_t(image.width) * size_t(image.height));
-    uint32_t alphas = image.hasPixels() ? 0xFF : 0;
-    for (size_t i = 0; i < pixels->argb.size() && image.hasPixels(); ++i) {
-        alphas &= image.pixels[i * 4 + 3];
-        pixels->argb[i] = premultiplied(&image.pixels[i * 4]);
-    }
-    pixels->opaque = alphas == 0xFF;
-    pixels->shownFrom.assign(size_t(image.height), 0);
-    pixels->shownTo.assign(size_t(image.height), 0);
-    for (int y = 0; y < image.height; ++y) {
-        const uint32_t* row = pixels->argb.data() + size_t(y) * size_t(image.width);
-        int from = 0, to = image.width;
-        while (from < to && row[from] == 0)
-            ++from;
-        while (to > from && row[to - 1] == 0)
-            --to;
-        pixels->shownFrom[size_t(y)] = from;
-        pixels->shownTo[size_t(y)] = to;
-    }
-    return pixels;
-}
-
 // How a draw changes its colour: all four bytes by one factor (opacity with a white tint), or each by its own.
 struct Tint {
     bool none = true;    // white and opaque
@@ -122,6 +96,59 @@ inline __m128i scaleFour(__m128i pixels, __m128i factor) {
     return _mm_packus_epi16(lo, hi);
 }
 #endif
+
+std::unique_ptr<SoftwareCanvas::Pixels> toPixels(const Image& image) {
+    auto pixels = std::make_unique<SoftwareCanvas::Pixels>();
+    pixels->width = image.width;
+    pixels->height = image.height;
+    pixels->argb.resize(size_t(image.width) * size_t(image.height));
+    uint32_t alphas = image.hasPixels() ? 0xFF : 0;
+    const size_t count = image.hasPixels() ? pixels->argb.size() : 0;
+    const uint8_t* rgba = image.pixels.data();
+    uint32_t* argb = pixels->argb.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at once: the bytes as 16-bit lanes, red and blue swapped into the canvas's order, each colour
+    // times its alpha (the alpha lane times 255, which keeps it), rounded exactly as byteProduct.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i alphaAll = _mm_set1_epi8(char(0xFF));
+    for (; i + 4 <= count; i += 4) {
+        __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+        alphaAll = _mm_and_si128(alphaAll, source);
+        __m128i halves[2] = {_mm_unpacklo_epi8(source, zero), _mm_unpackhi_epi8(source, zero)};
+        for (__m128i& lanes : halves) {
+            lanes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xC6), 0xC6); // R G B A -> B G R A
+            __m128i factor = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+            factor = _mm_or_si128(_mm_andnot_si128(alphaLane, factor), _mm_and_si128(alphaLane, full));
+            lanes = scaleLanes(lanes, factor);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(argb + i), _mm_packus_epi16(halves[0], halves[1]));
+    }
+    alignas(16) uint8_t seen[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(seen), alphaAll);
+    for (int b = 3; b < 16; b += 4)
+        alphas &= seen[b];
+#endif
+    for (; i < count; ++i) {
+        alphas &= rgba[i * 4 + 3];
+        argb[i] = premultiplied(&rgba[i * 4]);
+    }
+    pixels->opaque = alphas == 0xFF;
+    pixels->shownFrom.assign(size_t(image.height), 0);
+    pixels->shownTo.assign(size_t(image.height), 0);
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* row = pixels->argb.data() + size_t(y) * size_t(image.width);
+        int from = 0, to = image.width;
+        while (from < to && row[from] == 0)
+            ++from;
+        while (to > from && row[to - 1] == 0)
+            --to;
+        pixels->shownFrom[size_t(y)] = from;
+        pixels->shownTo[size_t(y)] = to;
+    }
+    return pixels;
+}
 
 // One row of a picture: `count` texels from `src` (stepping `step`, +1 or -1) over `dst`, through the content mask
 // when there is one.

@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kSheet = "InitLayer/initlayer.plist";
 constexpr const char* kSheetTexture = "InitLayer/initlayer.png";
 constexpr const char* kLayout = "InitScene.csb";
+// The home hub's picture sheets, decoded on a worker while the bar runs, so that the hub opens without decoding.
+constexpr const char* kHubPictures[] = {"HomeLayer/homelayer.png", "UI/widgets.png", "UI/digits.png"};
 constexpr float kLoadingDelay = 0.1f;  // seconds after entering
 constexpr float kHandOverDelay = 0.1f; // seconds after the bar is full
 constexpr float kFullProgress = 100.0f;
@@ -58,7 +60,9 @@ engine::Scene* InitLayer::createScene() {
 
 InitLayer* InitLayer::create() { return engine::createObject<InitLayer>(); }
 
-InitLayer::~InitLayer() = default;
+InitLayer::~InitLayer() {
+    if (m_hubPictures.valid()) m_hubPictures.wait();
+}
 
 bool InitLayer::init() {
     if (!BaseLayer::init()) return false;
@@ -98,6 +102,13 @@ void InitLayer::showCaption(const std::string& text) {
 void InitLayer::onEnter() {
     BaseLayer::onEnter();
     addTouchEventListener();
+    // Only pictures are decoded there, into the picture cache; the game's rules stay on this thread.
+    if (!m_hubPictures.valid()) {
+        m_hubPictures = std::async(std::launch::async, [] {
+            for (const char* picture : kHubPictures)
+                engine::PictureCache::getInstance().load(picture);
+        });
+    }
     engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     AdsManager::getInstance()->setLevel(-1);
     // The purchase and reward notifications may come before any screen that handles them.

@@ -2,6 +2,8 @@
 
 #include "BaseLayer.h"
 
+#include <future>
+
 class GameDataBaseManager;
 class WarnBoxLayer;
 struct GameDataProblem;
@@ -18,7 +20,8 @@ class Text;
 // The start-up scene, the first the game runs. It shows a progress bar that counts one per frame; 0.1 s after
 // entering it loads the game data (creating, upgrading and loading the game database) and registers every
 // sound, all in one frame; at 100 it waits 0.1 s and replaces itself with the home scene. Touches and the Back key
-// do nothing.
+// do nothing. While the bar runs, a worker thread decodes the home hub's pictures into the picture cache (it only
+// decodes; everything else stays on the main thread), and the start-up sheet is not kept once the scene is gone.
 //
 // When the saved game is damaged (it has been moved aside intact), the bar stops and the warning box asks: Yes
 // starts a fresh game from the shipped copy and the bar goes on; No quits. When the game data cannot be loaded at
@@ -75,4 +78,5 @@ private:
     engine::ui::LoadingBar* m_pLoadingBar = nullptr;
     engine::ui::Text* m_pLoadingText = nullptr;
     bool m_isLoadFailed = false;
+    std::future<void> m_hubPictures; // the worker decoding the hub's pictures
 };

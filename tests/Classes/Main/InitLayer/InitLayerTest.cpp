@@ -11,9 +11,13 @@
 #include "SDK/Common/GameUtils.h"
 #include "SDK/Common/WarnBoxLayer.h"
 #include "engine/app/Application.h"
+#include "engine/app/Backend.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/SettingsStore.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -113,6 +117,25 @@ TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfter
     auto* coins = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(home, "CoinCount"));
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->getString(), std::to_string(GameDataBaseManager::getInstance()->getUserInfo().currCoins));
+}
+
+TEST_F(InitLayerTest, HubPicturesAreDecodedAheadOnceAndTheStartUpSheetIsNotKept) {
+    std::string error;
+    auto drawing = engine::createBackend("offscreen", error);
+    ASSERT_TRUE(drawing) << error;
+    director().setBackend(drawing.get());
+    ASSERT_NE(startUp(), nullptr);
+    engine::PictureCache& pictures = engine::PictureCache::getInstance();
+    EXPECT_TRUE(pictures.holds("InitLayer/initlayer.png"));
+    ASSERT_GT(framesUntilHome(200), 0);
+    step();
+    for (const char* sheet : {"HomeLayer/homelayer.png", "UI/widgets.png"})
+        EXPECT_EQ(pictures.getDecodeCount(sheet), 1u) << sheet << ": decoded once, ahead, and used by the hub";
+    EXPECT_FALSE(pictures.holds("InitLayer/initlayer.png"));
+    EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey("InitLayer/initlayer.png"), nullptr)
+        << "the hub's purge dropped the start-up sheet";
+    director().reset();
+    director().setBackend(nullptr);
 }
 
 TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRegistersTheSounds) {
