@@ -16,7 +16,7 @@ uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// Knows a PNG's size from its header and nothing else: the picture comes back transparent.
+// Knows a PNG's size from its header and nothing else: the picture comes back as its size alone.
 class SizeOnlyCodec : public ImageCodec {
 public:
     bool decode(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error) override {
@@ -29,9 +29,10 @@ public:
                          : name + ": cannot decode picture (no picture codec is installed, and it is not a PNG)");
             return false;
         }
-        out = Image(width, height);
+        out = Image::sizeOnly(width, height);
         return true;
     }
+    bool decodesPixels() const override { return false; }
     bool savePng(const Image&, const std::string& path, std::string* error) override {
         setError(error, path + ": cannot write PNG (no picture codec is installed)");
         return false;

@@ -11,15 +11,17 @@ namespace engine {
 
 // Picture files, as the platform decodes and writes them. The SDL layer installs its codec at start (any format
 // SDL_image reads, PNG written); until then, and in programs without it, a stand-in reads only the size of a PNG
-// from its header and answers a transparent picture of that size (sizes and layout stay right without any picture
-// library) and cannot write. Decoding needs no display. Every call answers false with a message naming the file
-// in `error` when it fails.
+// from its header and answers a picture of that size without pixels (Image::sizeOnly: sizes and layout stay right
+// without any picture library; drawn, it is clear) and cannot write. Decoding needs no display. Every call answers
+// false with a message naming the file in `error` when it fails.
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
 
     // Decodes a picture held in memory. `name` is only used in messages.
     virtual bool decode(const std::vector<uint8_t>& bytes, const std::string& name, Image& out, std::string* error) = 0;
+    // Whether it decodes pixels at all (the stand-in reads sizes alone).
+    virtual bool decodesPixels() const { return true; }
     // Writes a PNG atomically (the target is either untouched or the complete new file).
     virtual bool savePng(const Image& image, const std::string& path, std::string* error) = 0;
 

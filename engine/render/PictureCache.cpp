@@ -47,7 +47,7 @@ std::shared_ptr<const Image> PictureCache::load(const std::string& filename, std
         return nullptr;
     }
     const std::string path = FileSystem::getInstance().fullPathForFilename(filename);
-    const bool wantPixels = ImageCodec::arePixelsWanted();
+    const bool wantPixels = ImageCodec::arePixelsWanted() && ImageCodec::get().decodesPixels();
     long long modified = 0, fileSize = 0;
     unsigned long long inode = 0;
     if (path.empty() || !fileStamp(path, modified, fileSize, inode)) {

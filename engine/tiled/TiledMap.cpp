@@ -29,7 +29,8 @@ bool TiledMap::init(const std::string& tmxFile) {
         m_textures.emplace_back(texture);
     }
     setContentSize(m_info.sizeInPoints());
-    bake();
+    // Baked when first drawn or asked for: a map read for its records alone costs no picture.
+    m_bakePending = true;
     return true;
 }
 
