@@ -19,7 +19,7 @@ struct GameDataProblem {
         NOT_A_FILE,
         // The player's file is a symbolic link to nothing (`detail` names its target); it is left as it is.
         BROKEN_LINK,
-        // Another program holds the player's file locked (after waiting GameDatabase::kBusyTimeoutMs).
+        // Another program holds the player's file locked (after waiting GameDatabase::busyTimeoutMs()).
         LOCKED,
         // The game's own database (the shipped copy) is missing, truncated or damaged.
         SHIPPED_BROKEN,

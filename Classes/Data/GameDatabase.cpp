@@ -8,6 +8,14 @@
 
 #include <cstring>
 
+namespace {
+int g_busyTimeoutMs = GameDatabase::kBusyTimeoutMs;
+} // namespace
+
+void GameDatabase::setBusyTimeoutMs(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+
+int GameDatabase::busyTimeoutMs() { return g_busyTimeoutMs; }
+
 GameDatabase::GameDatabase() = default;
 GameDatabase::~GameDatabase() = default;
 
@@ -23,7 +31,7 @@ bool GameDatabase::openWith(const std::string& path, int flags) {
     m_path = path;
     m_warnOnFileFailures = false;
     try {
-        m_db = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
+        m_db = std::make_unique<SQLite::Database>(path, flags, g_busyTimeoutMs);
         // A file that is no database fails only at its first read; find out now.
         m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
         return true;

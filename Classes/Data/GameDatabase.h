@@ -20,7 +20,7 @@ public:
     ~GameDatabase();
 
     // Opens an existing file for reading and writing; never creates one. A file another program holds locked is
-    // waited for up to kBusyTimeoutMs at every statement before the statement fails with SQLITE_BUSY.
+    // waited for up to busyTimeoutMs() at every statement before the statement fails with SQLITE_BUSY.
     bool open(const std::string& path);
     // Opens a file for reading only (the shipped database).
     bool openReadOnly(const std::string& path);
@@ -81,8 +81,11 @@ public:
     // permission, a lock held too long, damage) is also a warning for the player.
     void setWarnOnFileFailures(bool warn) { m_warnOnFileFailures = warn; }
 
-    // How long a statement waits for another program's lock, in milliseconds.
+    // How long a statement waits for another program's lock, in milliseconds: kBusyTimeoutMs unless set otherwise
+    // (the tests that hold a lock set it short). Taken by the connections opened after the change.
     static constexpr int kBusyTimeoutMs = 3000;
+    static void setBusyTimeoutMs(int milliseconds);
+    static int busyTimeoutMs();
 
 private:
     bool openWith(const std::string& path, int flags);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/GameDataBaseManager.h"
+#include "Data/GameDatabase.h"
 #include "Data/HostVersionCode.h"
 #include "Data/TableLayouts.h"
 #include "GameServices.h"
@@ -164,11 +165,17 @@ private:
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A lock another connection holds fails a statement at once instead of after the player's few seconds.
+        GameDatabase::setBusyTimeoutMs(kShortBusyTimeoutMs);
         std::filesystem::create_directories(dir.file("resources"));
         std::string error;
         ASSERT_TRUE(GameServices::start({dir.file("resources"), dir.file("data"), {}}, &error)) << error;
     }
-    void TearDown() override { GameServices::stop(); }
+    void TearDown() override {
+        GameServices::stop();
+        GameDatabase::setBusyTimeoutMs(GameDatabase::kBusyTimeoutMs);
+    }
+    static constexpr int kShortBusyTimeoutMs = 20;
     // A new start of the game on the same files, in the middle of a test: the data singletons and the settings
     // store are read again.
     static void resetSingletons() {

@@ -163,7 +163,8 @@ TEST_F(GameDataBaseLifeTest, ProblemsThatAreNotDamageLeaveThePlayersFileWhereItI
     EXPECT_EQ(manager->getLoadProblem().kind, GameDataProblem::Kind::NOT_A_FILE) << manager->getLoadError();
     EXPECT_TRUE(std::filesystem::is_directory(playerDatabase()));
 
-    // Another program holds the file: the game waits for it a while, then says so.
+    // Another program holds the file: the game waits for it the player's few seconds, then says so.
+    GameDatabase::setBusyTimeoutMs(GameDatabase::kBusyTimeoutMs);
     resetSingletons();
     std::filesystem::remove(playerDatabase());
     buildFromContent(playerDatabase(), {});

@@ -14,8 +14,11 @@
 #include "engine/ui/GlyphText.h"
 #include "engine/ui/LoadingBar.h"
 #include "support/EngineTest.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -148,7 +151,9 @@ TEST_F(DemoSceneTest, LooksLikeTheStoredPicture) {
     addTileLayer(scene);
     step();
 
-    std::string shot = std::string(OSTROVEL_BUILD_DIR) + "/demo_scene.png";
+    // Drawn into a folder of this run's own; kept beside it only when it differs, for a look.
+    testing_support::TempDir dir;
+    std::string shot = dir.file("demo_scene.png");
     std::string error;
     ASSERT_TRUE(director().getBackend()->saveScreenshot(shot, error)) << error;
     Image drawn, reference;
@@ -162,5 +167,13 @@ TEST_F(DemoSceneTest, LooksLikeTheStoredPicture) {
     ASSERT_EQ(drawn.height, reference.height);
     // Small tolerance: font rasteriser or library updates may move a few edge pixels.
     size_t limit = drawn.pixels.size() / 4 / 200; // 0.5 %
-    EXPECT_LE(countDifferences(drawn, reference, 24), limit) << "compare " << shot << " with " << kReference;
+    const size_t differences = countDifferences(drawn, reference, 24);
+    if (differences > limit) {
+        const char* tmp = std::getenv("OSTROVEL_TEST_TMP");
+        const std::string kept =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/demo_scene-" + std::to_string(getpid()) + ".png";
+        std::filesystem::copy_file(shot, kept, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << differences << " pixels differ (at most " << limit << "): compare " << kept << " with "
+                      << kReference;
+    }
 }

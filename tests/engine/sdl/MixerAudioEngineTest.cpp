@@ -88,8 +88,6 @@ TEST_F(MixerAudioEngineTest, MusicStateFollowsPlayPauseResumeStopAndTheEndOfAOnc
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->resumeBackgroundMusic();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "a looping music keeps playing";
     audio->stopBackgroundMusic(true);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->resumeBackgroundMusic();

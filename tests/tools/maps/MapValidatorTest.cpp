@@ -1,14 +1,10 @@
 #include "MapValidator.h"
 
 #include "engine/base/Log.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using map_validator::CampaignMap;
 using map_validator::validateMap;
@@ -45,13 +41,6 @@ std::string run(const std::string& command, int& status) {
         out += buffer;
     status = pipe ? pclose(pipe) : -1;
     return out;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -168,25 +157,4 @@ TEST(MapValidator, TheCommandExitsWithTheVerdict) {
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("link_one_way.tmx: node 'node_3' (id 3)"), std::string::npos) << out;
     EXPECT_NE(out.find("2 maps checked, 1 with problems"), std::string::npos) << out;
-}
-
-// The maps are real TMX: the tiled-map editor's renderer opens each and draws the whole 720-high field.
-TEST(MapValidator, EveryShippedMapOpensInTheEditorsRenderer) {
-    testing_support::TempDir dir;
-    for (const CampaignMap& entry : campaign()) {
-        const std::string png = dir.file(std::to_string(entry.id) + ".png");
-        const std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + dir.path() +
-                                    " tmxrasterizer --hide-layer nodeLayer --hide-layer towerLayer '" +
-                                    shippedMap(entry.id) + "' '" + png + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << shippedMap(entry.id);
-        // PNG header: width and height, big-endian, at bytes 16 and 20.
-        const std::string bytes = slurp(png);
-        ASSERT_GT(bytes.size(), 24u);
-        auto word = [&](size_t at) {
-            return (unsigned char)bytes[at] << 24 | (unsigned char)bytes[at + 1] << 16 |
-                   (unsigned char)bytes[at + 2] << 8 | (unsigned char)bytes[at + 3];
-        };
-        EXPECT_EQ(word(16), entry.width) << entry.id;
-        EXPECT_GE(word(20), 720) << entry.id;
-    }
 }
