@@ -52,7 +52,8 @@ const Flag kFlags[] = {
      }},
     {"data-dir", "DIR", "keep progress and settings in DIR (default: $OSTROVEL_DATA_DIR, else the XDG data directory)",
      [](LaunchOptions& o, const std::string& v, std::string& e) { return nonEmpty(v, e) && (o.dataDir = v, true); }},
-    {"resources", "DIR", "read the game's resources from DIR (default: the build's resource root)",
+    {"resources", "DIR",
+     "read the game's resources from DIR (default: the installed game's, else the build's resource root)",
      [](LaunchOptions& o, const std::string& v, std::string& e) {
          return nonEmpty(v, e) && (o.resourcesDir = v, true);
      }},
@@ -170,6 +171,15 @@ std::string commandLineUsage(const char* program) {
         text += left + flag.help + "\n";
     }
     return text;
+}
+
+std::string defaultResourceRoot(const std::string& executable, const std::string& installedRelative,
+                                const std::string& buildRoot) {
+    if (!executable.empty() && !installedRelative.empty()) {
+        std::filesystem::path installed = std::filesystem::path(executable).parent_path() / installedRelative;
+        if (isDirectory(installed.string())) return installed.lexically_normal().string();
+    }
+    return buildRoot;
 }
 
 void resolveDefaults(LaunchOptions& options, const std::string& defaultResources) {

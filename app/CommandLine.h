@@ -30,6 +30,12 @@ bool parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
 // The --help text, one line per flag.
 std::string commandLineUsage(const char* program);
 
+// The resource root of a run that names none: the installed game's, `installedRelative` from the folder of the
+// program file `executable` (../share/ostrovel/resources for an installed game), when that is a folder; else
+// `buildRoot`, the resource root of the build tree the program was built in.
+std::string defaultResourceRoot(const std::string& executable, const std::string& installedRelative,
+                                const std::string& buildRoot);
+
 // Fills what the command line left open: the resource root from `defaultResources`, the data directory from
 // $OSTROVEL_DATA_DIR, then the game's XDG data directory ($XDG_DATA_HOME/ostrovel, else
 // ~/.local/share/ostrovel), the screenshot directory ("screenshots" in the working directory). A relative data

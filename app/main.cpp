@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -108,7 +109,11 @@ int main(int argc, char** argv) {
         std::fputs(app::commandLineUsage("ostrovel").c_str(), stdout);
         return kExitOk;
     }
-    app::resolveDefaults(options, OSTROVEL_DEFAULT_RESOURCES);
+    // An installed game reads the resources installed beside it; a program in its build tree, the build's.
+    std::error_code noProgramFile;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", noProgramFile).string();
+    app::resolveDefaults(
+        options, app::defaultResourceRoot(executable, OSTROVEL_INSTALLED_RESOURCES, OSTROVEL_DEFAULT_RESOURCES));
     if (!app::validateLaunchOptions(options, error)) return usageError(error);
 
     app::Script script;

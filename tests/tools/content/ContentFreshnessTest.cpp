@@ -23,24 +23,26 @@ struct Generator {
     const char* command;
     // The committed folder its output mirrors, from the source root.
     const char* committed;
+    // How many files it writes, or at least (for the art, which grows with every screen).
     size_t files;
+    bool atLeast;
     // The committed folder holds this generator's files and nothing else, so a file it no longer writes is found.
     bool wholeFolder;
 };
 
 const Generator kGenerators[] = {
-    {"art", "tools/art/make_art.py --sheets-only --jobs 4 OUT", "resources", 136, false},
-    {"maps", "tools/maps/generate.py --out OUT", "resources/GameLayer/tiledmaps", 1 + 2 * 45, true},
-    {"menu_trees", "tools/trees/make_layouts.py OUT", "resources", 18, false},
-    {"progress_trees", "tools/trees/make_progress_layouts.py OUT", "resources", 17, false},
-    {"propshop_trees", "tools/trees/make_propshop_layouts.py OUT", "resources", 3, false},
-    {"battle_popup_trees", "tools/trees/make_battle_popups.py OUT", "resources", 13, false},
-    {"battle_play_trees", "tools/trees/make_battle_play_layouts.py OUT", "resources", 1, false},
-    {"battle_trees", "tools/trees/make_battle_trees.py OUT", "resources", 33, false},
-    {"guide_trees", "tools/trees/make_guide_trees.py OUT", "resources", 30, false},
-    {"strings", "tools/strings/make_string_tables.py OUT", "resources", 2, false},
-    {"content_sql", "content/sql/generate_content.py OUT10-content.sql", "content/sql", 1, false},
-    {"sounds", "tools/sound/make_sounds.py OUT", "resources/Sound", 61, true},
+    {"art", "tools/art/make_art.py --sheets-only --jobs 4 OUT", "resources", 140, true, false},
+    {"maps", "tools/maps/generate.py --out OUT", "resources/GameLayer/tiledmaps", 1 + 2 * 45, false, true},
+    {"menu_trees", "tools/trees/make_layouts.py OUT", "resources", 18, false, false},
+    {"progress_trees", "tools/trees/make_progress_layouts.py OUT", "resources", 17, false, false},
+    {"propshop_trees", "tools/trees/make_propshop_layouts.py OUT", "resources", 3, false, false},
+    {"battle_popup_trees", "tools/trees/make_battle_popups.py OUT", "resources", 13, false, false},
+    {"battle_play_trees", "tools/trees/make_battle_play_layouts.py OUT", "resources", 1, false, false},
+    {"battle_trees", "tools/trees/make_battle_trees.py OUT", "resources", 33, false, false},
+    {"guide_trees", "tools/trees/make_guide_trees.py OUT", "resources", 30, false, false},
+    {"strings", "tools/strings/make_string_tables.py OUT", "resources", 2, false, false},
+    {"content_sql", "content/sql/generate_content.py OUT10-content.sql", "content/sql", 1, false, false},
+    {"sounds", "tools/sound/make_sounds.py OUT", "resources/Sound", 61, false, true},
 };
 
 std::string slurp(const fs::path& path) {
@@ -81,7 +83,10 @@ TEST_P(ContentFreshness, CommittedFilesAreTheGeneratorsOutput) {
             << generator.committed << "/" << relative << " differs from what " << generator.command
             << " writes: run it and commit the result";
     }
-    EXPECT_EQ(made.size(), generator.files) << "files written by " << generator.command;
+    if (generator.atLeast)
+        EXPECT_GE(made.size(), generator.files) << "files written by " << generator.command;
+    else
+        EXPECT_EQ(made.size(), generator.files) << "files written by " << generator.command;
     if (generator.wholeFolder) {
         for (const std::string& relative : filesUnder(committed))
             EXPECT_TRUE(made.count(relative)) << generator.committed << "/" << relative << " is committed, but "
