@@ -56,7 +56,7 @@ protected:
 
 TEST_F(InstallTest, TheInstalledGameRunsWithItsOwnResourcesFromAnyWorkingDirectory) {
     Outcome install = shell("'" + std::string(OSTROVEL_CMAKE_COMMAND) + "' --install '" + OSTROVEL_BUILD_DIR +
-                        "' --prefix '" + prefix() + "'");
+                            "' --prefix '" + prefix() + "'");
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
     const std::string resources = prefix() + "share/ostrovel/resources/";
@@ -67,8 +67,9 @@ TEST_F(InstallTest, TheInstalledGameRunsWithItsOwnResourcesFromAnyWorkingDirecto
         EXPECT_TRUE(fs::is_regular_file(prefix() + "share/icons/hicolor/" + size + "/apps/ostrovel.png")) << size;
     const std::string entry = read(prefix() + "share/applications/ostrovel.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
-    for (const std::string& line : std::vector<std::string>{"Type=Application\n", "Name=Ostrovel\n", "Icon=ostrovel\n",
-                                    "Exec=" + prefix() + "bin/ostrovel\n", "Categories=Game;StrategyGame;\n"})
+    for (const std::string& line :
+         std::vector<std::string>{"Type=Application\n", "Name=Ostrovel\n", "Icon=ostrovel\n",
+                                  "Exec=" + prefix() + "bin/ostrovel\n", "Categories=Game;StrategyGame;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line << " in\n" << entry;
 
     Outcome played = play();
