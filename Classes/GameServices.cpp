@@ -10,6 +10,7 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "SDK/Common/JsonUtils.h"
+#include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool GameServices::start(const Settings& settings, std::string* error) {
 void GameServices::stop() {
     engine::EngineServices::stopScenes();
     for (const TeardownStep& step : kTeardown) {
-        GameUtils::showDebugInfo("teardown: %s", step.name);
+        engine::logDebug("teardown: %s", step.name);
         step.run();
     }
     engine::EngineServices::stop();

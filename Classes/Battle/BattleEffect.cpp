@@ -24,7 +24,8 @@ Node* BattleEffect::play(Node* parent, const std::string& file, const engine::Ve
     Node* node = NodeTreeLoader::createNode(file);
     Timeline* timeline = node ? NodeTreeLoader::createTimeline(file) : nullptr;
     if (!node || !timeline) {
-        engine::log("battle effect %s cannot be shown: %s", file.c_str(), NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("battle effect %s cannot be shown: %s", file.c_str(),
+                           NodeTreeLoader::getLastError().c_str());
         node = Node::create();
         timeline = nullptr;
     }

@@ -457,7 +457,7 @@ const char* Hero::skeletonSheetOf(int kind) {
 void Hero::makeSkeleton() {
     const char* file = skeletonFileOf(id);
     if (!file) {
-        engine::log("hero of side %d: kind %d has no skeleton", userID, id);
+        engine::logWarning("hero of side %d: kind %d has no skeleton", userID, id);
         return;
     }
     if (!skeleton) {
@@ -466,8 +466,9 @@ void Hero::makeSkeleton() {
         engine::Node* tree = engine::studio::NodeTreeLoader::createNode(file);
         skeleton = dynamic_cast<engine::studio::SkeletonNode*>(tree);
         if (!skeleton) {
-            engine::log("hero of side %d: %s %s", userID, file,
-                        tree ? "has no skeleton at its root" : engine::studio::NodeTreeLoader::getLastError().c_str());
+            engine::logWarning("hero of side %d: %s %s", userID, file,
+                               tree ? "has no skeleton at its root"
+                                    : engine::studio::NodeTreeLoader::getLastError().c_str());
             return;
         }
         const engine::Size& size = getContentSize();
@@ -477,7 +478,7 @@ void Hero::makeSkeleton() {
     if (!timeline) {
         timeline = engine::studio::NodeTreeLoader::createTimeline(file);
         if (!timeline) {
-            engine::log("hero of side %d: %s has no timeline", userID, file);
+            engine::logWarning("hero of side %d: %s has no timeline", userID, file);
             return;
         }
         skeleton->runAction(timeline);
@@ -563,8 +564,8 @@ void Hero::startMoveAction(const std::vector<RoadNode*>& path, const engine::Vec
     if (!(currHeroInfo.moveSpeed > 0.0f)) {
         // A hero that cannot move (a level without its data row) stays and counts as arrived, so the battle
         // does not order it on every frame.
-        engine::log("hero %d of side %d has move speed %g: it does not walk", id, userID,
-                    double(currHeroInfo.moveSpeed));
+        engine::logWarning("hero %d of side %d has move speed %g: it does not walk", id, userID,
+                           double(currHeroInfo.moveSpeed));
         stopMoveAction();
         setArriveEndPoint(true);
         return;

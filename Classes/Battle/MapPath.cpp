@@ -3,6 +3,7 @@
 #include "Battle/MapNode.h"
 #include "Battle/MapRoad.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 
 MapPath::~MapPath() {
     for (auto& [key, road] : mapRoads)
@@ -14,7 +15,7 @@ MapPath::~MapPath() {
 bool MapPath::addMapNode(MapNode* node) {
     if (!node) return false;
     if (mapNodes.count(node->getID())) {
-        GameUtils::showDebugInfo("MapPath: a second road node with id %s is ignored", node->getID().c_str());
+        engine::logDebug("MapPath: a second road node with id %s is ignored", node->getID().c_str());
         delete node;
         return false;
     }

@@ -133,7 +133,7 @@ engine::Rect Soldier::getAttackRect() const { return bodyRect(); }
 
 float Soldier::walkDuration(float distance, float speed) {
     if (!(speed > 0.0f)) {
-        engine::log("soldier speed %g is not above 0: the walk takes no time", double(speed));
+        engine::logWarning("soldier speed %g is not above 0: the walk takes no time", double(speed));
         return 0.0f;
     }
     float t = distance / speed;
@@ -195,7 +195,7 @@ void Soldier::makeSprite(const char* firstFrame) {
         auto it = frames->find(firstFrame);
         soldierSprite = it != frames->end() ? engine::Sprite::createWithSpriteFrame(it->second.get()) : nullptr;
         if (!soldierSprite)
-            engine::log("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
+            engine::logWarning("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
     } else {
         soldierSprite = engine::Sprite::createWithSpriteFrameName(firstFrame);
     }

@@ -235,7 +235,7 @@ engine::Sprite* Tower::makeTowerSprite(const char* frameFormat) {
     std::snprintf(name, sizeof name, frameFormat, currTowerInfo.towerID);
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
     if (!sprite) {
-        engine::log("tower %d of side %d has no picture: frame %s is missing", id, userID, name);
+        engine::logWarning("tower %d of side %d has no picture: frame %s is missing", id, userID, name);
         return nullptr;
     }
     sprite->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);

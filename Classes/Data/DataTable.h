@@ -4,6 +4,7 @@
 #include "Data/GameDataInfo.h"
 #include "Data/GameDatabase.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -226,7 +227,7 @@ public:
         }
     }
 
-    static void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
+    static void emit(const std::string& message) { engine::logDebug("%s", message.c_str()); }
 
     // A printf format with one %d per value (at most two).
     static std::string formatKeys(const std::string& format, const KeyValues& values) {

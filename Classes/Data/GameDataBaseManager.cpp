@@ -5,6 +5,7 @@
 #include "Data/TableLayouts.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ DataTable<Row, Store> tableOf(const TableLayout<Row>& layout, Store& store, Game
     return DataTable<Row, Store>(layout, store, db);
 }
 
-void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
+void emit(const std::string& message) { engine::logDebug("%s", message.c_str()); }
 
 // The files that belong to an SQLite database and must stay beside it (a hot journal rolls a crash back).
 const std::vector<std::string> kDatabaseCompanions = {"-journal", "-wal", "-shm"};
@@ -413,7 +414,7 @@ bool GameDataBaseManager::createGameDataBase(const std::string& path) {
         fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, error);
         return false;
     }
-    GameUtils::showDebugInfo("copyFile: from %s to %s", source.c_str(), path.c_str());
+    engine::logDebug("copyFile: from %s to %s", source.c_str(), path.c_str());
     std::string temporary;
     int fd = files.createTemporaryFile(path, temporary, &error);
     if (fd < 0) {
@@ -713,13 +714,13 @@ void GameDataBaseManager::initTaskInfo() {
 }
 
 TaskTypeInfo GameDataBaseManager::getTaskTypeInfo(int taskType) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d", "getTaskTypeInfo", taskType);
+    engine::logDebug("====>>>>%s，nTaskType=%d", "getTaskTypeInfo", taskType);
     auto found = m_taskInfo.find(taskType);
     return found == m_taskInfo.end() ? TaskTypeInfo() : found->second;
 }
 
 TaskBaseInfo GameDataBaseManager::getTaskBaseInfo(int taskType, int taskID) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d", "getTaskBaseInfo", taskType, taskID);
+    engine::logDebug("====>>>>%s，nTaskType=%d, nTaskID=%d", "getTaskBaseInfo", taskType, taskID);
     auto found = m_taskInfo.find(taskType);
     if (found == m_taskInfo.end()) return TaskBaseInfo();
     return tableOf(TableLayouts::task(taskType), found->second, m_dataBase).get({taskID});
@@ -730,36 +731,35 @@ namespace {
 TaskBaseInfo* findTask(TaskInfo& tasks, GameDatabase& db, int taskType, int taskID) {
     auto found = tasks.find(taskType);
     if (found == tasks.end()) {
-        GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' in the TaskList table", taskType);
+        engine::logDebug("Error: This is not exist 'nTaskType=%d' in the TaskList table", taskType);
         return nullptr;
     }
     TaskBaseInfo* task = tableOf(TableLayouts::task(taskType), found->second, db).find({taskID});
     if (!task) {
-        GameUtils::showDebugInfo("Error: This is not exist 'nTaskType=%d' and 'nTaskID=%d' in the TaskList table",
-                                 taskType, taskID);
+        engine::logDebug("Error: This is not exist 'nTaskType=%d' and 'nTaskID=%d' in the TaskList table", taskType,
+                         taskID);
     }
     return task;
 }
 } // namespace
 
 void GameDataBaseManager::setTaskBaseInfo(int taskType, const TaskBaseInfo& record) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, taskBaseInfo.nTaskID=%d", "setTaskBaseInfo", taskType,
-                             record.taskID);
+    engine::logDebug("====>>>>%s，nTaskType=%d, taskBaseInfo.nTaskID=%d", "setTaskBaseInfo", taskType, record.taskID);
     if (!findTask(m_taskInfo, m_dataBase, taskType, record.taskID)) return;
     tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setRecord(record);
 }
 
 void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column, int value) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, nFieldValue=%d", "setTaskBaseInfo",
-                             taskType, taskID, column.c_str(), value);
+    engine::logDebug("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, nFieldValue=%d", "setTaskBaseInfo",
+                     taskType, taskID, column.c_str(), value);
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
         tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }
 }
 
 void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column, float value) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, dtFieldValue=%f",
-                             "setTaskBaseInfo", taskType, taskID, column.c_str(), static_cast<double>(value));
+    engine::logDebug("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, dtFieldValue=%f", "setTaskBaseInfo",
+                     taskType, taskID, column.c_str(), static_cast<double>(value));
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
         tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }
@@ -767,8 +767,8 @@ void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::s
 
 void GameDataBaseManager::setTaskBaseInfo(int taskType, int taskID, const std::string& column,
                                           const std::string& value) {
-    GameUtils::showDebugInfo("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, strFieldValue=%s",
-                             "setTaskBaseInfo", taskType, taskID, column.c_str(), value.c_str());
+    engine::logDebug("====>>>>%s，nTaskType=%d, nTaskID=%d, strFieldName=%s, strFieldValue=%s", "setTaskBaseInfo",
+                     taskType, taskID, column.c_str(), value.c_str());
     if (TaskBaseInfo* task = findTask(m_taskInfo, m_dataBase, taskType, taskID)) {
         tableOf(TableLayouts::task(taskType), m_taskInfo[taskType], m_dataBase).setFieldOf(*task, column, value);
     }

@@ -13,8 +13,8 @@
 // The process-wide owner of the game database "KelvarinDB.db" in the writable directory and of one in-memory
 // table per database table. Getters answer copies; a getter by key answers a default record when no row has the
 // key (the first row wins when several have it). Setters change memory and database together: a refused call
-// (absent key, unknown column, value of another type) changes nothing and passes its message to the debug hook
-// (GameUtils::showDebugInfo), as does every SQL text before it runs; a statement that SQLite rejects is logged
+// (absent key, unknown column, value of another type) changes nothing and writes its message as a debug line of
+// the log (engine::logDebug), as does every SQL text before it runs; a statement that SQLite rejects is logged
 // and leaves memory as it was, so memory and file stay alike. Several setters that make one change of the
 // player's progress run inside a GameDataChange, which stores them whole or not at all. Nothing here throws.
 //

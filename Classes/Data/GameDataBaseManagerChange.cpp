@@ -5,6 +5,7 @@
 
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/files/SettingsStore.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -89,7 +90,7 @@ bool GameDataBaseManager::endChange(bool commit) {
         settings().release(false);
         GameDataManager::reloadValues();
         m_whenStored.clear();
-        if (commit) GameUtils::showDebugInfo("the change was not stored; nothing of it is kept");
+        if (commit) engine::logDebug("the change was not stored; nothing of it is kept");
     } else {
         // The settings follow the database; should this write be cut short, the journal brings them at the next
         // start.
@@ -171,8 +172,7 @@ void GameDataBaseManager::replaySettingsJournal() {
         return;
     }
     if (rows.empty() || number <= settings().getIntegerForKey(kStoredChangeKey, 0)) return;
-    GameUtils::showDebugInfo("the settings of change %d were stored with the game data only; they are copied now",
-                             number);
+    engine::logDebug("the settings of change %d were stored with the game data only; they are copied now", number);
     const int today = GameDataManager::getInstance()->getLoginTime();
     for (const auto& [loginDay, value] : rows) {
         // A day counted since then gave the day's values anew (the free videos); those stand.

@@ -3,6 +3,7 @@
 #include "Data/GameDataBaseManager.h"
 #include "Data/TableLayouts.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 
 #include <vector>
 
@@ -43,14 +44,12 @@ std::array<std::string, ListCount> listTextsOf(const MapBaseInfo& map) {
             joinList(map.propRates, &MapPropAttackRate::propMaxRate)};
 }
 
-void emit(const std::string& message) { GameUtils::showDebugInfo("%s", message.c_str()); }
+void emit(const std::string& message) { engine::logDebug("%s", message.c_str()); }
 
-void emitAbsentMap(int mapID) {
-    GameUtils::showDebugInfo("Error: This is not exist 'mapID=%d' in the Map table", mapID);
-}
+void emitAbsentMap(int mapID) { engine::logDebug("Error: This is not exist 'mapID=%d' in the Map table", mapID); }
 
 void emitStringType(const std::string& column) {
-    GameUtils::showDebugInfo("Error: The type of the field \"%s\" in the Map table is \"string\"", column.c_str());
+    engine::logDebug("Error: The type of the field \"%s\" in the Map table is \"string\"", column.c_str());
 }
 } // namespace
 

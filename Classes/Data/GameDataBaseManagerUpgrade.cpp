@@ -93,8 +93,8 @@ void GameDataBaseManager::updateDB() {
     int own = m_dataBase.isOpen() ? m_dataBase.userVersion() : 0;
     GameDataManager* settings = GameDataManager::getInstance();
     if (own > 0 && settings->getVersionCode() != own) {
-        GameUtils::showDebugInfo("the stored data version %d differs from the database's own %d; %d counts",
-                                 settings->getVersionCode(), own, own);
+        engine::logDebug("the stored data version %d differs from the database's own %d; %d counts",
+                         settings->getVersionCode(), own, own);
         settings->setVersionCode(own);
     }
     dispatchUpgrade();
@@ -102,7 +102,7 @@ void GameDataBaseManager::updateDB() {
 
 void GameDataBaseManager::dispatchUpgrade() {
     int stored = GameDataManager::getInstance()->getVersionCode();
-    GameUtils::showDebugInfo("nVersionCode=%d", stored);
+    engine::logDebug("nVersionCode=%d", stored);
     switch (stored) {
     case 103038:
         return updateDB_103038();
@@ -126,7 +126,7 @@ void GameDataBaseManager::updateDB_133051() { runUpgradeDriver(133051); }
 // known version still brings an old database up to the newest known schema.
 void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     int current = HostVersionCode::current();
-    GameUtils::showDebugInfo("nCurrVersionCode=%d", current);
+    engine::logDebug("nCurrVersionCode=%d", current);
     int target = storedVersion;
     for (int version : kVersions) {
         if (version <= current) target = version;
@@ -137,15 +137,15 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     std::string problem = shippedProblem(source);
     if (!problem.empty()) {
         m_upgradeFailed = true;
-        GameUtils::showDebugInfo("Error: the upgrade does not read the shipped database %s: %s", source.c_str(),
-                                 problem.c_str());
+        engine::logDebug("Error: the upgrade does not read the shipped database %s: %s", source.c_str(),
+                         problem.c_str());
         engine::logWarning(
             "the game's own database %s is broken (%s); the saved game %s is not brought up to the new content, "
             "nothing of it changed and it keeps its content version %d. Reinstall the game",
             source.c_str(), problem.c_str(), gameDataBasePath().c_str(), storedVersion);
         return;
     }
-    GameUtils::showDebugInfo("upgrade: reads the shipped database %s", source.c_str());
+    engine::logDebug("upgrade: reads the shipped database %s", source.c_str());
     // Read where it lies, read-only: the upgrade copies nothing into the data directory and removes nothing.
     auto attach = m_dataBase.prepare("attach database ? as 'SourceDB';", false);
     bool attached = false;
@@ -162,8 +162,8 @@ void GameDataBaseManager::runUpgradeDriver(int storedVersion) {
     if (attached) m_dataBase.executeUnlogged("detach database 'SourceDB';");
     if (!upgraded) {
         m_upgradeFailed = true;
-        GameUtils::showDebugInfo("Error: the upgrade from %d to %d failed; the game database keeps version %d",
-                                 storedVersion, target, storedVersion);
+        engine::logDebug("Error: the upgrade from %d to %d failed; the game database keeps version %d", storedVersion,
+                         target, storedVersion);
         engine::logWarning(
             "the saved game %s could not be brought up to the new content (%s); nothing of it "
             "changed, it keeps its content version %d and the next start tries again",

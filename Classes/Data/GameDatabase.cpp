@@ -101,7 +101,7 @@ bool GameDatabase::sqliteInTransaction() { return m_db && sqlite3_get_autocommit
 bool GameDatabase::begin() {
     if (m_transaction != Transaction::NONE) {
         m_lastError = "Error: a transaction is open already";
-        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        engine::logDebug("%s", m_lastError.c_str());
         return false;
     }
     if (!executeUnlogged("BEGIN IMMEDIATE;")) {
@@ -131,7 +131,7 @@ void GameDatabase::rollback() {
         try {
             m_db->exec("ROLLBACK;");
         } catch (const std::exception& e) {
-            GameUtils::showDebugInfo("Error: ROLLBACK failed: %s", e.what());
+            engine::logDebug("Error: ROLLBACK failed: %s", e.what());
         }
     }
     m_tables.reset(); // a table made inside it is gone again
@@ -140,12 +140,12 @@ void GameDatabase::rollback() {
 bool GameDatabase::mayRun(const std::string& sql) {
     if (m_transaction != Transaction::LOST) return true;
     m_lastError = "Error: not run, an earlier statement of its transaction failed: " + sql;
-    GameUtils::showDebugInfo("%s", m_lastError.c_str());
+    engine::logDebug("%s", m_lastError.c_str());
     return false;
 }
 
 bool GameDatabase::execute(const std::string& sql) {
-    GameUtils::showDebugInfo("%s", sql.c_str());
+    engine::logDebug("%s", sql.c_str());
     return executeUnlogged(sql);
 }
 
@@ -154,7 +154,7 @@ bool GameDatabase::executeUnlogged(const std::string& sql) {
     if (sql != "BEGIN;" && sql != "BEGIN IMMEDIATE;" && sql != "COMMIT;" && sql != "ROLLBACK;") m_tables.reset();
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
-        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        engine::logDebug("%s", m_lastError.c_str());
         return false;
     }
     if (!mayRun(sql)) return false;
@@ -168,14 +168,14 @@ bool GameDatabase::executeUnlogged(const std::string& sql) {
 }
 
 std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql, bool logText) {
-    if (logText) GameUtils::showDebugInfo("%s", sql.c_str());
+    if (logText) engine::logDebug("%s", sql.c_str());
     // A statement that creates, drops or changes a table makes the next look at the tables a fresh one.
     for (const char* change : {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH"}) {
         if (sql.compare(0, std::strlen(change), change) == 0) m_tables.reset();
     }
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
-        GameUtils::showDebugInfo("%s", m_lastError.c_str());
+        engine::logDebug("%s", m_lastError.c_str());
         return nullptr;
     }
     if (!mayRun(sql)) return nullptr;
@@ -217,7 +217,7 @@ void GameDatabase::reportFailure(const std::string& what, const std::exception& 
     m_lastErrorMessage = error.what();
     m_lastError = "Error: " + m_lastErrorMessage + code + " in: " + what;
     if (m_transaction == Transaction::OPEN) m_transaction = Transaction::LOST;
-    GameUtils::showDebugInfo("%s", m_lastError.c_str());
+    engine::logDebug("%s", m_lastError.c_str());
     // In play, a change that the file refuses is lost: the player is told why (a refused statement of the game's
     // own making stays a debug line).
     switch (m_warnOnFileFailures ? m_lastErrorCode : SQLITE_OK) {

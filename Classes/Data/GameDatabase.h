@@ -11,9 +11,9 @@ class Database;
 class Statement;
 } // namespace SQLite
 
-// The connection to the player's game database. Every statement and query text goes to the debug hook
-// (GameUtils::showDebugInfo) before it runs. No operation throws: a failure of SQLite is passed to the debug hook
-// with its code and message, kept in lastError(), and answered with false or null.
+// The connection to the player's game database. Every statement and query text is a debug line of the log
+// (engine::logDebug) before it runs. No operation throws: a failure of SQLite is a debug line too, with its code
+// and message, kept in lastError(), and answered with false or null.
 class GameDatabase {
 public:
     GameDatabase();

@@ -123,7 +123,7 @@ Repeat* Repeat::create(TimedAction* action, unsigned times) { return createObjec
 
 bool Repeat::init(TimedAction* action, unsigned times) {
     if (!action) {
-        log("Repeat: no action to repeat");
+        logWarning("Repeat: no action to repeat");
         return false;
     }
     m_inner = action;
@@ -164,7 +164,7 @@ RepeatForever* RepeatForever::create(TimedAction* action) { return createObject<
 
 bool RepeatForever::init(TimedAction* action) {
     if (!action) {
-        log("RepeatForever: no action to repeat");
+        logWarning("RepeatForever: no action to repeat");
         return false;
     }
     m_inner = action;

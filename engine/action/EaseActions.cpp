@@ -11,7 +11,7 @@ constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
 template <class T> T* createEase(GradualAction* inner) {
     if (!inner) {
-        log("easing: no action to ease");
+        logWarning("easing: no action to ease");
         return nullptr;
     }
     auto* ease = new T();

@@ -9,7 +9,7 @@ SurfaceAttributes g_surfaceAttributes;
 } // namespace
 
 Application::Application() {
-    if (g_application) log("Application: a second application object was made; the newest one is used");
+    if (g_application) logWarning("Application: a second application object was made; the newest one is used");
     g_application = this;
 }
 

@@ -54,7 +54,7 @@ void Director::pushScene(Scene* scene) { request(ChangeKind::PUSH, scene); }
 
 void Director::popScene() {
     if (m_stack.size() <= 1 && m_pending.kind == ChangeKind::NONE) {
-        log("Director: pop with %zu scene(s) on the stack ignored", m_stack.size());
+        logWarning("Director: pop with %zu scene(s) on the stack ignored", m_stack.size());
         return;
     }
     request(ChangeKind::POP, nullptr);
@@ -62,12 +62,12 @@ void Director::popScene() {
 
 void Director::request(ChangeKind kind, Scene* scene) {
     if (kind != ChangeKind::POP && !scene) {
-        log("Director: %s with a null scene ignored", changeName(static_cast<int>(kind)));
+        logWarning("Director: %s with a null scene ignored", changeName(static_cast<int>(kind)));
         return;
     }
     if (m_pending.kind != ChangeKind::NONE) {
-        log("Director: a %s is already pending this frame; the %s asked for later is dropped",
-            changeName(static_cast<int>(m_pending.kind)), changeName(static_cast<int>(kind)));
+        logWarning("Director: a %s is already pending this frame; the %s asked for later is dropped",
+                   changeName(static_cast<int>(m_pending.kind)), changeName(static_cast<int>(kind)));
         return;
     }
     m_pending.kind = kind;
@@ -111,7 +111,7 @@ void Director::applyPendingSceneChange() {
         break;
     case ChangeKind::POP: {
         if (m_stack.size() <= 1) {
-            log("Director: pop with %zu scene(s) on the stack ignored", m_stack.size());
+            logWarning("Director: pop with %zu scene(s) on the stack ignored", m_stack.size());
             break;
         }
         RefPtr<Scene> popped = m_stack.back();

@@ -13,8 +13,8 @@ bool View::init(const std::string& title) {
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0.0f || height <= 0.0f) {
-        log("View: design resolution %gx%g refused; it stays %gx%g", width, height, m_designSize.width,
-            m_designSize.height);
+        logWarning("View: design resolution %gx%g refused; it stays %gx%g", width, height, m_designSize.width,
+                   m_designSize.height);
         return;
     }
     m_designSize = Size(width, height);

@@ -39,15 +39,7 @@ const char* levelWord(LogLevel level) {
     }
 }
 
-void vlogAt(LogLevel level, const char* format, va_list args) {
-    if (!isLogLevelShown(level)) return;
-    logLineAt(level, vformat(format, args));
-}
-
-} // namespace
-
 void logLineAt(LogLevel level, const std::string& line) {
-    if (!isLogLevelShown(level)) return;
     LogSink sink;
     LogObserver observer;
     std::string program;
@@ -66,7 +58,13 @@ void logLineAt(LogLevel level, const std::string& line) {
     if (observer) observer(level, line);
 }
 
-void logLine(const std::string& line) { logLineAt(LogLevel::WARNING, line); }
+// Formats only a line that is shown.
+void vlogAt(LogLevel level, const char* format, va_list args) {
+    if (!isLogLevelShown(level)) return;
+    logLineAt(level, vformat(format, args));
+}
+
+} // namespace
 
 #define ENGINE_LOG_AT(name, level)                                                                                     \
     void name(const char* format, ...) {                                                                               \
@@ -79,7 +77,6 @@ ENGINE_LOG_AT(logError, LogLevel::ERROR)
 ENGINE_LOG_AT(logWarning, LogLevel::WARNING)
 ENGINE_LOG_AT(logInfo, LogLevel::INFO)
 ENGINE_LOG_AT(logDebug, LogLevel::DEBUG)
-ENGINE_LOG_AT(log, LogLevel::WARNING)
 #undef ENGINE_LOG_AT
 
 LogLevel setShownLogLevel(LogLevel level) {

@@ -16,10 +16,6 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A warning: the engine's reports of something wrong with a file, a widget or a call.
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const std::string& line);
-void logLineAt(LogLevel level, const std::string& line);
 
 // The most detailed level shown (default WARNING: errors and warnings). Answers the previous one.
 LogLevel setShownLogLevel(LogLevel level);

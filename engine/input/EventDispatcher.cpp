@@ -22,11 +22,11 @@ EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
-        log("EventDispatcher: a listener needs a listener object and a node");
+        logWarning("EventDispatcher: a listener needs a listener object and a node");
         return;
     }
     if (listener->m_registered) {
-        log("EventDispatcher: listener already registered; not added again");
+        logWarning("EventDispatcher: listener already registered; not added again");
         return;
     }
     listener->retain();

@@ -423,14 +423,15 @@ JavaBridge::CallResult JavaBridge::invoke(ReturnKind kind, jobject object, bool 
     if (!lookUp(info, className, name, signature, isStatic)) return result;
     JNIEnv* env = info.env;
     if (!isStatic && !env->IsInstanceOf(object, info.classID)) {
-        log("JavaBridge: the object is not a %s; %s%s not called", className, name, signature);
+        logWarning("JavaBridge: the object is not a %s; %s%s not called", className, name, signature);
         return result;
     }
     JavaCall call(env, signature, args);
     char returnCode = call.returnType().empty() ? '?' : call.returnType()[0];
     if (returnCode == '[') returnCode = 'L';
     if (!call.ok() || returnCode != static_cast<char>(kind)) {
-        log("JavaBridge: the arguments of %s.%s%s do not match its signature; not called", className, name, signature);
+        logWarning("JavaBridge: the arguments of %s.%s%s do not match its signature; not called", className, name,
+                   signature);
         return result;
     }
     jclass cls = info.classID;
@@ -454,7 +455,7 @@ JavaBridge::CallResult JavaBridge::invoke(ReturnKind kind, jobject object, bool 
         break;
     }
     if (env->ExceptionCheck()) {
-        log("JavaBridge: %s.%s%s threw %s", className, name, signature, takeException(env).c_str());
+        logWarning("JavaBridge: %s.%s%s threw %s", className, name, signature, takeException(env).c_str());
         result.object.reset();
         return result;
     }

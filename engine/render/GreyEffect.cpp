@@ -29,7 +29,7 @@ bool GreyEffect::reload() {
     else if (m_fragment.empty())
         m_error = std::string(kFragmentFile) + ": grey effect program missing or empty";
     m_valid = m_error.empty();
-    if (!m_valid) log("grey effect: %s", m_error.c_str());
+    if (!m_valid) logWarning("grey effect: %s", m_error.c_str());
     return m_valid;
 }
 

@@ -20,12 +20,12 @@ Texture* TextureCache::addImage(const std::string& filename) {
     std::string error;
     std::shared_ptr<const Image> image = PictureCache::getInstance().load(filename, &error);
     if (!image) {
-        log("texture: %s", error.c_str());
+        logWarning("texture: %s", error.c_str());
         return nullptr;
     }
     Texture* texture = Texture::createWithSharedImage(std::move(image), filename);
     if (!texture) {
-        log("texture: %s: empty picture", filename.c_str());
+        logWarning("texture: %s: empty picture", filename.c_str());
         return nullptr;
     }
     texture->retain();

@@ -34,27 +34,27 @@ bool FrameCatalog::addSpriteFramesWithFile(const std::string& sheetFile, const s
 bool FrameCatalog::loadSheet(const std::string& sheetFile, const std::string& textureFile) {
     FileSystem& files = FileSystem::getInstance();
     if (!files.isFileExist(sheetFile)) {
-        log("sprite frames: %s: sheet file not found", sheetFile.c_str());
+        logWarning("sprite frames: %s: sheet file not found", sheetFile.c_str());
         return false;
     }
     SpriteSheet sheet;
     std::string error;
     if (!parseSpriteSheet(files.getStringFromFile(sheetFile), sheetFile, sheet, &error)) {
-        log("sprite frames: %s", error.c_str());
+        logWarning("sprite frames: %s", error.c_str());
         return false;
     }
     std::string picture = texturePathFor(sheetFile, textureFile.empty() ? sheet.textureFile : textureFile);
     Texture* texture = TextureCache::getInstance().addImage(picture);
     if (!texture) {
-        log("sprite frames: %s: its picture %s cannot be loaded", sheetFile.c_str(), picture.c_str());
+        logWarning("sprite frames: %s: its picture %s cannot be loaded", sheetFile.c_str(), picture.c_str());
         return false;
     }
     std::vector<std::pair<std::string, SpriteFrame*>> made;
     for (const SpriteSheet::Frame& entry : sheet.frames) {
         SpriteFrame* frame = SpriteFrame::create(texture, entry.rect);
         if (!frame) {
-            log("sprite frames: %s: frame \"%s\" lies outside its %dx%d picture %s", sheetFile.c_str(),
-                entry.name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), picture.c_str());
+            logWarning("sprite frames: %s: frame \"%s\" lies outside its %dx%d picture %s", sheetFile.c_str(),
+                       entry.name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), picture.c_str());
             return false;
         }
         made.emplace_back(entry.name, frame);
@@ -90,7 +90,7 @@ SpriteFrame* FrameCatalog::getSpriteFrameByName(const std::string& name) {
             if (found != m_frames.end()) return found->second;
         }
     }
-    log("sprite frames: no frame named \"%s\"", name.c_str());
+    logWarning("sprite frames: no frame named \"%s\"", name.c_str());
     return nullptr;
 }
 

@@ -124,7 +124,7 @@ void Label::layout() const {
     std::string error;
     TextRasterizer::get().measure(request(), width, height, &error);
     if (!error.empty() && !m_warned) {
-        log("label: %s", error.c_str());
+        logWarning("label: %s", error.c_str());
         m_warned = true;
     }
     m_textSize = Size(float(width), float(height));

@@ -11,13 +11,13 @@ namespace engine {
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
-    if (!frame) log("nine-slice sprite: frame \"%s\" not found", name.c_str());
+    if (!frame) logWarning("nine-slice sprite: frame \"%s\" not found", name.c_str());
     return createWithSpriteFrame(frame, capInsets);
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& capInsets) {
     Texture* texture = TextureCache::getInstance().addImage(file);
-    if (!texture) log("nine-slice sprite: picture %s not found", file.c_str());
+    if (!texture) logWarning("nine-slice sprite: picture %s not found", file.c_str());
     return texture ? createWithSpriteFrame(SpriteFrame::createWithTexture(texture), capInsets) : nullptr;
 }
 

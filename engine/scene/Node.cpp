@@ -59,11 +59,12 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
-        log("Node '%s': addChild of a null child ignored", m_name.c_str());
+        logWarning("Node '%s': addChild of a null child ignored", m_name.c_str());
         return;
     }
     if (child->m_parent || child == this) {
-        log("Node '%s': child '%s' already has a parent; not added again", m_name.c_str(), child->m_name.c_str());
+        logWarning("Node '%s': child '%s' already has a parent; not added again", m_name.c_str(),
+                   child->m_name.c_str());
         return;
     }
     child->retain();
@@ -152,14 +153,14 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag))
         removeChild(child, cleanup);
     else
-        log("Node '%s': no child with tag %d to remove", m_name.c_str(), tag);
+        logWarning("Node '%s': no child with tag %d to remove", m_name.c_str(), tag);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name))
         removeChild(child, cleanup);
     else
-        log("Node '%s': no child named '%s' to remove", m_name.c_str(), name.c_str());
+        logWarning("Node '%s': no child named '%s' to remove", m_name.c_str(), name.c_str());
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
@@ -322,14 +323,14 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) {
-        log("Node '%s': runAction of a null action ignored", m_name.c_str());
+        logWarning("Node '%s': runAction of a null action ignored", m_name.c_str());
         return nullptr;
     }
     // One action object has one target and one set of progress: it runs on one node at a time. Once it ends (or
     // is stopped) it may run again, here or elsewhere.
     if (Node* target = action->getTarget(); target && !action->isStopped()) {
-        log("Node '%s': the action is already running on node '%s'; not run again (run a new action instead)",
-            m_name.c_str(), target->m_name.c_str());
+        logWarning("Node '%s': the action is already running on node '%s'; not run again (run a new action instead)",
+                   m_name.c_str(), target->m_name.c_str());
         return nullptr;
     }
     // A node off stage holds what it is given until it enters (its entry resumes it).

@@ -13,7 +13,7 @@ Sprite* Sprite::create() { return createObject<Sprite>(); }
 Sprite* Sprite::create(const std::string& file) {
     Texture* texture = TextureCache::getInstance().addImage(file);
     if (!texture) {
-        log("sprite: cannot create from picture %s", file.c_str());
+        logWarning("sprite: cannot create from picture %s", file.c_str());
         return nullptr;
     }
     Sprite* sprite = createWithTexture(texture);
@@ -24,7 +24,7 @@ Sprite* Sprite::create(const std::string& file) {
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
     if (!frame) {
-        log("sprite: cannot create from frame \"%s\"", name.c_str());
+        logWarning("sprite: cannot create from frame \"%s\"", name.c_str());
         return nullptr;
     }
     Sprite* sprite = createWithSpriteFrame(frame);
@@ -65,7 +65,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 bool Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = FrameCatalog::getInstance().getSpriteFrameByName(name);
     if (!frame) {
-        log("sprite %s: frame \"%s\" not found, keeping the current one", getName().c_str(), name.c_str());
+        logWarning("sprite %s: frame \"%s\" not found, keeping the current one", getName().c_str(), name.c_str());
         return false;
     }
     setSpriteFrame(frame);
@@ -76,7 +76,7 @@ bool Sprite::setSpriteFrame(const std::string& name) {
 bool Sprite::setTexture(const std::string& file) {
     Texture* texture = TextureCache::getInstance().addImage(file);
     if (!texture) {
-        log("sprite %s: picture %s not found, keeping the current one", getName().c_str(), file.c_str());
+        logWarning("sprite %s: picture %s not found, keeping the current one", getName().c_str(), file.c_str());
         return false;
     }
     setSpriteFrame(SpriteFrame::createWithTexture(texture));

@@ -86,7 +86,7 @@ void MixerAudioEngine::Impl::open() {
         output = (driver && std::strcmp(driver, "dummy") == 0) ? Output::SILENT : Output::DEVICE;
         return;
     }
-    log("AudioEngine: no audio device (%s); playing silently", SDL_GetError());
+    logWarning("AudioEngine: no audio device (%s); playing silently", SDL_GetError());
     if (audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // The silent driver, whatever the environment asks for; the hint is dropped again once it is open.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -97,7 +97,7 @@ void MixerAudioEngine::Impl::open() {
         output = Output::SILENT;
         return;
     }
-    log("AudioEngine: the silent driver failed too (%s); keeping the state only", SDL_GetError());
+    logWarning("AudioEngine: the silent driver failed too (%s); keeping the state only", SDL_GetError());
     output = Output::NONE;
 }
 
@@ -127,7 +127,7 @@ Mix_Music* MixerAudioEngine::Impl::music(const std::string& fullPath) {
     if (it != musics.end()) return it->second;
     Mix_Music* loaded = Mix_LoadMUS(fullPath.c_str());
     if (!loaded) {
-        log("AudioEngine: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
+        logWarning("AudioEngine: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
         return nullptr;
     }
     musics[fullPath] = loaded;
@@ -139,7 +139,7 @@ EffectSound* MixerAudioEngine::Impl::effect(const std::string& fullPath) {
     if (it != effects.end()) return &it->second;
     Mix_Chunk* loaded = Mix_LoadWAV(fullPath.c_str());
     if (!loaded) {
-        log("AudioEngine: cannot load effect %s: %s", fullPath.c_str(), Mix_GetError());
+        logWarning("AudioEngine: cannot load effect %s: %s", fullPath.c_str(), Mix_GetError());
         return nullptr;
     }
     EffectSound& sound = effects[fullPath];
@@ -198,7 +198,7 @@ void MixerAudioEngine::preloadBackgroundMusic(const std::string& path) {
     if (path.empty()) return;
     std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (m_impl->output == Output::NONE) {
-        if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no music file %s", full.c_str());
+        if (!FileSystem::getInstance().isFileExist(full)) logWarning("AudioEngine: no music file %s", full.c_str());
         return;
     }
     m_impl->music(full);
@@ -213,7 +213,7 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (s.output == Output::NONE) {
         if (!FileSystem::getInstance().isFileExist(full)) {
-            log("AudioEngine: no music file %s", full.c_str());
+            logWarning("AudioEngine: no music file %s", full.c_str());
             return;
         }
     } else {
@@ -221,7 +221,7 @@ void MixerAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
         if (!loaded) return;
         Mix_VolumeMusic(toMixerVolume(s.musicVolume));
         if (Mix_PlayMusic(loaded, loop ? -1 : 0) != 0) {
-            log("AudioEngine: cannot play %s: %s", full.c_str(), Mix_GetError());
+            logWarning("AudioEngine: cannot play %s: %s", full.c_str(), Mix_GetError());
             return;
         }
     }
@@ -277,7 +277,7 @@ void MixerAudioEngine::preloadEffect(const std::string& path) {
     // An effect is decoded when it is first played: sixty of them decoded at once would stall a frame, and most
     // wait long for their first play, some for ever. A missing file is told now.
     std::string full = FileSystem::getInstance().fullPathForFilename(path);
-    if (!FileSystem::getInstance().isFileExist(full)) log("AudioEngine: no effect file %s", full.c_str());
+    if (!FileSystem::getInstance().isFileExist(full)) logWarning("AudioEngine: no effect file %s", full.c_str());
 }
 
 unsigned int MixerAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -286,7 +286,7 @@ unsigned int MixerAudioEngine::playEffect(const std::string& path, bool loop, fl
     std::string full = FileSystem::getInstance().fullPathForFilename(path);
     if (s.output == Output::NONE) {
         if (!FileSystem::getInstance().isFileExist(full)) {
-            log("AudioEngine: no effect file %s", full.c_str());
+            logWarning("AudioEngine: no effect file %s", full.c_str());
             return 0;
         }
         return s.nextHandle++;

@@ -548,7 +548,7 @@ void SoftwareCanvas::beginStencil(float alphaThreshold, bool inverted) {
 
 void SoftwareCanvas::beginStencilContent() {
     if (m_recordedContent.empty() || m_recordedContent.back()) {
-        log("canvas: stencil content without a stencil");
+        logWarning("canvas: stencil content without a stencil");
         return;
     }
     m_recordedContent.back() = true;
@@ -559,7 +559,7 @@ void SoftwareCanvas::beginStencilContent() {
 
 void SoftwareCanvas::endStencil() {
     if (m_recordedContent.empty()) {
-        log("canvas: endStencil without a matching beginStencil");
+        logWarning("canvas: endStencil without a matching beginStencil");
         return;
     }
     m_recordedContent.pop_back();

@@ -42,7 +42,7 @@ bool ArmatureRegistry::addArmatureFileInfo(const std::string& imagePath, const s
                                            const std::string& configFile) {
     std::string data = FileSystem::getInstance().getStringFromFile(configFile);
     if (data.empty()) {
-        log("ArmatureRegistry: cannot read the armature file %s", configFile.c_str());
+        logWarning("ArmatureRegistry: cannot read the armature file %s", configFile.c_str());
         return false;
     }
     Entry& entry = m_files[configFile];

@@ -308,14 +308,14 @@ Node* NodeTreeLoader::createNode(const std::string& file) {
     lastError().clear();
     Parsed parsed;
     if (!readParsed(file, parsed)) {
-        log("node tree: %s", lastError().c_str());
+        logWarning("node tree: %s", lastError().c_str());
         return nullptr;
     }
     Builder builder(file, {file});
     Node* node = builder.build(*parsed.document->root);
     if (!node) {
         lastError() = builder.error();
-        log("node tree: %s", lastError().c_str());
+        logWarning("node tree: %s", lastError().c_str());
     }
     return node;
 }
@@ -324,7 +324,7 @@ Timeline* NodeTreeLoader::createTimeline(const std::string& file) {
     lastError().clear();
     Parsed parsed;
     if (!readParsed(file, parsed)) {
-        log("node tree: %s", lastError().c_str());
+        logWarning("node tree: %s", lastError().c_str());
         return nullptr;
     }
     return Timeline::create(parsed.timeline);

@@ -33,7 +33,7 @@ bool Timeline::gotoFrameAndPlay(int start, int end, bool loop) {
     start = std::max(0, start);
     end = std::min(end, getLastFrame());
     if (end < start) {
-        log("timeline: frames %d-%d are outside the timeline (0-%d)", start, end, getLastFrame());
+        logWarning("timeline: frames %d-%d are outside the timeline (0-%d)", start, end, getLastFrame());
         return false;
     }
     m_clip.clear();
@@ -45,7 +45,7 @@ bool Timeline::gotoFrameAndPlay(int start, int end, bool loop) {
 bool Timeline::play(const std::string& clipName, bool loop) {
     const Clip* clip = findClip(clipName);
     if (!clip) {
-        log("timeline: no clip named \"%s\"", clipName.c_str());
+        logWarning("timeline: no clip named \"%s\"", clipName.c_str());
         return false;
     }
     if (!gotoFrameAndPlay(clip->start, clip->end, loop)) return false;
@@ -89,7 +89,7 @@ void Timeline::startWithTarget(Node* target) {
     m_tracks.clear();
     for (const TimelineTrack& track : m_description->tracks) {
         Node* node = resolve(track.nodePath);
-        if (!node) log("timeline: track node %s not found", track.nodePath.c_str());
+        if (!node) logWarning("timeline: track node %s not found", track.nodePath.c_str());
         m_tracks.push_back(BoundTrack{&track, WeakRef<Node>(node)});
     }
 }

@@ -16,14 +16,14 @@ bool TiledMap::init(const std::string& tmxFile) {
     if (!Node::init()) return false;
     std::string error;
     if (!TiledMapReader::readFile(tmxFile, m_info, error)) {
-        logLine("TiledMap: " + error);
+        logWarning("TiledMap: %s", error.c_str());
         return false;
     }
     for (const TiledTileset& tileset : m_info.tilesets) {
         Texture* texture = TextureCache::getInstance().addImage(tileset.imagePath);
         if (!texture) {
-            logLine("TiledMap: " + tmxFile + ": the picture of tileset \"" + tileset.name + "\" (" + tileset.imagePath +
-                    ") cannot be loaded");
+            logWarning("TiledMap: %s: the picture of tileset \"%s\" (%s) cannot be loaded", tmxFile.c_str(),
+                       tileset.name.c_str(), tileset.imagePath.c_str());
             return false;
         }
         m_textures.emplace_back(texture);

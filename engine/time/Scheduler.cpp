@@ -36,7 +36,7 @@ void Scheduler::scheduleUpdate(Ref* target, Callback update, int priority, bool 
     if (!target) return;
     TargetRecord& record = m_targets[target];
     if (record.update) {
-        log("Scheduler: the update of target %p is already scheduled", static_cast<void*>(target));
+        logWarning("Scheduler: the update of target %p is already scheduled", static_cast<void*>(target));
         return;
     }
     auto entry = std::make_unique<Entry>();

@@ -28,8 +28,8 @@ bool GlyphText::setProperty(const std::string& text, const std::string& charMapF
     m_startChar = startChar;
     bool ok = m_texture && itemWidth > 0 && itemHeight > 0;
     if (!ok)
-        log("text atlas %s: cannot use %s with glyphs of %dx%d", getName().c_str(), charMapFile.c_str(), itemWidth,
-            itemHeight);
+        logWarning("text atlas %s: cannot use %s with glyphs of %dx%d", getName().c_str(), charMapFile.c_str(),
+                   itemWidth, itemHeight);
     if (!ok) m_texture = nullptr;
     m_text.clear();
     setString(text);

@@ -17,7 +17,7 @@ bool Picture::load(const std::string& pictureName, TextureResType type, const st
     } else if (Texture* texture = TextureCache::getInstance().addImage(pictureName)) {
         frame = SpriteFrame::createWithTexture(texture);
     }
-    if (!frame) log("widget %s: picture \"%s\" not found", widgetName.c_str(), pictureName.c_str());
+    if (!frame) logWarning("widget %s: picture \"%s\" not found", widgetName.c_str(), pictureName.c_str());
     return bool(frame);
 }
 

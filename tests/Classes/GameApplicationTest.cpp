@@ -5,6 +5,7 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/View.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/SettingsStore.h"
 #include "engine/notify/NotificationCenter.h"
@@ -93,7 +94,8 @@ TEST_F(GameApplicationTest, BackgroundStopsFramesAndPausesOnlyTheMusic) {
 TEST_F(GameApplicationTest, TeardownReleasesTheServicesInOrder) {
     std::vector<std::string> steps;
     size_t observersAtFirstRelease = 99;
-    auto previous = GameUtils::setDebugSink([&](const std::string& line) {
+    auto previousLevel = engine::setShownLogLevel(engine::LogLevel::DEBUG);
+    auto previousSink = engine::setLogSink([&](const std::string& line) {
         if (line.rfind("teardown: ", 0) != 0) return;
         steps.push_back(line.substr(10));
         if (steps.size() == 2) observersAtFirstRelease = engine::NotificationCenter::getInstance().observerCount();
@@ -108,7 +110,8 @@ TEST_F(GameApplicationTest, TeardownReleasesTheServicesInOrder) {
         GameAnimManager::getInstance()->preLoadRes(std::string(OSTROVEL_FIXTURES_DIR) + "/anim/knight.skeleton");
         RecordingAudioEngine::clearEnded();
     }
-    GameUtils::setDebugSink(previous);
+    engine::setLogSink(previousSink);
+    engine::setShownLogLevel(previousLevel);
     EXPECT_EQ(steps, (std::vector<std::string>{"NotificationCenter", "AdsManager", "GameDataManager",
                                                "GameConfigManager", "GameDataBaseManager", "GameAnimManager",
                                                "GameSoundManager", "JsonUtils", "HostCallbacks", "GameUtils"}));

@@ -5,6 +5,7 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
@@ -125,7 +126,7 @@ void AchieveLayer::fill() {
         const TalentBaseInfo& talent = talents.items[i];
         if (talent.unlockCondition != level + 1) continue;
         if (slot >= kTalentSlots) {
-            GameUtils::showDebugInfo("AchieveLayer: talent %d has no slot left", talent.talentID);
+            engine::logDebug("AchieveLayer: talent %d has no slot left", talent.talentID);
             break;
         }
         const int k = slot++;

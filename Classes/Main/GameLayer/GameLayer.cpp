@@ -157,7 +157,7 @@ void GameLayer::addTower(TowerConfigInfo& info) {
         return;
     }
     if (!tower) {
-        engine::log("battle map %d: tower %d of side %d cannot be made", m_nMapID, info.id, info.userId);
+        engine::logWarning("battle map %d: tower %d of side %d cannot be made", m_nMapID, info.id, info.userId);
         return;
     }
     tower->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);

@@ -49,8 +49,8 @@ void GameLayer::captureTower(Tower* tower, int taker, bool bySoldier) {
     } else {
         // A side without a starting tower (which the maps do not have): the captured tower's own record with the
         // taker as its owner and the taker's hit box, never a default record that would belong to the player.
-        engine::log("battle map %d: side %d takes tower %d but starts with no tower of its own", m_nMapID, taker,
-                    old.id);
+        engine::logWarning("battle map %d: side %d takes tower %d but starts with no tower of its own", m_nMapID, taker,
+                           old.id);
         record = old;
         record.userId = taker;
         readTowerConfigInfo(record);

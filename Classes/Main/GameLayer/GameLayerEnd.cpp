@@ -141,7 +141,7 @@ void GameLayer::addRateLayer() {
     RateLayer* rate = RateLayer::create();
     if (!rate) {
         // Logged by the prompt; the result screen must not wait for a prompt that cannot be shown.
-        engine::log("battle: the rate prompt cannot be shown; the result screen follows at once");
+        engine::logWarning("battle: the rate prompt cannot be shown; the result screen follows at once");
         addResultLayer(m_nWinUserID, m_nStarNum, m_nKillSoldierCount, m_nGainTowerCount);
         return;
     }
@@ -171,7 +171,7 @@ void GameLayer::addResultLayer(int winner, int stars, int kills, int gains) {
     ResultLayer* result = ResultLayer::create();
     if (!result) {
         // Logged by the screen. The outcome is written already; the battle stays decided and still.
-        engine::log("battle: the result screen cannot be shown");
+        engine::logWarning("battle: the result screen cannot be shown");
         m_nResultPopup = 0;
         return;
     }

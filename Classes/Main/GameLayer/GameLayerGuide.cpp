@@ -58,7 +58,8 @@ bool GameLayer::startGuide(int type, const std::string& flag, void (GameLayer::*
     if (m_pGuideLayer || settings->getBoolForKey(flag.c_str(), false)) return false;
     GuideLayer* guide = GuideLayer::create();
     if (!guide) {
-        engine::log("battle map %d: the tutorial overlay cannot be made; the battle starts without it", m_nMapID);
+        engine::logWarning("battle map %d: the tutorial overlay cannot be made; the battle starts without it",
+                           m_nMapID);
         return false;
     }
     guide->setAnchorPoint(engine::Vec2::ZERO);
@@ -116,7 +117,7 @@ bool GameLayer::startGameGuide1() {
                           const int enemy = addTowerRects(guide, GuideLayer::RECT_AI_TOWER, 1);
                           const int own = addTowerRects(guide, GuideLayer::RECT_ME_TOWER, 0);
                           if (enemy >= 1 && own >= 1) return true;
-                          engine::log(
+                          engine::logWarning(
                               "battle map %d: game guide 1 needs a tower of side 1 and one of the player "
                               "(%d, %d); not shown",
                               m_nMapID, enemy, own);
@@ -131,7 +132,7 @@ bool GameLayer::startGameGuide2() {
                           const int neutral = addTowerRects(guide, GuideLayer::RECT_THIRD_TOWER, 2);
                           const int own = addTowerRects(guide, GuideLayer::RECT_ME_TOWER, 0);
                           if (enemy < 1 || neutral < 1 || own < 1) {
-                              engine::log(
+                              engine::logWarning(
                                   "battle map %d: game guide 2 needs a tower of sides 1, 2 and of the "
                                   "player (%d, %d, %d); not shown",
                                   m_nMapID, enemy, neutral, own);
@@ -169,7 +170,7 @@ bool GameLayer::startGameGuide3() {
                           const int neutral = addTowerRects(guide, GuideLayer::RECT_THIRD_TOWER, 2);
                           const int own = addTowerRects(guide, GuideLayer::RECT_ME_TOWER, 0);
                           if (neutral >= 2 && own >= 1) return true;
-                          engine::log(
+                          engine::logWarning(
                               "battle map %d: game guide 3 needs two towers of side 2 and one of the "
                               "player (%d, %d); not shown",
                               m_nMapID, neutral, own);
@@ -183,8 +184,8 @@ bool GameLayer::startGameGuide4() {
                           for (int n = 0; n < 4; ++n) {
                               const engine::Rect icon = GuideLayer::toWindowRect(m_pPropIcon[n]);
                               if (!hasArea(icon)) {
-                                  engine::log("battle map %d: game guide 4 finds no prop icon %d; not shown", m_nMapID,
-                                              n);
+                                  engine::logWarning("battle map %d: game guide 4 finds no prop icon %d; not shown",
+                                                     m_nMapID, n);
                                   return false;
                               }
                               guide->setStencilRect(GuideLayer::RECT_PROP_ICON, icon, 0);
@@ -193,7 +194,7 @@ bool GameLayer::startGameGuide4() {
                           const int neutral = addTowerRects(guide, GuideLayer::RECT_THIRD_TOWER, 2);
                           const int own = addTowerRects(guide, GuideLayer::RECT_ME_TOWER, 0);
                           if (enemy >= 1 && neutral >= 3 && own >= 1) return true;
-                          engine::log(
+                          engine::logWarning(
                               "battle map %d: game guide 4 needs a tower of side 1, three of side 2 and "
                               "one of the player (%d, %d, %d); not shown",
                               m_nMapID, enemy, neutral, own);
@@ -215,7 +216,7 @@ bool GameLayer::startHeroGuide() {
         Tower* city = findGuideMainCity();
         engine::Rect box = GuideLayer::toWindowRect(city);
         if (!hasArea(icon) || !hasArea(box)) {
-            engine::log(
+            engine::logWarning(
                 "battle map %d: the hero guide needs the hero button and a main city of "
                 "side 1; not shown",
                 m_nMapID);

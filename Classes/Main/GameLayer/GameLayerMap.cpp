@@ -184,7 +184,7 @@ void GameLayer::initMapPath() {
     m_roads.resetGraph();
     for (const NodeConfigInfo& info : m_vecNodeConfigInfo) {
         if (m_roads.getRoadNodes().count(info.id)) {
-            engine::log("battle map %d: a second road node with id %d is left out", m_nMapID, info.id);
+            engine::logWarning("battle map %d: a second road node with id %d is left out", m_nMapID, info.id);
             continue;
         }
         RoadNode* node = RoadNode::create(info);

@@ -61,8 +61,8 @@ engine::Node* addAnimation(engine::Node* parent, const std::string& file, int z,
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     engine::studio::Timeline* timeline = node ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
     if (!node || !timeline) {
-        engine::log("battle: the luck box's chest cannot be shown: %s",
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("battle: the luck box's chest cannot be shown: %s",
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -109,7 +109,7 @@ void GameLayer::addLevelTipLayer() {
     LevelTipLayer* banner = LevelTipLayer::create();
     if (!banner) {
         // Logged by the banner. Without it nothing would call the battle's start: start at once.
-        engine::log("battle: the level banner cannot be shown; the battle starts at once");
+        engine::logWarning("battle: the level banner cannot be shown; the battle starts at once");
         callbackLevelTipLayer(nullptr);
         return;
     }
@@ -139,7 +139,7 @@ void GameLayer::addPauseLayer() {
     showMaskBg(true);
     PauseLayer* dialog = PauseLayer::create();
     if (!dialog) {
-        engine::log("battle: the pause dialog cannot be shown; the battle goes on");
+        engine::logWarning("battle: the pause dialog cannot be shown; the battle goes on");
         showMaskBg(false);
         m_isPause = false;
         return;
@@ -212,7 +212,7 @@ void GameLayer::addLuckBoxLayer() {
     showMaskBg(true);
     LuckBoxLayer* box = LuckBoxLayer::create();
     if (!box) {
-        engine::log("battle: the luck box cannot be shown; the battle goes on");
+        engine::logWarning("battle: the luck box cannot be shown; the battle goes on");
         setPause(false);
         showMaskBg(false);
         return;

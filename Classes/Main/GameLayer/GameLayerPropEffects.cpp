@@ -75,8 +75,8 @@ bool GameLayer::findPropAttackTowers(int propID, int caster, const engine::Vec2&
         // The key packs the tower id into 8 bits: a tower outside 0 to 255 (which the maps never hold) would be
         // taken for another one, so no prop acts on it.
         if (PropEffect::packKey(caster, tower->getUserID(), tower->getID()) < 0) {
-            engine::log("battle map %d: tower %d of side %d lies outside the ids a prop can act on", m_nMapID,
-                        tower->getID(), tower->getUserID());
+            engine::logWarning("battle map %d: tower %d of side %d lies outside the ids a prop can act on", m_nMapID,
+                               tower->getID(), tower->getUserID());
             return false;
         }
         return true;

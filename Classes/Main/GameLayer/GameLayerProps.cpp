@@ -176,7 +176,7 @@ bool GameLayer::releaseSelectedProp() {
 }
 
 bool GameLayer::addPropAttackEffect(int caster, int propID) {
-    GameUtils::showDebugInfo("GameLayer::addPropAttackEffect nUserID=%d, nPropID=%d", caster, propID);
+    engine::logDebug("GameLayer::addPropAttackEffect nUserID=%d, nPropID=%d", caster, propID);
     engine::Vec2 centre;
     float a = 0.0f, b = 0.0f;
     if (caster == 0) {
@@ -338,8 +338,8 @@ void GameLayer::updatePropAttack(float) {
         // A due entry holds the battle clock until it is cast, so every later entry waits as long.
         m_isGameTimeRunning = false;
         const int roll = GameUtils::randomNum(1, 100);
-        GameUtils::showDebugInfo("nPropAttackStatus == 0 && nPropAttackTime=%d <= m_dtGameTime=%f, nRandValue=%d",
-                                 entry.propTime, double(m_dtGameTime), roll);
+        engine::logDebug("nPropAttackStatus == 0 && nPropAttackTime=%d <= m_dtGameTime=%f, nRandValue=%d",
+                         entry.propTime, double(m_dtGameTime), roll);
         for (const auto& [propID, rate] : m_mapPropAttackRate) {
             if (roll < rate.propMinRate || roll > rate.propMaxRate) continue;
             if (addPropAttackEffect(1, propID)) {

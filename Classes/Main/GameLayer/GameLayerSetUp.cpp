@@ -78,8 +78,8 @@ bool GameLayer::init() {
 bool GameLayer::initLayer() {
     m_pRootNode = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!m_pRootNode) {
-        engine::log("battle: %s cannot be loaded: %s", kLayoutFile,
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("battle: %s cannot be loaded: %s", kLayoutFile,
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return false;
     }
     addChild(m_pRootNode.get());
@@ -136,7 +136,8 @@ bool GameLayer::bindLayout() {
     bindNode(root, "SoldierNum", m_pSoldierNum, missing);
     bindNode(root, "PropLayer", m_pPropLayer, missing);
     if (!missing.empty()) {
-        engine::log("battle: %s lacks the nodes (or they are of another kind): %s", kLayoutFile, missing.c_str());
+        engine::logWarning("battle: %s lacks the nodes (or they are of another kind): %s", kLayoutFile,
+                           missing.c_str());
         return false;
     }
     m_pMapLayer = mapLayer;

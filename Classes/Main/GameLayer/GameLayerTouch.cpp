@@ -135,7 +135,8 @@ void GameLayer::drawAttackArrow(const engine::Vec2& point) {
     if (!m_pAttackArrow) {
         engine::SpriteFrame* frame = engine::FrameCatalog::getInstance().getSpriteFrameByName(kArrowFrame);
         if (!frame) {
-            engine::log("battle: the drag arrow's picture %s is missing; the drag goes on without it", kArrowFrame);
+            engine::logWarning("battle: the drag arrow's picture %s is missing; the drag goes on without it",
+                               kArrowFrame);
             return;
         }
         const engine::Size size = frame->getOriginalSize();
@@ -325,7 +326,7 @@ void GameLayer::addCancleDispatchLayer(const engine::Vec2& position) {
     if (engine::Node* open = m_pMapLayer->getChildByTag(kCancleDispatchTag)) open->removeFromParentAndCleanup(true);
     CancleDispatchLayer* popup = CancleDispatchLayer::create();
     if (!popup) {
-        engine::log("battle: the cancel-dispatch popup cannot be shown; the tower goes on sending");
+        engine::logWarning("battle: the cancel-dispatch popup cannot be shown; the tower goes on sending");
         return;
     }
     popup->setIgnoreAnchorPointForPosition(false);

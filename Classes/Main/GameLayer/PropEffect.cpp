@@ -41,7 +41,7 @@ Node* PropEffect::create(Stage stage, Node* parent, const engine::Vec2& position
     Node* node = NodeTreeLoader::createNode(info.file);
     Timeline* timeline = node ? NodeTreeLoader::createTimeline(info.file) : nullptr;
     if (!node || !timeline) {
-        engine::log("prop effect %s cannot be shown: %s", info.file, NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("prop effect %s cannot be shown: %s", info.file, NodeTreeLoader::getLastError().c_str());
         node = Node::create();
         timeline = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/KeepAlive.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -70,9 +71,9 @@ void GuideLayer::onEnter() {
     if (m_bBuilt) return; // entering again (a scene pushed over the host and popped) builds nothing twice
     m_bBuilt = true;
     if (!engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheetFile, kSheetTexture))
-        engine::log("GuideLayer: sheet %s not found; the guide shows without its pictures", kSheetFile);
+        engine::logWarning("GuideLayer: sheet %s not found; the guide shows without its pictures", kSheetFile);
     if (!validType(guideType)) {
-        engine::log("GuideLayer: unknown guide type %d; the overlay passes every touch", guideType);
+        engine::logWarning("GuideLayer: unknown guide type %d; the overlay passes every touch", guideType);
         m_bEnding = m_bEnded = m_bPassAll = true;
         return;
     }
@@ -299,7 +300,7 @@ void GuideLayer::addGuideNode(std::function<void()> then) {
     const std::string file = getGuideFileName(guideType, chinese);
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     if (!node) {
-        engine::log("GuideLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("GuideLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
     } else {
         engine::Size size = winSize();
         node->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -330,8 +331,8 @@ void GuideLayer::playGuideClip(const std::string& clip, std::function<void()> th
         timeline->play(clip, false);
         return;
     }
-    engine::log("GuideLayer: %s has no clip \"%s\"%s", getGuideFileName(guideType, false).c_str(), clip.c_str(),
-                then ? "; the guide goes on without it" : "");
+    engine::logWarning("GuideLayer: %s has no clip \"%s\"%s", getGuideFileName(guideType, false).c_str(), clip.c_str(),
+                       then ? "; the guide goes on without it" : "");
     if (then) runNextFrame(std::move(then));
 }
 
@@ -349,7 +350,7 @@ void GuideLayer::addPointer(PointerKind kind, const char* file, int lastFrame, c
     removePointer(kind);
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     if (!node) {
-        engine::log("GuideLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("GuideLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -438,7 +439,7 @@ void GuideLayer::addStencil(const std::string& picture, const Vec2& anchor, cons
     if (!clip || !clip->getStencil()) return;
     engine::Sprite* sprite = engine::Sprite::create(picture);
     if (!sprite) {
-        engine::log("GuideLayer: stencil picture %s not found; no hole %s", picture.c_str(), name.c_str());
+        engine::logWarning("GuideLayer: stencil picture %s not found; no hole %s", picture.c_str(), name.c_str());
         return;
     }
     // The picture keeps its own size: `size` only tells what the host meant to cover.
@@ -541,7 +542,8 @@ void GuideLayer::afterExit() {
     if (end.common) callSelector(0);
     // A host that did not take the overlay away would be left behind a layer that keeps every touch.
     if (getParent()) {
-        engine::log("GuideLayer: guide type %d has ended but is still shown; it now passes every touch", guideType);
+        engine::logWarning("GuideLayer: guide type %d has ended but is still shown; it now passes every touch",
+                           guideType);
         m_bPassAll = true;
         setVisible(false);
     }
@@ -549,8 +551,8 @@ void GuideLayer::afterExit() {
 
 void GuideLayer::abandonGuide(const std::string& what) {
     if (m_bEnding) return;
-    engine::log("GuideLayer: guide type %d at step %d needs %s, which was not registered; the guide ends", guideType,
-                currStep, what.c_str());
+    engine::logWarning("GuideLayer: guide type %d at step %d needs %s, which was not registered; the guide ends",
+                       guideType, currStep, what.c_str());
     removeClickAction();
     removeHandAction();
     removeArrowAction();

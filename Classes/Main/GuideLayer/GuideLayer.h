@@ -252,7 +252,8 @@ private:
             if (T* typed = dynamic_cast<T*>(owner))
                 (typed->*selector)(guide);
             else
-                engine::log("GuideLayer: the callback target is not of the class of selector %d; skipped", index);
+                engine::logWarning("GuideLayer: the callback target is not of the class of selector %d; skipped",
+                                   index);
         };
     }
     // Calls a selector (0 the common one) with this overlay; skipped without a target or selector.

@@ -30,7 +30,7 @@ bool HeroItemLayer::init() {
 void HeroItemLayer::initLayer() {
     engine::Node* root = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!root) {
-        engine::log("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     addChild(root);

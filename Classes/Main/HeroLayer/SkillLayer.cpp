@@ -27,7 +27,7 @@ bool SkillLayer::init() {
 void SkillLayer::initLayer() {
     engine::Node* root = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!root) {
-        engine::log("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     addChild(root);

@@ -11,6 +11,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -129,7 +130,7 @@ void LoadingLayer::update(float) {
     if (!battle || battle->getChildrenCount() == 0) {
         // The battle could not be made (a map whose battle could never end, a broken layout; the warning named
         // the file): the player is told, and goes back to the map selection instead of waiting here for ever.
-        GameUtils::showDebugInfo("LoadingLayer: the battle scene could not be made");
+        engine::logDebug("LoadingLayer: the battle scene could not be made");
         engine::Size win = engine::Director::getInstance().getWinSize();
         TipToast::show(this, GameConfigManager::getInstance()->getStr("STR_LOADINGSCENE_BATTLEBROKEN"),
                        engine::Vec2(win.width / 2.0f, win.height / 2.0f), TipToast::Style::LINEAR);

@@ -15,6 +15,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -48,7 +49,7 @@ bool LoginGiftLayer::initLayer() {
         if (m_pDayNodes[i]) m_pDayNodes[i]->setVisible(false);
     }
     ScreenSupport::setText(m_pTitle, "STR_LOGINGIFTLAYER_TITLE");
-    if (!m_pBoardBg) GameUtils::showDebugInfo("%s: no sprite Sprite_BoardBg", kLayout);
+    if (!m_pBoardBg) engine::logDebug("%s: no sprite Sprite_BoardBg", kLayout);
     return m_pBoardBg != nullptr;
 }
 
@@ -95,7 +96,7 @@ void LoginGiftLayer::buildCards() {
     }
     if (!anyClaimable) {
         // Nothing to claim, and a claim is the popup's only way out: go away rather than trap the player.
-        GameUtils::showDebugInfo("LoginGiftLayer: no card of day %d can be claimed; the popup closes", m_currentDay);
+        engine::logDebug("LoginGiftLayer: no card of day %d can be claimed; the popup closes", m_currentDay);
         runAction(engine::RemoveFromParent::create());
     }
 }

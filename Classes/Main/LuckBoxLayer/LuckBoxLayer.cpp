@@ -54,7 +54,7 @@ engine::Node* LuckBoxLayer::addCentred(const std::string& file, int z, engine::s
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     engine::studio::Timeline* played = node ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
     if (!node || !played) {
-        engine::log("LuckBoxLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("LuckBoxLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -100,7 +100,7 @@ void LuckBoxLayer::playChest(const char* clip) {
         }
         if (timeline->play(clip, false)) return;
     }
-    engine::log("LuckBoxLayer: the chest %s cannot play \"%s\"", chestFile().c_str(), clip);
+    engine::logWarning("LuckBoxLayer: the chest %s cannot play \"%s\"", chestFile().c_str(), clip);
     if (appear) {
         callbackFrameEventPlayVideoAd();
     } else {
@@ -148,7 +148,7 @@ void LuckBoxLayer::showReward() {
         prop->runAction(engine::ScaleTo::create(0.3f, 1.0f));
         addChild(prop, 0);
     } else {
-        engine::log("LuckBoxLayer: no picture %s", picture.c_str());
+        engine::logWarning("LuckBoxLayer: no picture %s", picture.c_str());
     }
 
     {

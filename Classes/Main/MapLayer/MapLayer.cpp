@@ -14,6 +14,7 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -75,7 +76,7 @@ void MapLayer::initLayer() {
     for (const Binding& b : buttons) {
         *b.slot = findNode<engine::ui::Button>(root, b.name);
         if (!*b.slot) {
-            GameUtils::showDebugInfo("%s: no button %s", kLayout, b.name);
+            engine::logDebug("%s: no button %s", kLayout, b.name);
             continue;
         }
         auto handler = b.handler;
@@ -256,7 +257,7 @@ void MapLayer::callbackGameEnter(MapViewLayer* page) {
     const int mapID = page->getClickMapID();
     GameDataBaseManager* data = GameDataBaseManager::getInstance();
     if (data->getMapBaseInfo(mapID).mapStatus != 1) {
-        GameUtils::showDebugInfo("MapLayer: map %d is locked", mapID);
+        engine::logDebug("MapLayer: map %d is locked", mapID);
         return;
     }
     data->setCurrMapID(mapID);

@@ -7,6 +7,7 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -117,12 +118,12 @@ void MapViewItemLayer::onTouchButtonViewItem(engine::Ref*, int type) {
         m_touchPoint = worldPosition();
         m_isMoved = false;
         if (m_pViewItem) m_pViewItem->setScale(kPressedScale);
-        GameUtils::showDebugInfo("m_touchPoint.x=%f, m_touchPoint.y=%f", m_touchPoint.x, m_touchPoint.y);
+        engine::logDebug("m_touchPoint.x=%f, m_touchPoint.y=%f", m_touchPoint.x, m_touchPoint.y);
         break;
     case TouchType::MOVED: {
         // The card's own travel (the strip scrolled), not the finger's.
         engine::Vec2 point = worldPosition();
-        GameUtils::showDebugInfo("point.x=%f, point.y=%f", point.x, point.y);
+        engine::logDebug("point.x=%f, point.y=%f", point.x, point.y);
         if (std::fabs(point.x - m_touchPoint.x) >= kDragDistance) m_isMoved = true;
         break;
     }

@@ -3,6 +3,7 @@
 #include "BaseLayer.h"
 #include "Main/MapLayer/MapViewItemLayer.h"
 #include "SDK/Common/GameUtils.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -23,7 +24,7 @@ bool MapViewLayer::initLayer() {
     addChild(root);
     m_pBg = dynamic_cast<engine::Sprite*>(seekNodeByName(root, "Bg"));
     if (!m_pBg) {
-        GameUtils::showDebugInfo("%s: no sprite Bg", file.c_str());
+        engine::logDebug("%s: no sprite Bg", file.c_str());
         return false;
     }
     m_pBg->setVisible(true);
@@ -39,7 +40,7 @@ void MapViewLayer::setData(const std::map<int, MapBaseInfo>& rows) {
     int position = 0;
     for (const auto& [mapID, row] : rows) {
         if (position >= kPositions) {
-            GameUtils::showDebugInfo("MapViewLayer%d: map %d has no place on the page", m_nID, mapID);
+            engine::logDebug("MapViewLayer%d: map %d has no place on the page", m_nID, mapID);
             continue;
         }
         addMapViewItemLayer(position++, row);

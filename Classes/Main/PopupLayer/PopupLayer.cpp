@@ -33,7 +33,7 @@ void PopupLayer::removeTouchEventListener() { removeRegisteredListener(m_pTouchL
 engine::Node* PopupLayer::loadLayout(const char* popupName, const char* file) {
     engine::Node* layout = engine::studio::NodeTreeLoader::createNode(file);
     if (!layout) {
-        engine::log("%s: %s", popupName, engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: %s", popupName, engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     addChild(layout, 0);
@@ -43,7 +43,7 @@ engine::Node* PopupLayer::loadLayout(const char* popupName, const char* file) {
 engine::Node* PopupLayer::findNode(engine::Node* root, const char* name) { return seekNodeByName(root, name); }
 
 void PopupLayer::logMissing(const char* layoutFile, const char* name) {
-    engine::log("%s has no node \"%s\" of the kind the popup needs", layoutFile, name);
+    engine::logWarning("%s has no node \"%s\" of the kind the popup needs", layoutFile, name);
 }
 
 void PopupLayer::styleButtonTitle(engine::ui::Button* button, const std::string& text) {

@@ -29,8 +29,8 @@ namespace {
 template <class T> T* findWidget(engine::Node* root, const char* name) {
     T* widget = dynamic_cast<T*>(seekNodeByName(root, name));
     if (!widget) {
-        engine::log("PropShopItemLayer: %s has no node \"%s\" of the expected kind", PropShopItemLayer::kLayoutFile,
-                    name);
+        engine::logWarning("PropShopItemLayer: %s has no node \"%s\" of the expected kind",
+                           PropShopItemLayer::kLayoutFile, name);
     }
     return widget;
 }
@@ -56,7 +56,7 @@ bool PropShopItemLayer::init() {
 bool PropShopItemLayer::initLayer() {
     engine::Node* layout = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!layout) {
-        engine::log("PropShopItemLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("PropShopItemLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return false;
     }
     addChild(layout);
@@ -225,8 +225,8 @@ void PropShopItemLayer::showBuyEffect() {
     engine::Node* effect = engine::studio::NodeTreeLoader::createNode(kEffectFile);
     engine::studio::Timeline* timeline = effect ? engine::studio::NodeTreeLoader::createTimeline(kEffectFile) : nullptr;
     if (!effect || !timeline) {
-        engine::log("PropShopItemLayer: the purchase effect is not shown: %s",
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("PropShopItemLayer: the purchase effect is not shown: %s",
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     // Over the count: the count background's place, taken into the board's space.

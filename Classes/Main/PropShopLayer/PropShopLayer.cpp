@@ -91,7 +91,7 @@ void PropShopLayer::onEnter() {
     if (m_pPropShopViewLayer) return;
     PropShopViewLayer* view = PropShopViewLayer::create();
     if (!view) {
-        engine::log("%s: the card carousel cannot be built; the shop shows no cards", kName);
+        engine::logWarning("%s: the card carousel cannot be built; the shop shows no cards", kName);
         return;
     }
     view->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -166,7 +166,7 @@ PropShopLayer* PropShopLayer::getOpenShop(engine::Node* owner) {
 PropShopLayer* PropShopLayer::prepare(engine::Node* owner) {
     if (!owner) return nullptr;
     if (getOpenShop(owner)) {
-        engine::log("%s: a prop shop is open already; no second one is opened", kName);
+        engine::logWarning("%s: a prop shop is open already; no second one is opened", kName);
         return nullptr;
     }
     PropShopLayer* shop = create();

@@ -43,13 +43,13 @@ bool PropShopViewLayer::init() {
 bool PropShopViewLayer::initLayer() {
     engine::Node* layout = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!layout) {
-        engine::log("PropShopViewLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("PropShopViewLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return false;
     }
     addChild(layout);
     m_pLayout = dynamic_cast<engine::ui::Layout*>(seekNodeByName(layout, "pLayout"));
     if (!m_pLayout) {
-        engine::log("PropShopViewLayer: %s has no layout \"pLayout\"", kLayoutFile);
+        engine::logWarning("PropShopViewLayer: %s has no layout \"pLayout\"", kLayoutFile);
         return false;
     }
     m_pLayout->setVisible(true);
@@ -76,7 +76,7 @@ void PropShopViewLayer::onExit() {
 void PropShopViewLayer::buildItems() {
     PropInfo props = GameDataBaseManager::getInstance()->getPropInfo();
     if (props.count != kRingSize) {
-        engine::log(
+        engine::logWarning(
             "PropShopViewLayer: the prop table has %d rows; the ring is built for exactly %d, so no card is "
             "shown",
             props.count, kRingSize);
@@ -95,7 +95,7 @@ void PropShopViewLayer::buildItems() {
     for (size_t i = 0; i < order.size(); ++i) {
         PropShopItemLayer* card = PropShopItemLayer::create();
         if (!card) {
-            engine::log("PropShopViewLayer: a card cannot be built, so no card is shown");
+            engine::logWarning("PropShopViewLayer: a card cannot be built, so no card is shown");
             return;
         }
         cards.push_back(card);
@@ -204,10 +204,9 @@ bool PropShopViewLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         m_nCurrMilliSecond = nCurrMilliSecond;
         return true;
     }
-    GameUtils::showDebugInfo(
-        "nCurrMilliSecond = %lld, m_nCurrMilliSecond = %lld, nCurrMilliSecond - m_nCurrMilliSecond = %lld",
-        static_cast<long long>(nCurrMilliSecond), static_cast<long long>(m_nCurrMilliSecond),
-        static_cast<long long>(nCurrMilliSecond - m_nCurrMilliSecond));
+    engine::logDebug("nCurrMilliSecond = %lld, m_nCurrMilliSecond = %lld, nCurrMilliSecond - m_nCurrMilliSecond = %lld",
+                     static_cast<long long>(nCurrMilliSecond), static_cast<long long>(m_nCurrMilliSecond),
+                     static_cast<long long>(nCurrMilliSecond - m_nCurrMilliSecond));
     return false;
 }
 

@@ -96,7 +96,7 @@ engine::Node* loadEffect(const char* file, engine::studio::Timeline** timeline) 
     engine::Node* node = engine::studio::NodeTreeLoader::createNode(file);
     *timeline = node ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
     if (!node || !*timeline) {
-        engine::log("ResultLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("ResultLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     node->runAction(*timeline);
@@ -515,7 +515,7 @@ void ResultLayer::startSettleGuide(bool isWin) {
         }
     }
     if (!guide) {
-        engine::log("ResultLayer: the settle guide cannot be shown; going on without it");
+        engine::logWarning("ResultLayer: the settle guide cannot be shown; going on without it");
         if (isWin)
             scheduleUpdate();
         else
@@ -702,7 +702,8 @@ void ResultLayer::showRewardInfo(int cardIndex) {
         grant(reward);
     } else {
         // A roll that no entry's range holds, or an entry of an unknown id: nothing is granted or reported.
-        engine::log("ResultLayer: map %d: the roll %d gives no reward (id %d)", m_nCurrMapID, roll, reward.rewardID);
+        engine::logWarning("ResultLayer: map %d: the roll %d gives no reward (id %d)", m_nCurrMapID, roll,
+                           reward.rewardID);
     }
 
     m_mapRevealCard.clear();

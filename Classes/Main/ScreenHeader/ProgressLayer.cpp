@@ -29,8 +29,8 @@ void ProgressLayer::addSheets() {
 engine::Node* ProgressLayer::loadLayout(const char* file) {
     m_pRoot = engine::studio::NodeTreeLoader::createNode(file);
     if (!m_pRoot) {
-        engine::log("%s: the screen's layout cannot be built: %s", file,
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: the screen's layout cannot be built: %s", file,
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     addChild(m_pRoot);

@@ -103,8 +103,8 @@ engine::Node* playOnceEffect(engine::Node* parent, const std::string& file, cons
     engine::Node* effect = engine::studio::NodeTreeLoader::createNode(file);
     engine::studio::Timeline* timeline = effect ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
     if (!effect || !timeline) {
-        engine::log("effect %s cannot be played: %s", file.c_str(),
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("effect %s cannot be played: %s", file.c_str(),
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     effect->setPosition(position);
@@ -124,8 +124,8 @@ engine::Node* playLoopEffect(engine::Node* parent, const std::string& file, cons
     engine::Node* effect = engine::studio::NodeTreeLoader::createNode(file);
     engine::studio::Timeline* timeline = effect ? engine::studio::NodeTreeLoader::createTimeline(file) : nullptr;
     if (!effect || !timeline) {
-        engine::log("effect %s cannot be played: %s", file.c_str(),
-                    engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("effect %s cannot be played: %s", file.c_str(),
+                           engine::studio::NodeTreeLoader::getLastError().c_str());
         return nullptr;
     }
     effect->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

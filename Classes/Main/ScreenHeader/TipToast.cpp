@@ -13,7 +13,7 @@ engine::ui::ImageView* TipToast::show(engine::Node* parent, const std::string& t
     if (!parent) return nullptr;
     engine::ui::ImageView* picture = engine::ui::ImageView::create(kPicture);
     if (!picture || picture->getPicture().empty()) {
-        engine::log("TipToast: %s cannot be loaded", kPicture);
+        engine::logWarning("TipToast: %s cannot be loaded", kPicture);
         return nullptr;
     }
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

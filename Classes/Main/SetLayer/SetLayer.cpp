@@ -8,6 +8,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -64,7 +65,7 @@ bool SetLayer::initLayer() {
     for (const Binding& b : buttons) {
         *b.slot = findNode<engine::ui::Button>(root, b.name);
         if (!*b.slot) {
-            GameUtils::showDebugInfo("%s: no button %s", kLayout, b.name);
+            engine::logDebug("%s: no button %s", kLayout, b.name);
             continue;
         }
         auto handler = b.handler;

@@ -9,6 +9,7 @@
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -126,7 +127,7 @@ void ShopLayer::initGoodsInfo(const GoodsInfo& goods) {
     for (int row = 0; row < goods.count && row < GoodsInfo::kCapacity; ++row) {
         const GoodsBaseInfo& item = goods.items[row];
         if (item.goodsID < 0 || item.goodsID >= kSlotCount) {
-            GameUtils::showDebugInfo("ShopScene: goods %d has no slot", item.goodsID);
+            engine::logDebug("ShopScene: goods %d has no slot", item.goodsID);
             continue;
         }
         Slot& slot = m_slots[item.goodsID];

@@ -252,7 +252,7 @@ ChainStep TaskRules::receiveNextAchieveTask() {
         GameDataChange change;
         data()->setTaskBaseInfo(TaskType::AchieveLevel, task.taskID, "finishStatus", FinishStatus::Received);
         sendTaskEvent(TaskType::AchieveLevel, task.taskID, AnalyticsEvents::kReceive);
-        if (task.rewardType != TaskRewardType::Coin) engine::log("Task RewardType != 0");
+        if (task.rewardType != TaskRewardType::Coin) engine::logWarning("Task RewardType != 0");
         creditCoins(task.rewardCoins, false);
         if (!change.commit()) break; // nothing changed; the row stays finished for a later step
         step.received = true;

@@ -25,7 +25,7 @@ bool TaskTypeLayer::init() {
 void TaskTypeLayer::initLayer() {
     engine::Node* root = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!root) {
-        engine::log("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: %s", kLayoutFile, engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     addChild(root);

@@ -186,7 +186,7 @@ void TowerLayer::addBuyButtonEffect() {
     engine::Node* flash = engine::studio::NodeTreeLoader::createNode(kButtonFlash);
     engine::studio::Timeline* timeline = flash ? engine::studio::NodeTreeLoader::createTimeline(kButtonFlash) : nullptr;
     if (!flash || !timeline) {
-        engine::log("%s: %s", kButtonFlash, engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("%s: %s", kButtonFlash, engine::studio::NodeTreeLoader::getLastError().c_str());
         return;
     }
     flash->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -68,7 +68,7 @@ engine::Action* GameAnimManager::createActionByFrames(const std::string& path, f
         else
             action = engine::Repeat::create(animate, static_cast<unsigned>(repeat));
     } else {
-        engine::log("GameAnimManager: no frames %s_1.png.. in %s.plist", base.c_str(), path.c_str());
+        engine::logWarning("GameAnimManager: no frames %s_1.png.. in %s.plist", base.c_str(), path.c_str());
     }
     cache.removeSpriteFramesFromFile(path + ".plist");
     return action;

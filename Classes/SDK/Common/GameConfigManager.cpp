@@ -66,7 +66,7 @@ bool GameConfigManager::addFile(const std::string& path) {
     std::string error;
     engine::FileSystem::getInstance().getDataFromFile(path, bytes, &error);
     if (bytes.empty()) {
-        GameUtils::showDebugInfo("nSize <= 0 || pBuffer == NULL");
+        engine::logDebug("nSize <= 0 || pBuffer == NULL");
         engine::logWarning("string table %s: %s; the game's texts are missing", path.c_str(),
                            error.empty() ? "empty" : error.c_str());
         return false;
@@ -78,7 +78,7 @@ bool GameConfigManager::addText(const char* data, size_t size, const std::string
     m_strings.clear();
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (!data || size == 0 || document.Parse(data, size) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
-        GameUtils::showDebugInfo("%s parse failed", name.c_str());
+        engine::logDebug("%s parse failed", name.c_str());
         engine::logWarning("string table %s is damaged (%s); the game's texts are missing", name.c_str(),
                            document.Error() ? document.ErrorStr() : "no root element");
         return false;
@@ -88,7 +88,7 @@ bool GameConfigManager::addText(const char* data, size_t size, const std::string
         if (std::string(item->Name()) != "gametext") break;
         std::string key, text;
         for (const tinyxml2::XMLAttribute* a = item->FirstAttribute(); a; a = a->Next()) {
-            GameUtils::showDebugInfo("%s, %s", a->Name(), a->Value());
+            engine::logDebug("%s, %s", a->Name(), a->Value());
             if (std::string(a->Name()) == "id")
                 key = a->Value();
             else if (std::string(a->Name()) == "str")

@@ -3,6 +3,7 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 
 GameSoundManager* GameSoundManager::sm_pGameSoundManager = nullptr;
 
@@ -66,7 +67,7 @@ void GameSoundManager::playBgMusic(int id, bool loop) {
     playingBgMusic = id;
     const std::string* path = fileOf(bgMusicFiles, id);
     if (!path) {
-        GameUtils::showDebugInfo("GameSoundManager: music %d has no file yet", id);
+        engine::logDebug("GameSoundManager: music %d has no file yet", id);
         return;
     }
     audioEngine->playBackgroundMusic(*path, loop);
@@ -109,7 +110,7 @@ unsigned int GameSoundManager::playSoundEff(int id, bool loop) {
     if (!audioEngine) return 0;
     const std::string* path = fileOf(soundEffFiles, id);
     if (!path) {
-        GameUtils::showDebugInfo("GameSoundManager: effect %d has no file", id);
+        engine::logDebug("GameSoundManager: effect %d has no file", id);
         return 0;
     }
     return audioEngine->playEffect(*path, loop, 1.0f, 0.0f, 1.0f);

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +32,6 @@ constexpr uint64_t kRandomIncrement = 0xB;
 constexpr uint64_t kRandomMask = (uint64_t(1) << 48) - 1;
 constexpr uint64_t kUnseededRandomState = 0x1234ABCD330Eull;
 uint64_t g_randomState = kUnseededRandomState;
-
-GameUtils::DebugSink& debugSink() {
-    static GameUtils::DebugSink sink;
-    return sink;
-}
 
 // The byte scramble of encode/decode: exclusive or with the mask, then lowered by the amount.
 constexpr unsigned char kScrambleMask = 0x5A;
@@ -110,7 +104,7 @@ int GameUtils::string2int(const std::string& text) { return parseLeadingInt(text
 
 int GameUtils::randomNum(int min, int max) {
     if (max < min) {
-        showDebugInfo("randomNum: empty range %d..%d, answering %d", min, max, min);
+        engine::logDebug("randomNum: empty range %d..%d, answering %d", min, max, min);
         return min;
     }
     long long span = static_cast<long long>(max) - min + 1;
@@ -307,7 +301,7 @@ bool GameUtils::writablePathFor(const char* name, std::string& path) {
 bool GameUtils::isExistFile(const char* name) {
     std::string path;
     if (!writablePathFor(name, path)) return false;
-    showDebugInfo("%s", path.c_str());
+    engine::logDebug("%s", path.c_str());
     return engine::FileSystem::getInstance().getFileSize(path) > 0;
 }
 
@@ -316,21 +310,21 @@ bool GameUtils::copyFile(const char* name) { return copyFile(name, name); }
 bool GameUtils::copyFile(const char* source, const char* destination) {
     std::string to;
     if (!source || !*source || !writablePathFor(destination, to)) {
-        showDebugInfo("copyFile: refused from %s to %s", source ? source : "(null)",
-                      destination ? destination : "(null)");
+        engine::logDebug("copyFile: refused from %s to %s", source ? source : "(null)",
+                         destination ? destination : "(null)");
         return false;
     }
     auto& files = engine::FileSystem::getInstance();
     std::string from = files.fullPathForFilename(source);
-    showDebugInfo("copyFile: from %s to %s", from.c_str(), to.c_str());
+    engine::logDebug("copyFile: from %s to %s", from.c_str(), to.c_str());
     std::vector<uint8_t> data;
     std::string error;
     if (!files.getDataFromFile(from, data, &error) || data.empty()) {
-        showDebugInfo("copyFile: nothing to copy from %s %s", from.c_str(), error.c_str());
+        engine::logDebug("copyFile: nothing to copy from %s %s", from.c_str(), error.c_str());
         return false;
     }
     if (!files.writeFileAtomic(to, data.data(), data.size(), &error)) {
-        showDebugInfo("copyFile: %s", error.c_str());
+        engine::logDebug("copyFile: %s", error.c_str());
         return false;
     }
     return true;
@@ -345,7 +339,7 @@ std::string GameUtils::getFileByName(const char* name) {
     std::string path;
     std::vector<uint8_t> data;
     if (!writablePathFor(name, path) || !engine::FileSystem::getInstance().getDataFromFile(path, data)) {
-        showDebugInfo("open file error.");
+        engine::logDebug("open file error.");
         return "";
     }
     return std::string(data.begin(), data.end());
@@ -355,12 +349,12 @@ bool GameUtils::saveFile(const std::string& text, const char* name) {
     std::string path;
     std::FILE* file = writablePathFor(name, path) ? std::fopen(path.c_str(), "ab") : nullptr;
     if (!file) {
-        showDebugInfo("save file error.");
+        engine::logDebug("save file error.");
         return false;
     }
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = (std::fclose(file) == 0) && written;
-    if (!written) showDebugInfo("save file error.");
+    if (!written) engine::logDebug("save file error.");
     return written;
 }
 
@@ -370,7 +364,7 @@ bool GameUtils::renameFile(const char* from, const char* to) {
     std::string error;
     // The directory is flushed after the rename, so that the new name survives a power cut.
     if (engine::FileSystem::getInstance().renameFile(fromPath, toPath, &error)) return true;
-    showDebugInfo("renameFile: %s", error.c_str());
+    engine::logDebug("renameFile: %s", error.c_str());
     return false;
 }
 
@@ -399,7 +393,7 @@ bool GameUtils::screenSnapshot() {
     if (!director.getRunningScene() || root.empty()) return false;
     std::string error;
     if (!director.saveScreenshot(root + name, error)) {
-        engine::log("screenSnapshot: %s", error.c_str());
+        engine::logWarning("screenSnapshot: %s", error.c_str());
         return false;
     }
     return true;
@@ -422,27 +416,4 @@ std::string GameUtils::getFontName() {
 void GameUtils::resetState() {
     g_snapshotCount = 0;
     g_randomState = kUnseededRandomState;
-}
-
-void GameUtils::showDebugInfo(const char* format, ...) {
-    auto& sink = debugSink();
-    bool shown = engine::isLogLevelShown(engine::LogLevel::DEBUG);
-    if ((!sink && !shown) || !format) return;
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
-    va_end(args);
-    if (sink) sink(message);
-    if (shown) engine::logLineAt(engine::LogLevel::DEBUG, message);
-}
-
-GameUtils::DebugSink GameUtils::setDebugSink(DebugSink sink) {
-    DebugSink previous = std::move(debugSink());
-    debugSink() = std::move(sink);
-    return previous;
 }

@@ -3,7 +3,6 @@
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,13 +128,6 @@ public:
     // Back to the state of a new process (the services' teardown): the screenshot count starts from 00 again and
     // the random stream is unseeded.
     static void resetState();
-
-    // The debug hook for diagnostic messages and SQL statements: debug lines of the log, shown only with the
-    // program's --verbose. A sink installed with setDebugSink (tests) also receives each formatted message.
-    static void showDebugInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    using DebugSink = std::function<void(const std::string&)>;
-    // Replaces the sink (empty: none); answers the previous one.
-    static DebugSink setDebugSink(DebugSink sink);
 
 private:
     static bool writablePathFor(const char* name, std::string& path);

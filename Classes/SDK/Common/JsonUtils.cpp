@@ -56,7 +56,7 @@ bool isAny(const rapidjson::Value&) { return true; }
 } // namespace
 
 void File_Not_Exist(const std::string& name, const std::string& method) {
-    engine::log("CODE-ERROR %s Does Not Exist, then create this, Method = %s ", name.c_str(), method.c_str());
+    engine::logWarning("CODE-ERROR %s Does Not Exist, then create this, Method = %s ", name.c_str(), method.c_str());
 }
 
 JsonUtils* JsonUtils::getInstance() {
@@ -83,7 +83,7 @@ void JsonUtils::loadJson(const std::string& name, bool fromWritablePath) {
         return;
     }
     if (!parseJson(name, files.getStringFromFile(path)))
-        engine::log("JsonUtils: %s holds no JSON object; using its default document", path.c_str());
+        engine::logWarning("JsonUtils: %s holds no JSON object; using its default document", path.c_str());
 }
 
 void JsonUtils::unloadJson(const std::string& name) { m_documents.erase(name); }
@@ -93,8 +93,8 @@ bool JsonUtils::parseJson(const std::string& name, const std::string& text) {
     document->Parse(text.c_str(), text.size());
     if (document->HasParseError() || !document->IsObject()) {
         if (document->HasParseError())
-            engine::log("JsonUtils: %s: %s at offset %zu", name.c_str(),
-                        rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
+            engine::logWarning("JsonUtils: %s: %s at offset %zu", name.c_str(),
+                               rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
         holdDefault(name);
         return false;
     }
@@ -125,7 +125,7 @@ std::string JsonUtils::serialise(const rapidjson::Value& root, bool pretty) {
 bool JsonUtils::writablePathFor(const std::string& name, std::string& path) {
     const std::string& root = engine::FileSystem::getInstance().getWritablePath();
     if (root.empty() || name.empty()) {
-        engine::log("JsonUtils: no writable directory to save %s", name.c_str());
+        engine::logWarning("JsonUtils: no writable directory to save %s", name.c_str());
         return false;
     }
     path = root + name;
@@ -140,7 +140,7 @@ bool JsonUtils::writeText(const std::string& name, const std::string& text) {
 bool JsonUtils::writePath(const std::string& path, const std::string& text) {
     std::string error;
     if (!engine::FileSystem::getInstance().writeStringAtomic(path, text, &error)) {
-        engine::log("JsonUtils: %s", error.c_str());
+        engine::logWarning("JsonUtils: %s", error.c_str());
         return false;
     }
     return true;
@@ -163,7 +163,7 @@ bool JsonUtils::saveJson(const rapidjson::Document& document, const std::string&
 bool JsonUtils::saveJson(const std::string& name, bool pretty, bool inBackground) {
     rapidjson::Document* document = getDoc(name);
     if (!document) {
-        engine::log("JsonUtils: %s is not loaded; nothing to save", name.c_str());
+        engine::logWarning("JsonUtils: %s is not loaded; nothing to save", name.c_str());
         return false;
     }
     return saveJson(*document, name, pretty, inBackground);
@@ -200,7 +200,7 @@ bool JsonUtils::setMember(const std::string& name, const std::string& key, rapid
                           bool (*sameType)(const rapidjson::Value&)) {
     rapidjson::Document* document = getDoc(name);
     if (!document) {
-        engine::log("JsonUtils: %s is not loaded; %s not set", name.c_str(), key.c_str());
+        engine::logWarning("JsonUtils: %s is not loaded; %s not set", name.c_str(), key.c_str());
         return false;
     }
     auto& allocator = document->GetAllocator();
@@ -289,16 +289,16 @@ void JsonUtils::testCode() {
     loadJson("test.json");
     setIntegerForKey("aaa", 100, "user.json", false);
     setIntegerForKey("aaa", 100, "test.json", false);
-    engine::log("%d  %d ", getIntegerForKey("aaa", "user.json"), getIntegerForKey("aaa", "test.json"));
+    engine::logWarning("%d  %d ", getIntegerForKey("aaa", "user.json"), getIntegerForKey("aaa", "test.json"));
     setStringForKey("d", "dddddddd", "user.json", false);
-    engine::log("%s", getStringForKey("d", "user.json").c_str());
+    engine::logWarning("%s", getStringForKey("d", "user.json").c_str());
     setStringForKey("d", "ffffffff", "user.json", false);
-    engine::log("%s", getStringForKey("d", "user.json").c_str());
+    engine::logWarning("%s", getStringForKey("d", "user.json").c_str());
     setBooleanForKey("bb", true, "user.json", false);
     setBooleanForKey("bb", true, "test.json", false);
-    engine::log("%d  %d ", getBooleanForKey("bb", "user.json"), getBooleanForKey("bb", "test.json"));
+    engine::logWarning("%d  %d ", getBooleanForKey("bb", "user.json"), getBooleanForKey("bb", "test.json"));
     setDoubleForKey("c", 1.56f, "user.json", false);
-    engine::log("%f     ", getDoubleForKey("c", "user.json"));
+    engine::logWarning("%f     ", getDoubleForKey("c", "user.json"));
     saveJson("user.json", true, false);
 
     rapidjson::Value integer(12220);
@@ -312,8 +312,8 @@ void JsonUtils::testCode() {
     std::string copied = "dd";
     rapidjson::Value copyText(rapidjson::StringRef(copied.c_str(), copied.size()));
     setValue("user.json", "CopyString", copyText, false);
-    engine::log("%s", getStringForKey("d", "user.json").c_str());
+    engine::logWarning("%s", getStringForKey("d", "user.json").c_str());
 
     loadJson("data.json", false);
-    engine::log("data from ref/data %s", getStringForKey("description", "data.json").c_str());
+    engine::logWarning("data from ref/data %s", getStringForKey("description", "data.json").c_str());
 }

@@ -23,7 +23,8 @@ constexpr float kDamagedMessageY = 372.0f;
 template <class T> T* findWidget(engine::Node* root, const char* name) {
     T* widget = dynamic_cast<T*>(seekNodeByName(root, name));
     if (!widget)
-        engine::log("WarnBoxLayer: %s has no widget \"%s\" of the expected kind", WarnBoxLayer::kLayoutFile, name);
+        engine::logWarning("WarnBoxLayer: %s has no widget \"%s\" of the expected kind", WarnBoxLayer::kLayoutFile,
+                           name);
     return widget;
 }
 
@@ -53,7 +54,7 @@ bool WarnBoxLayer::init() {
 bool WarnBoxLayer::initLayout() {
     engine::Node* layout = engine::studio::NodeTreeLoader::createNode(kLayoutFile);
     if (!layout) {
-        engine::log("WarnBoxLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
+        engine::logWarning("WarnBoxLayer: %s", engine::studio::NodeTreeLoader::getLastError().c_str());
         return false;
     }
     addChild(layout);

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/SettingsStore.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -120,29 +121,8 @@ inline std::string digest(GameDataBaseManager& m) {
     return out;
 }
 
-// Everything the debug hook receives while it lives.
-class DebugCapture {
-public:
-    DebugCapture() {
-        m_previous = GameUtils::setDebugSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    ~DebugCapture() { GameUtils::setDebugSink(m_previous); }
-    const std::vector<std::string>& lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
-    bool has(const std::string& line) const { return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end(); }
-    // The lines that begin with the prefix.
-    std::vector<std::string> starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& l : m_lines) {
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        }
-        return out;
-    }
-
-private:
-    std::vector<std::string> m_lines;
-    GameUtils::DebugSink m_previous;
-};
+// The debug lines of the log (SQL texts, refused calls) while it lives.
+using DebugCapture = testing_support::LogCapture;
 
 // The warnings and errors logged while it lives (what the player reads on the terminal).
 class WarningCapture {

@@ -274,8 +274,7 @@ TEST_F(GameDataBaseLifeTest, FailedStatementLeavesMemoryAndFileAlikeAndALaterOne
     auto* manager = loadAll();
     int coins = manager->getUserInfo().currCoins;
     DebugCapture debug;
-    std::vector<std::string> warnings;
-    engine::setLogSink([&](const std::string& line) { warnings.push_back(line); });
+    testing_support::LogCapture told(engine::LogLevel::WARNING);
     {
         // Another connection holds the write lock, so every write of the game fails.
         SQLite::Database other(playerDatabase(), SQLite::OPEN_READWRITE);
@@ -288,7 +287,7 @@ TEST_F(GameDataBaseLifeTest, FailedStatementLeavesMemoryAndFileAlikeAndALaterOne
     EXPECT_EQ(manager->getUserInfo().currCoins, coins);
     EXPECT_EQ(manager->getPropBaseInfo(0).currCount, 0);
     EXPECT_EQ(manager->getMapBaseInfo(0).propTimes.size(), 1u);
-    engine::setLogSink({});
+    const std::vector<std::string> warnings = told.lines();
     EXPECT_FALSE(debug.starting("Error: database is locked").empty()) << "the failure is reported";
     ASSERT_EQ(warnings.size(), 3u) << "and the player is told, once per lost change";
     EXPECT_NE(warnings[0].find("a change to the saved game " + playerDatabase() + " could not be written"),

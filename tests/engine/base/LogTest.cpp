@@ -41,7 +41,6 @@ protected:
     void writeOneOfEach() {
         logError("e %d", 1);
         logWarning("w %d", 2);
-        log("legacy %s", "line");
         logInfo("i %d", 3);
         logDebug("d %d", 4);
     }
@@ -53,16 +52,14 @@ TEST_F(LogTest, ErrorsAndWarningsAlwaysShowDebugChatterOnlyWhenAskedFor) {
     std::vector<std::pair<LogLevel, std::string>> seen;
     setLogObserver([&](LogLevel level, const std::string& line) { seen.emplace_back(level, line); });
     std::string quiet = captureStderr([&] { writeOneOfEach(); });
-    EXPECT_EQ(quiet, "error: e 1\nwarning: w 2\nwarning: legacy line\n");
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[2], std::make_pair(LogLevel::WARNING, std::string("legacy line")));
+    EXPECT_EQ(quiet, "error: e 1\nwarning: w 2\n");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(LogLevel::WARNING, std::string("w 2")));
 
     setShownLogLevel(LogLevel::DEBUG);
     setLogProgramName("ostrovel");
     std::string verbose = captureStderr([&] { writeOneOfEach(); });
-    EXPECT_EQ(verbose,
-              "ostrovel: error: e 1\nostrovel: warning: w 2\nostrovel: warning: legacy line\n"
-              "ostrovel: i 3\nostrovel: debug: d 4\n");
+    EXPECT_EQ(verbose, "ostrovel: error: e 1\nostrovel: warning: w 2\nostrovel: i 3\nostrovel: debug: d 4\n");
     EXPECT_TRUE(isLogLevelShown(LogLevel::DEBUG));
 }
 
@@ -71,5 +68,10 @@ TEST_F(LogTest, ASinkTakesTheShownLinesInsteadOfStderr) {
     setLogSink([&](const std::string& line) { lines.push_back(line); });
     std::string printed = captureStderr([&] { writeOneOfEach(); });
     EXPECT_EQ(printed, "");
-    EXPECT_EQ(lines, (std::vector<std::string>{"e 1", "w 2", "legacy line"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"e 1", "w 2"}));
+    // A line is formatted whole, however long.
+    lines.clear();
+    setShownLogLevel(LogLevel::DEBUG);
+    logDebug("copyFile: from %s to %s", "a", std::string(500, 'b').c_str());
+    EXPECT_EQ(lines, std::vector<std::string>{"copyFile: from a to " + std::string(500, 'b')});
 }

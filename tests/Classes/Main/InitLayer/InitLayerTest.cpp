@@ -22,11 +22,13 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "support/GameTest.h"
+#include "support/LogCapture.h"
 #include "support/RecordingAudioEngine.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 class LanguageApplication : public engine::Application {
@@ -42,7 +44,7 @@ protected:
         if (!HasFatalFailure()) prepare();
     }
     void TearDown() override {
-        GameUtils::setDebugSink(previousSink);
+        debugLog.reset();
         GameTest::TearDown();
     }
     GameServices::Settings services() override { return {OSTROVEL_RESOURCES_DIR, dir.file("data"), {}}; }
@@ -50,11 +52,11 @@ protected:
     void prepare() {
         GameDataManager::setClock(LoginTime{2026, 12, 26, 8, 0, 0});
         audio = engine::RecordingAudioEngine::install();
-        previousSink = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });
+        debugLog.emplace();
     }
     // A new process on the same directories.
     void restart() {
-        GameUtils::setDebugSink(previousSink);
+        debugLog.reset();
         stopServices();
         std::string error;
         ASSERT_TRUE(startServices(error)) << error;
@@ -79,8 +81,7 @@ protected:
 
     testing_support::TempDir dir;
     engine::RecordingAudioEngine* audio = nullptr;
-    std::vector<std::string> debug;
-    GameUtils::DebugSink previousSink;
+    std::optional<testing_support::LogCapture> debugLog;
 };
 } // namespace
 
@@ -142,7 +143,7 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
     for (bool secondStart : {false, true}) {
         SCOPED_TRACE(secondStart ? "second start" : "first start");
         if (secondStart) restart();
-        debug.clear();
+        debugLog->clear();
         EXPECT_EQ(std::filesystem::exists(playerDatabase()), secondStart);
         startUp();
         ASSERT_GE(framesUntilHome(120), 0);
@@ -165,7 +166,7 @@ TEST_F(InitLayerTest, LoadingStepCreatesUpgradesAndLoadsTheDatabaseInOrderThenRe
                                                 "SELECT * FROM LoginGiftReward;",
                                                 "SELECT * FROM LoginGift;"};
         size_t at = 0;
-        for (const auto& line : debug) {
+        for (const auto& line : debugLog->lines()) {
             if (at < order.size() && line == order[at]) ++at;
         }
         EXPECT_EQ(at, order.size()) << "stopped before " << (at < order.size() ? order[at] : "");

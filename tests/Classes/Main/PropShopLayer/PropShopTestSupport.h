@@ -16,12 +16,14 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "support/GameTest.h"
+#include "support/LogCapture.h"
 #include "support/RecordingAudioEngine.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,14 +90,14 @@ protected:
         sound->setSoundEff(GameSound::PROP_ROLL, "Sound/PropRoll.mp3");
         audio->calls.clear();
         GameDataManager::setClock([this] { return nowMs; });
-        m_debug = GameUtils::setDebugSink([this](const std::string& line) { debug.push_back(line); });
+        m_debug.emplace();
         runEmptyScene();
         owner = Owner::create();
         director().getRunningScene()->addChild(owner.get());
         step();
     }
     void TearDown() override {
-        GameUtils::setDebugSink(m_debug);
+        m_debug.reset();
         GameTest::TearDown();
     }
 
@@ -187,10 +189,11 @@ protected:
     int64_t nowMs = 1000000;
     engine::RecordingAudioEngine* audio = nullptr;
     engine::RefPtr<Owner> owner;
-    std::vector<std::string> debug;
+    // The debug lines of the log since the set-up.
+    const std::vector<std::string>& debug() const { return m_debug->lines(); }
 
 private:
-    GameUtils::DebugSink m_debug;
+    std::optional<testing_support::LogCapture> m_debug;
 };
 
 // The same with the Java host, which records what the game reports to it.

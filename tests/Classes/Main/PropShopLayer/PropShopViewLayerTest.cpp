@@ -25,7 +25,7 @@ protected:
         EXPECT_EQ(view()->getCurrPropID(), current) << when;
     }
     int rejectedTouches() const {
-        return int(std::count_if(debug.begin(), debug.end(),
+        return int(std::count_if(debug().begin(), debug().end(),
                                  [](const std::string& line) { return line.rfind("nCurrMilliSecond = ", 0) == 0; }));
     }
 };
@@ -127,7 +127,7 @@ TEST_F(PropShopViewLayerTest, ATouchDownIsTakenAtMostOnceEvery500Milliseconds) {
     const std::string expected =
         "nCurrMilliSecond = 1000800, m_nCurrMilliSecond = 1000500, "
         "nCurrMilliSecond - m_nCurrMilliSecond = 300";
-    EXPECT_NE(std::find(debug.begin(), debug.end(), expected), debug.end());
+    EXPECT_NE(std::find(debug().begin(), debug().end(), expected), debug().end());
 }
 
 TEST_F(PropShopViewLayerTest, ADragStartsAfterMoreThanEightPointsAndIgnoresMovesOf100OrMore) {

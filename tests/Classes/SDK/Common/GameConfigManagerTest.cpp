@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/files/FileSystem.h"
 #include "support/GameTest.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -196,8 +197,7 @@ TEST_F(GameConfigManagerTest, BadFilesLeaveAnEmptyTable) {
     engine::FileSystem::getInstance().setResourceRoot(resources.path());
     writeFile(resources.file("configs/empty.xml"), "");
     writeFile(resources.file("configs/broken.xml"), "<t><gametext id=\"A\" str=\"x\"");
-    std::vector<std::string> debug;
-    auto previous = GameUtils::setDebugSink([&](const std::string& line) { debug.push_back(line); });
+    testing_support::LogCapture log;
 
     GameConfigManager* strings = GameConfigManager::getInstance(); // no configs/english.xml at all
     EXPECT_EQ(strings->size(), 0u);
@@ -205,7 +205,7 @@ TEST_F(GameConfigManagerTest, BadFilesLeaveAnEmptyTable) {
     EXPECT_FALSE(strings->addFile("configs/broken.xml"));
     EXPECT_EQ(strings->size(), 0u);
     EXPECT_EQ(strings->getStr("A"), "");
-    GameUtils::setDebugSink(previous);
+    const std::vector<std::string>& debug = log.lines();
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "nSize <= 0 || pBuffer == NULL"), 2);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "configs/broken.xml parse failed"), 1);
 }

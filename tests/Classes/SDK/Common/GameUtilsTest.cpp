@@ -355,14 +355,3 @@ TEST(GameUtilsRoad, TapsNearRoadsAreNotLostToRounding) {
         EXPECT_EQ(rejected, 0) << "road " << road.a.x << "," << road.a.y;
     }
 }
-
-TEST(GameUtilsDebug, SinkReceivesFormattedMessagesOnlyWhenInstalled) {
-    GameUtils::showDebugInfo("nobody hears %d", 1);
-    std::vector<std::string> heard;
-    auto previous = GameUtils::setDebugSink([&](const std::string& line) { heard.push_back(line); });
-    GameUtils::showDebugInfo("copyFile: from %s to %s", "a", std::string(500, 'b').c_str());
-    GameUtils::setDebugSink(previous);
-    GameUtils::showDebugInfo("gone again");
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], "copyFile: from a to " + std::string(500, 'b'));
-}
