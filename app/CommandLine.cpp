@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "engine/base/Number.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +22,9 @@ struct Flag {
 };
 
 bool parseCount(const std::string& text, unsigned long& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    out = std::strtoul(text.c_str(), nullptr, 10);
-    return out > 0;
+    std::optional<unsigned long> count = engine::parseNumber<unsigned long>(text, {.min = 1, .max = 999999999});
+    if (count) out = *count;
+    return count.has_value();
 }
 
 bool nonEmpty(const std::string& value, std::string& error) {

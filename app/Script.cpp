@@ -4,12 +4,12 @@
 
 #include "engine/app/Backend.h"
 #include "engine/app/Director.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/ActionManager.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -24,31 +24,16 @@ namespace {
 constexpr unsigned long kMaxCount = 100000000;
 constexpr unsigned long kDefaultDragMoves = 10;
 
-bool parseNumber(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+// The whole word is the number (a design coordinate, a count, a tag); the value is left alone otherwise.
+template <class T> bool parseWord(const std::string& text, T& out, const engine::NumberRules<T>& rules = {}) {
+    std::optional<T> value = engine::parseNumber<T>(text, rules);
+    if (value) out = *value;
+    return value.has_value();
 }
 
-bool parseCount(const std::string& text, unsigned long& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    out = std::strtoul(text.c_str(), nullptr, 10);
-    return out <= kMaxCount;
-}
-
-bool parseTag(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 10) return false;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size()) return false;
-    out = static_cast<int>(value);
-    return true;
-}
+bool parseNumber(const std::string& text, float& out) { return parseWord(text, out); }
+bool parseCount(const std::string& text, unsigned long& out) { return parseWord(text, out, {.max = kMaxCount}); }
+bool parseTag(const std::string& text, int& out) { return parseWord(text, out); }
 
 // A file name without any path: letters, digits, '_', '-', '.', not starting with '.'.
 bool isPlainName(const std::string& name) {

@@ -1,9 +1,9 @@
 #include "Value.h"
 
+#include "Number.h"
+
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace engine {
 
@@ -19,13 +19,10 @@ namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
 
-// Locale-independent text to double: "12.5" reads the same in any process locale.
-double parseNumber(const std::string& text) {
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    if (text.empty()) return 0.0;
-    char* end = nullptr;
-    double value = strtod_l(text.c_str(), &end, cLocale);
-    return end == text.c_str() ? 0.0 : value;
+// As strtod reads a text (blanks, a sign, the longest number at the start; 0 when there is none), in any
+// process locale; beyond a double's range it is held at the limit.
+double textToDouble(const std::string& text) {
+    return parseNumber<double>(text, {.span = NumberSpan::PREFIX, .blanks = true, .clamp = true}).value_or(0.0);
 }
 
 // Shortest text that reads back to the same value, with a '.' whatever the process locale.
@@ -111,7 +108,7 @@ double Value::asDouble() const {
     case Type::BOOLEAN:
         return std::get<bool>(m_data) ? 1.0 : 0.0;
     case Type::STRING:
-        return parseNumber(std::get<std::string>(m_data));
+        return textToDouble(std::get<std::string>(m_data));
     default:
         return 0.0;
     }
@@ -123,7 +120,7 @@ int Value::asInt() const {
         return std::get<int>(m_data);
     case Type::STRING: {
         const std::string& text = std::get<std::string>(m_data);
-        return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+        return parseNumber<int>(text, {.span = NumberSpan::PREFIX, .blanks = true, .clamp = true}).value_or(0);
     }
     default: {
         double value = asDouble();

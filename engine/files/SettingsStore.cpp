@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 
 #include <cerrno>
@@ -120,7 +121,7 @@ int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return defaultValue;
     if (it->second.type == Entry::Type::BOOLEAN) return it->second.text == "true" || it->second.text == "1" ? 1 : 0;
-    return static_cast<int>(std::strtol(it->second.text.c_str(), nullptr, 10));
+    return parseNumber<int>(it->second.text, {.span = NumberSpan::PREFIX, .blanks = true, .clamp = true}).value_or(0);
 }
 
 std::string SettingsStore::getStringForKey(const std::string& key, const std::string& defaultValue) {

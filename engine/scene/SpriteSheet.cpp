@@ -1,8 +1,9 @@
 #include "SpriteSheet.h"
 
+#include "engine/base/Number.h"
+
 #include <tinyxml2.h>
 
-#include <cstdlib>
 #include <set>
 
 namespace engine {
@@ -26,11 +27,10 @@ const XMLElement* findValue(const XMLElement* dict, const char* name) {
 bool readInteger(const XMLElement* dict, const char* name, int& out) {
     const XMLElement* value = findValue(dict, name);
     if (!value || std::string(value->Name()) != "integer" || !value->GetText()) return false;
-    char* end = nullptr;
-    long number = std::strtol(value->GetText(), &end, 10);
-    if (end == value->GetText() || *end != '\0') return false;
-    if (number < -SpriteSheet::kMaxCoordinate || number > SpriteSheet::kMaxCoordinate) return false;
-    out = static_cast<int>(number);
+    std::optional<int> number = parseNumber<int>(
+        value->GetText(), {.blanks = true, .min = -SpriteSheet::kMaxCoordinate, .max = SpriteSheet::kMaxCoordinate});
+    if (!number) return false;
+    out = *number;
     return true;
 }
 

@@ -1,17 +1,13 @@
 #include "TiledMapReader.h"
 
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 
 #include <tinyxml2.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace engine {
 
@@ -58,31 +54,19 @@ namespace {
 
 // ---- strict text to number -------------------------------------------------------------------------------
 
+// The whole text (blanks around it allowed) is a number within [min, max].
 bool parseInteger(const char* text, long long min, long long max, long long& out) {
-    if (!text) return false;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
-        ++text;
-    if (*text == '\0') return false;
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
-        ++end;
-    if (*end != '\0' || value < min || value > max) return false;
-    out = value;
-    return true;
+    std::optional<long long> value =
+        text ? parseNumber<long long>(text, {.blanks = true, .min = min, .max = max}) : std::nullopt;
+    if (value) out = *value;
+    return value.has_value();
 }
 
-// Locale-independent: "12.5" reads the same whatever the process locale says.
+// In any process locale: "12.5" reads the same whatever LC_NUMERIC says.
 bool parseReal(const char* text, double& out) {
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    if (!text || *text == '\0') return false;
-    char* end = nullptr;
-    double value = strtod_l(text, &end, cLocale);
-    if (end == text || *end != '\0' || !std::isfinite(value)) return false;
-    out = value;
-    return true;
+    std::optional<double> value = text ? parseNumber<double>(text, {.blanks = true}) : std::nullopt;
+    if (value) out = *value;
+    return value.has_value();
 }
 
 // ---- base64 and inflate ----------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"drag 1 2 3 4 0", "t.txt:1: drag FRAMES must be"},
         {"screenshot ../escape", "t.txt:1: usage: screenshot NAME"},
         {"expect scene two", "t.txt:1: expect scene needs"},
+        {"expect scene 9999999999", "t.txt:1: expect scene needs"}, // beyond a tag: refused, not wrapped
+        {"touch down 0x10 5", "t.txt:1: touch needs two numbers"},  // decimal only
         {"expect nothing", "t.txt:1: usage: expect"},
         {"back now", "t.txt:1: back takes no arguments"},
         {"battle", "t.txt:1: usage: battle MAP"},

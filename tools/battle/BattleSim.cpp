@@ -11,11 +11,11 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -37,21 +37,14 @@ const char* const kGuideFlags[] = {"isFinishClickBattleGuide", "isFinishClickMap
                                    "isFinishGameGuide2",       "isFinishGameGuide3",        "isFinishGameGuide4",
                                    "isFinishHeroGuide",        "isFinishSettleGuide"};
 
-bool parseLong(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+// The whole text is the number; `value` is left alone otherwise.
+template <class T> bool parseWhole(const std::string& text, T& value) {
+    std::optional<T> number = engine::parseNumber<T>(text);
+    if (number) value = *number;
+    return number.has_value();
 }
-
-bool parseDouble(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(value);
-}
+bool parseLong(const std::string& text, long& value) { return parseWhole(text, value); }
+bool parseDouble(const std::string& text, double& value) { return parseWhole(text, value); }
 
 // A fresh directory under the system's temporary directory, removed when the object goes.
 class ScratchDir {

@@ -2,6 +2,7 @@
 
 #include "Main/GameLayer/GameLayer.h"
 #include "engine/base/Log.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 #include "engine/tiled/TiledMapReader.h"
 
@@ -48,12 +49,8 @@ std::string text(const engine::ValueMap& object, const char* key, bool* present 
     return it == object.end() ? std::string() : it->second.asString();
 }
 
-bool isWholeNumber(const std::string& piece) {
-    if (piece.empty()) return false;
-    size_t start = piece[0] == '-' ? 1 : 0;
-    return start < piece.size() &&
-           std::all_of(piece.begin() + start, piece.end(), [](unsigned char c) { return std::isdigit(c); });
-}
+// An int written plainly: no blanks, no '+', nothing after the digits, nothing the game would have to clamp.
+bool isWholeNumber(const std::string& piece) { return engine::parseNumber<int>(piece).has_value(); }
 
 std::string point(const Vec2& p) { return engine::formatString("(%g, %g)", p.x, p.y); }
 
@@ -518,8 +515,15 @@ bool readCampaign(const std::string& path, std::vector<CampaignMap>& maps, std::
         for (const auto& s : m["sides"].GetArray())
             if (s.IsInt()) entry.sides.push_back(s.GetInt());
         if (m.HasMember("heroes") && m["heroes"].IsObject())
-            for (const auto& h : m["heroes"].GetObject())
-                if (h.value.IsInt()) entry.heroes[std::atoi(h.name.GetString())] = h.value.GetInt();
+            for (const auto& h : m["heroes"].GetObject()) {
+                std::optional<int> hero = engine::parseNumber<int>(h.name.GetString());
+                if (!hero) {
+                    error = path + ": map " + std::to_string(entry.id) + ": hero \"" + h.name.GetString() +
+                            "\" is not a hero id";
+                    return false;
+                }
+                if (h.value.IsInt()) entry.heroes[*hero] = h.value.GetInt();
+            }
         maps.push_back(entry);
     }
     return true;
@@ -530,10 +534,7 @@ int mapIdFromFileName(const std::string& path) {
     size_t at = path.rfind(stem);
     if (at == std::string::npos || path.size() != at + stem.size() + 7 || path.compare(path.size() - 4, 4, ".tmx") != 0)
         return -1;
-    std::string digits = path.substr(at + stem.size(), 3);
-    return std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })
-               ? std::stoi(digits)
-               : -1;
+    return engine::parseNumber<int>(std::string_view(path).substr(at + stem.size(), 3), {.min = 0}).value_or(-1);
 }
 
 std::vector<std::string> validateMap(const std::string& path, int mapId, const CampaignMap* campaign) {

@@ -8,19 +8,10 @@
 #include "engine/files/FileSystem.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The C library's atoi without its undefined overflow: blanks, a sign, the leading digits; 0 when there are
-// none ("12a" gives 12, "" gives 0). Values beyond int are held at its limits.
-int textToInt(const std::string& text) {
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
 
 const engine::Value* findKey(const engine::ValueMap& object, const char* key) {
     auto it = object.find(key);
@@ -36,7 +27,7 @@ std::string textOf(const engine::ValueMap& object, const char* key) {
 int intOf(const engine::ValueMap& object, const char* key) {
     const engine::Value* value = findKey(object, key);
     if (!value) return 0;
-    return value->getType() == engine::Value::Type::STRING ? textToInt(value->asString()) : value->asInt();
+    return value->getType() == engine::Value::Type::STRING ? GameUtils::string2int(value->asString()) : value->asInt();
 }
 
 // False when absent or the text is "0" or "false"; true for any other text, the empty text included.
@@ -130,8 +121,8 @@ void GameLayer::readNodeConfigInfo() {
     for (const engine::ValueMap* named : namedObjects(m_pTiledMap.get(), "nodeLayer")) {
         const engine::ValueMap& object = *named;
         NodeConfigInfo info;
-        info.id = textToInt(textOf(object, "strId"));
-        info.orderId = textToInt(textOf(object, "strOrderId"));
+        info.id = GameUtils::string2int(textOf(object, "strId"));
+        info.orderId = GameUtils::string2int(textOf(object, "strOrderId"));
         info.position = engine::Vec2(floatOf(object, "x"), floatOf(object, "y"));
         info.connIds = idListOf(object, "strConnId");
         m_vecNodeConfigInfo.push_back(info);
@@ -142,8 +133,8 @@ void GameLayer::readTowerConfigInfo() {
     for (const engine::ValueMap* named : namedObjects(m_pTiledMap.get(), "towerLayer")) {
         const engine::ValueMap& object = *named;
         TowerConfigInfo info;
-        info.id = textToInt(textOf(object, "strId"));
-        info.userId = textToInt(textOf(object, "strUserId"));
+        info.id = GameUtils::string2int(textOf(object, "strId"));
+        info.userId = GameUtils::string2int(textOf(object, "strUserId"));
         info.starNum = intOf(object, "nStarNum");
         info.isMainCity = boolOf(object, "isMainCity");
         float width = floatOf(object, "width"), height = floatOf(object, "height");

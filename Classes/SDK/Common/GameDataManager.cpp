@@ -1,5 +1,6 @@
 #include "SDK/Common/GameDataManager.h"
 
+#include "engine/base/Number.h"
 #include "engine/files/SettingsStore.h"
 
 #include <charconv>
@@ -39,9 +40,7 @@ template <class Real> std::string realToText(Real value) {
 }
 
 template <class Real> Real textToReal(const std::string& text, Real defaultValue) {
-    Real value{};
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : defaultValue;
+    return engine::parseNumber<Real>(text).value_or(defaultValue);
 }
 
 } // namespace

@@ -5,14 +5,13 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +44,11 @@ constexpr double kCrossTolerance = 0.1;
 constexpr double kLineTolerance = 0.01;
 constexpr double kBoxTolerance = 1e-3;
 
-// atoi without the undefined overflow: white space, a sign, the digits up to the first other byte; clamped.
+// atoi without the undefined overflow: blanks, a sign, the digits up to the first other byte, held at the limits
+// of int; 0 when there are none.
 int parseLeadingInt(const std::string& piece) {
-    size_t i = 0;
-    while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i])))
-        ++i;
-    bool negative = false;
-    if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
-    long long value = 0;
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-        value = value * 10 + (piece[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return engine::parseNumber<int>(piece, {.span = engine::NumberSpan::PREFIX, .blanks = true, .clamp = true})
+        .value_or(0);
 }
 
 // Calls `piece` for every piece of `text` cut at `separator`, the last one always included.

@@ -2,14 +2,13 @@
 
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
-#include <charconv>
 
 JsonUtils* JsonUtils::sm_pInstance = nullptr;
 
@@ -273,10 +272,11 @@ float JsonUtils::getDoubleForKey(const std::string& key, const std::string& name
     if (!value) return 0.0f;
     if (value->IsNumber()) return static_cast<float>(value->GetDouble());
     if (!value->IsString()) return 0.0f;
-    double result = 0.0;
-    const char* text = value->GetString();
-    std::from_chars(text, text + value->GetStringLength(), result); // locale independent, 0 when not a number
-    return static_cast<float>(result);
+    // As strtod reads it, in any process locale; 0 when the text does not start with a number.
+    const std::string_view text(value->GetString(), value->GetStringLength());
+    return static_cast<float>(
+        engine::parseNumber<double>(text, {.span = engine::NumberSpan::PREFIX, .blanks = true, .clamp = true})
+            .value_or(0.0));
 }
 
 std::string JsonUtils::getStringForKey(const std::string& key, const std::string& name) {

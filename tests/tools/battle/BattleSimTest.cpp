@@ -73,6 +73,8 @@ TEST(BattleSimOptions, BadFlagsAreRefusedNamingTheFlag) {
         {{"--map", "45"}, "--map"},
         {{"--map", "-1"}, "--map"},
         {{"--map", "five"}, "--map"},
+        {{"--map", " 5"}, "--map"},
+        {{"--map", "3", "--seconds", "0x10"}, "--seconds"}, // decimal only
         {{"--map"}, "--map"},
         {{"--map", "3", "--map", "4"}, "--map"},
         {{"--map", "3", "--seconds", "0"}, "--seconds"},

@@ -11,6 +11,7 @@
 #include "SDK/Common/WarnBoxLayer.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
@@ -221,6 +222,16 @@ int main(int argc, char** argv) {
         fail(usage);
         return 2;
     }
+    std::vector<int> mapIds;
+    std::stringstream list(maps);
+    for (std::string id; std::getline(list, id, ',');) {
+        std::optional<int> map = engine::parseNumber<int>(id, {.min = 0, .max = 44});
+        if (!map) {
+            fail("--maps: '" + id + "' is not a map number (0 to 44); " + usage);
+            return 2;
+        }
+        mapIds.push_back(*map);
+    }
     std::filesystem::create_directories(out);
     engine::FileSystem& files = engine::FileSystem::getInstance();
     files.setResourceRoot(resources);
@@ -231,9 +242,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = warnBox(out);
-    std::stringstream list(maps);
-    for (std::string id; ok && std::getline(list, id, ',');)
-        ok = battleMap(std::atoi(id.c_str()), out);
+    for (size_t i = 0; ok && i < mapIds.size(); ++i)
+        ok = battleMap(mapIds[i], out);
     GameConfigManager::releaseInstance();
     return ok ? 0 : 1;
 }
