@@ -132,6 +132,19 @@ void TiledMap::bake() {
             const int dx0 = int(std::lround(tile.origin.x)) - left;
             const int dyTop = height - (int(std::lround(tile.origin.y + tile.height)) - bottom);
             const int w = int(tile.width), h = int(tile.height);
+            if ((tile.cell & TiledTileLayer::FLAG_MASK) == 0 && w == sw && h == sh) {
+                // Unflipped at its own size (most tiles): texel (x, y) of the tile is pixel (x, y) of the cell.
+                for (int y = 0; y < h; ++y) {
+                    const int dy = dyTop + y, sy = sy0 + y;
+                    if (dy < 0 || dy >= height || sy >= tiles.height) continue;
+                    for (int x = 0; x < w; ++x) {
+                        const int dx = dx0 + x, sx = sx0 + x;
+                        if (dx < 0 || dx >= width || sx >= tiles.width) continue;
+                        composite(picture.at(dx, dy), tiles.at(sx, sy), opacity);
+                    }
+                }
+                continue;
+            }
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     // Where this pixel of the cell comes from in the tile, the flips undone: vertical, then
