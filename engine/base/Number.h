@@ -63,7 +63,7 @@ template <class T> std::optional<T> parseNumber(std::string_view text, const Num
     else
         read = std::from_chars(first, last, value, 10);
     if (read.ptr == first) return std::nullopt; // no number at all
-    int side = 0;                                 // where the number lies against [min, max]
+    int side = 0;                               // where the number lies against [min, max]
     if (read.ec == std::errc::result_out_of_range) {
         side = number_detail::outside<T>(first, read.ptr);
         if (side == 0) value = T{};
