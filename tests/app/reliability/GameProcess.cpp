@@ -27,7 +27,8 @@ GameResult run(const GameProcess& process) {
     if (outputFd < 0) return result;
     ::unlink(outputName);
 
-    std::vector<std::string> words = {executable()};
+    std::vector<std::string> words = process.launcher;
+    words.push_back(executable());
     words.insert(words.end(), process.args.begin(), process.args.end());
     std::vector<char*> argv;
     for (std::string& word : words)

@@ -10,6 +10,9 @@ namespace reliability {
 // a test needs to change about that shell.
 struct GameProcess {
     std::vector<std::string> args;
+    // A program the game is started under, with its own arguments before the game's path (strace ...); empty:
+    // the game itself.
+    std::vector<std::string> launcher;
     std::string workingDirectory;                                 // empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment; // set before the run
     std::vector<std::string> unset;                               // removed before the run
