@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class Node;
 class Texture;
 
 // The drawing operations a backend offers to drawable nodes. Every position is in world design units (origin
@@ -47,6 +48,12 @@ public:
     virtual void beginStencil(float alphaThreshold, bool inverted) = 0;
     virtual void beginStencilContent() = 0;
     virtual void endStencil() = 0;
+
+    // The scene graph says when it begins and ends drawing a shown node (the node's own picture and those of its
+    // subtree, nested), with the node's map to the world. Drawing renderers ignore it; a renderer that records
+    // what it is given learns from it which node drew what.
+    virtual void enterNode(const Node& node, const AffineTransform& nodeToWorld) {}
+    virtual void leaveNode(const Node& node) {}
 };
 
 } // namespace engine

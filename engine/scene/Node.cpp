@@ -1,6 +1,7 @@
 #include "Node.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/NodeHost.h"
 #include "engine/time/Action.h"
 #include "engine/time/ActionManager.h"
@@ -391,7 +392,9 @@ void Node::resume() {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!m_visible) return;
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+    renderer.enterNode(*this, toWorld);
     walkDrawOrder([&] { drawSelf(renderer, toWorld); }, [&](Node* child) { child->visit(renderer, toWorld); });
+    renderer.leaveNode(*this);
 }
 
 } // namespace engine
