@@ -8,10 +8,10 @@ TEXTS = {
     "STR_HEROSCENE_BUTTONDESELECT": ("Stand down", "休整"),
     "STR_HEROSCENE_BUTTONSELECT": ("To battle", "出战"),
     "STR_HEROSCENE_COMINGSOON": ("Coming soon", "敬请期待"),
-    "STR_HEROSCENE_FREEUNLOCK": ("Joins you after your first victory", "首次胜利后免费加入"),
+    "STR_HEROSCENE_FREEUNLOCK": ("Joins you free when you win map 4", "通关第4关后免费加入"),
     "STR_HEROSCENE_HEROATTACKNAME": ("Attack", "攻击"),
     "STR_HEROSCENE_HEROATTACKSPEEDNAME": ("Attack interval", "攻击间隔"),
-    "STR_HEROSCENE_HEROBLOODNAME": ("Blood", "生命"),
+    "STR_HEROSCENE_HEROBLOODNAME": ("Health", "生命"),
     "STR_HEROSCENE_HERODESC": ("A hero of Ostrovel.", "奥斯特罗维尔的英雄。"),
     "STR_HEROSCENE_HEROMOVESPEEDNAME": ("Move speed", "移动速度"),
     "STR_HEROSCENE_HERONAME": ("Hero", "英雄"),
@@ -73,7 +73,7 @@ SKILLS = {
 TALENTS = {
     1: ("Swift Arm: hero attacks come 20% sooner.", "迅捷之臂：英雄攻击间隔缩短20%。", 2),
     2: ("Battle Lore: the hero gains one more experience per kill.", "战斗学识：英雄每次击杀额外获得1点经验。", 5),
-    3: ("Stout Heart: the hero has 30 more blood.", "坚毅之心：英雄生命值增加30。", 3),
+    3: ("Stout Heart: the hero has 30 more health.", "坚毅之心：英雄生命值增加30。", 3),
     4: ("Quick Mending: the hero starts healing 25% sooner.", "快速愈合：英雄开始回血的等待时间缩短25%。", 6),
     5: ("Deep Mending: the hero heals 25% more often.", "深度愈合：英雄回血频率提高25%。", 8),
     6: ("Second Wind: a fallen hero returns 30% sooner.", "再起之风：英雄阵亡后复活时间缩短30%。", 9),
@@ -90,9 +90,9 @@ TALENTS = {
 }
 
 PROPS = {
-    0: ("Fire", "火焰", "Burns the soldiers of the towers it falls on.", "焚烧落点处塔楼中的士兵。"),
-    1: ("Freeze", "冰冻", "The towers it falls on can neither recruit nor send soldiers for a while.", "落点处的塔楼在一段时间内无法征兵和出兵。"),
-    2: ("Lightning", "闪电", "Strikes the soldiers of one spot.", "雷击一处的士兵。"),
+    0: ("Fire", "火焰", "Burns soldiers in the tower it falls on.", "焚烧落点塔楼中的士兵。"),
+    1: ("Freeze", "冰冻", "The tower it falls on stops recruiting and sending for a while.", "落点塔楼在一段时间内无法征兵和出兵。"),
+    2: ("Lightning", "闪电", "Strikes every tower of the side it falls on, killing soldiers.", "雷击落点所属一方的全部塔楼，消灭其中的士兵。"),
     3: ("Horn", "号角", "For a while your towers recruit twice as fast.", "一段时间内，己方塔楼征兵速度翻倍。"),
 }
 

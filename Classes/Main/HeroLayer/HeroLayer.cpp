@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kSheet = "HeroLayer/herolayer.plist";
 constexpr const char* kSheetTexture = "HeroLayer/herolayer.png";
 constexpr const char* kLayout = "HeroScene.csb";
-constexpr int kFreeHero = 1; // never sold: it joins after the first victory
+constexpr int kFreeHero = 1; // never sold: the result screen gives it free on a win of map 4 or later
 constexpr int kTipBought = 8, kTipNotOpen = 10;
 constexpr int kFlashZOrder = 500;
 
@@ -197,7 +197,9 @@ void HeroLayer::changeHero(const UserInfo& user, const HeroBaseInfo& hero) {
     const bool free = state == HeroState::ON_SALE && hero.heroID == kFreeHero;
     show(m_pNotOpen, state == HeroState::NOT_OPEN);
     show(m_pFreeUnlock, free);
-    show(m_pBuyHeroCoin, state != HeroState::BOUGHT);
+    // The price stands only where it buys something: under the buy button of a hero on sale. Hero 1 joins free
+    // and a hero not open is not sold, so neither shows a figure (it would stand over their own text).
+    show(m_pBuyHeroCoin, state == HeroState::ON_SALE && !free);
     ScreenSupport::setButtonOn(m_pButtonBuyHero, state == HeroState::ON_SALE && !free);
     ScreenSupport::setButtonOn(m_pButtonSelectHero, state == HeroState::BOUGHT && !battle);
     ScreenSupport::setButtonOn(m_pButtonUnselectHero, battle);

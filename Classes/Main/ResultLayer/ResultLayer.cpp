@@ -461,7 +461,7 @@ void ResultLayer::showHero() {
             return;
         }
     }
-    if (m_nCurrMapID > 2)
+    if (m_nCurrMapID >= kFreeHeroFirstMapID)
         showHeroReward();
     else
         showButtons(true);

@@ -147,6 +147,8 @@ public:
     static constexpr float kHeroRewardTime = 5.0f; // seconds the free hero is shown
     static constexpr float kRevealDelay = 1.0f;    // seconds from a card's reward to the reveal, and to showHero
     static constexpr int kLastMapID = 44;
+    // A win from this map id on gives the first hero, while it is not owned (the hero screen says so).
+    static constexpr int kFreeHeroFirstMapID = 3;
     static constexpr const char* kHeroRewardKey = "ResultLayer::showHeroRewardEnd";
 
 private:

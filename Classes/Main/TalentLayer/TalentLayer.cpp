@@ -31,6 +31,7 @@ constexpr const char* kBubbleKey[TalentLayer::kCategories] = {"STR_TALENTSCENE_H
                                                               "STR_TALENTSCENE_PROPDESC"};
 constexpr const char* kFrameLearned = "talentlayer_itemframe1.png";
 constexpr const char* kFrameNotLearned = "talentlayer_itemframe2.png";
+const engine::Color3B kLockedTint(110, 110, 120);
 constexpr int kTipLearned = 11;
 constexpr float kBubbleGrow = 0.15f;
 
@@ -181,7 +182,11 @@ void TalentLayer::drawItem(int t, int k, const TalentBaseInfo& talent, int achie
     if (c.frame[k]) {
         c.frame[k]->setSpriteFrame(learned ? kFrameLearned : kFrameNotLearned);
         c.frame[k]->setVisible(true);
+        c.frame[k]->setGrey(locked);
     }
+    // A talent the rank has not opened yet is drawn dim in a grey frame, so it does not look learnable; it still
+    // takes a tap, which shows what opens it.
+    if (c.button[k]) c.button[k]->setColor(locked ? kLockedTint : engine::Color3B::WHITE);
     show(c.redTip[k], TalentRules::isRedTip(talent, achieveLevel));
 }
 
@@ -210,6 +215,8 @@ void TalentLayer::initTalentBaseInfo(const TalentBaseInfo& talent) {
     ScreenSupport::setButtonOn(m_pButtonLearnItem, open);
     if (m_pButtonLearnItem) m_pButtonLearnItem->setTitleText(GameUtils::int2string(talent.learnCondition));
     ScreenSupport::setText(m_pUnlockDesc, "STR_TALENTSCENE_UNLOCKDESC" + id);
+    // What opens the talent is said only while it is locked; an open or learned one needs no such line.
+    show(m_pUnlockDesc, locked);
 }
 
 void TalentLayer::onEnter() {

@@ -6,6 +6,7 @@
 #include "Classes/Main/ScreenTestSupport.h"
 #include "Main/HeroLayer/HeroItemLayer.h"
 #include "Main/HeroLayer/SkillLayer.h"
+#include "Main/ResultLayer/ResultLayer.h"
 #include "Main/ScreenHeader/Milestones.h"
 #include "Main/TaskLayer/TaskRules.h"
 #include "SDK/Common/GameDataManager.h"
@@ -77,10 +78,10 @@ TEST_F(HeroLayerTest, ThePanelOffersWhatTheHerosStateAllows) {
         const char* offers;
     };
     const Case cases[] = {
-        {1, "F$K"}, // on sale but never sold: it joins after the first victory
+        {1, "FK"},  // on sale but never sold: it joins free, so no price stands under its text
         {2, "$BK"}, // on sale
         {3, "SK"},  // bought, not in battle
-        {4, "N$"},  // not open
+        {4, "N"},   // not open: not sold either
     };
     for (const Case& c : cases) {
         view(layer, c.hero);
@@ -100,6 +101,14 @@ TEST_F(HeroLayerTest, ThePanelOffersWhatTheHerosStateAllows) {
     for (engine::Node* child : layer->getChildren())
         toast = toast || child->getLocalZOrder() == TipToast::kZOrder;
     EXPECT_TRUE(toast);
+}
+
+TEST_F(HeroLayerTest, TheFreeHerosTextNamesTheMapWhoseWinGivesIt) {
+    // The result screen gives hero 1 on a win of map id kFreeHeroFirstMapID or later; maps count from 1 for the
+    // player.
+    open();
+    const std::string text = find<engine::ui::Text>("FreeUnlock")->getString();
+    EXPECT_NE(text.find("map " + std::to_string(ResultLayer::kFreeHeroFirstMapID + 1)), std::string::npos) << text;
 }
 
 TEST_F(HeroLayerTest, BuyingWithExactlyThePriceMakesTheHeroTheBattleHero) {

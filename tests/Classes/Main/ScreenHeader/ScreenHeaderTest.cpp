@@ -135,6 +135,25 @@ TEST_F(ScreenHeaderTest, ToastsRiseFadeFromOneAndAHalfSecondsAndGoAtTwo) {
     EXPECT_FALSE(weakEased.get() && weakEased.get()->getParent());
 }
 
+TEST_F(ScreenHeaderTest, AToastHasRoomAroundItsTextAndKeepsClearOfTheWindowsEdges) {
+    open();
+    engine::Node* parent = screen<TowerLayer>();
+    for (float x : {20.0f, 640.0f, 1270.0f}) {
+        engine::ui::ImageView* toast =
+            TipToast::show(parent, "Your towers grow stronger!", {x, 480}, TipToast::Style::LINEAR);
+        ASSERT_NE(toast, nullptr);
+        auto* label = dynamic_cast<engine::Label*>(toast->getChildren()[0]);
+        ASSERT_NE(label, nullptr);
+        const engine::Size& box = toast->getContentSize();
+        EXPECT_FLOAT_EQ(box.width, label->getContentSize().width + 2 * TipToast::kPaddingX);
+        EXPECT_FLOAT_EQ(box.height, label->getContentSize().height + 2 * TipToast::kPaddingY);
+        const float left = toast->convertToWorldSpace(engine::Vec2::ZERO).x;
+        EXPECT_GE(left, TipToast::kScreenMargin - 0.01f) << "asked at " << x;
+        EXPECT_LE(left + box.width, 1280.0f - TipToast::kScreenMargin + 0.01f) << "asked at " << x;
+        if (x == 640.0f) EXPECT_FLOAT_EQ(left + box.width / 2, 640.0f) << "a toast with room stays where it was asked";
+    }
+}
+
 TEST_F(ScreenHeaderTest, AScreenWhoseLayoutIsMissingStillRunsAndLeadsHome) {
     const std::function<engine::Scene*()> screens[] = {TaskLayer::createScene, HeroLayer::createScene,
                                                        TalentLayer::createScene, TowerLayer::createScene,

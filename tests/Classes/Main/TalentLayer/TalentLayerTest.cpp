@@ -21,19 +21,25 @@ protected:
         unlock(id);
         manager->setTalentBaseInfo(id, "learnState", 1);
     }
-    // An item's look: D learned (gold frame over its glow), N not learned (plain frame), "+" a red tip.
+    // An item's look: D learned (gold frame over its glow), N not learned (plain frame), L locked (plain frame in
+    // grey, its picture dimmed), "+" a red tip.
     static std::string look(const char* prefix, int k) {
         const std::string x = std::string(prefix) + "TalentItem", n = std::to_string(k);
-        const std::string frame = find<engine::Sprite>(x + "Frame" + n)->getSpriteFrameName();
+        auto* frameSprite = find<engine::Sprite>(x + "Frame" + n);
+        const std::string frame = frameSprite->getSpriteFrameName();
         const bool glow = shown(find(x + "FrameBg" + n));
-        std::string out = glow && frame == "talentlayer_itemframe1.png"    ? "D"
-                          : !glow && frame == "talentlayer_itemframe2.png" ? "N"
-                                                                           : "?";
+        const bool dim = find(x + "Button" + n)->getColor() != engine::Color3B::WHITE;
+        if (frameSprite->isGrey() != dim) return "?";
+        std::string out = glow && frame == "talentlayer_itemframe1.png" && !dim    ? "D"
+                          : !glow && frame == "talentlayer_itemframe2.png" && !dim ? "N"
+                          : !glow && frame == "talentlayer_itemframe2.png"         ? "L"
+                                                                                   : "?";
         return shown(find(x + "RedTips" + n)) ? out + "+" : out;
     }
     static std::string panel() {
         std::string out;
         if (shown(find("TalentUnlockBg"))) out += "locked ";
+        if (shown(find("UnlockDesc"))) out += "rank? ";
         if (shown(find("CourseCleared"))) out += "learned ";
         auto* learnButton = find<engine::ui::Button>("ButtonLearnItem");
         if (shown(learnButton) && learnButton->isTouchEnabled()) out += "learn:" + learnButton->getTitleText();
@@ -52,7 +58,7 @@ TEST_F(TalentLayerTest, ItemsShowTheirLookAndThePanelItsState) {
     EXPECT_EQ(look("Hero", 1), "D");
     EXPECT_EQ(look("Hero", 2), "N");
     EXPECT_EQ(look("Hero", 3), "N+");
-    EXPECT_EQ(look("Hero", 4), "N");
+    EXPECT_EQ(look("Hero", 4), "L");
     EXPECT_EQ(layer->getCurrTalentId(), 1) << "the panel shows the first hero talent";
     EXPECT_EQ(panel(), "learned ");
     struct Case {
@@ -60,7 +66,7 @@ TEST_F(TalentLayerTest, ItemsShowTheirLookAndThePanelItsState) {
         int k;
         const char* state;
     };
-    for (const Case& c : {Case{"Hero", 3, "learn:450"}, Case{"Hero", 5, "locked "}, Case{"Tower", 1, "locked "},
+    for (const Case& c : {Case{"Hero", 3, "learn:450"}, Case{"Hero", 5, "locked rank? "}, Case{"Tower", 1, "locked rank? "},
                           Case{"Hero", 1, "learned "}}) {
         tap(find(std::string(c.prefix) + "TalentItemButton" + std::to_string(c.k)));
         EXPECT_EQ(panel(), c.state) << c.prefix << c.k;
