@@ -33,13 +33,16 @@ TONES = {
 }
 
 
-def _grain(art, box, colour, seed, count, length, opacity=40):
-    """Faint strokes: the texture of paper, wood or slate."""
+def _grain(art, box, colour, seed, count, length, opacity=40, band=None):
+    """Faint strokes: the texture of paper, wood or slate. With `band`, only within that distance of the box's
+    edges: the middle, where texts are written, stays plain (strokes under a text read as crossing it out)."""
     rng = random.Random(seed)
     x0, y0, x1, y1 = box
     for _ in range(count):
         x, y = rng.uniform(x0, x1), rng.uniform(y0, y1)
         ln = rng.uniform(0.4, 1.0) * length
+        if band is not None and x0 + band < x and x + ln < x1 - band and y0 + band < y < y1 - band:
+            continue
         art.line([(x, y), (min(x1, x + ln), y + rng.uniform(-0.6, 0.6))], 0.6, colour, opacity=opacity)
 
 
@@ -58,9 +61,14 @@ def board(w, h, tone="board", radius=None, trim=None, studs=True, shadow=True, t
     a.rrect((1 + t, 1 + t, w - 1 - t, bottom - 1 - t), max(2, r - t * 0.6), groove, shade=0)
     inner = (2 + t, 2.5 + t, w - 2 - t, bottom - 2 - t)
     a.rrect(inner, max(2, r - t * 0.7), face, shade=0.18, kind="vert")
-    if texture and tone in ("paper", "wood"):
+    if texture and tone == "wood":
         _grain(a, (inner[0] + 3, inner[1] + 3, inner[2] - 3, inner[3] - 3), P.darken(face, 0.3),
                seed=w * 31 + h, count=int((w * h) / 900), length=min(30, w * 0.2), opacity=22)
+    elif texture and tone == "paper":
+        # Paper carries writing: its fibres keep to a narrow band along the edges.
+        _grain(a, (inner[0] + 3, inner[1] + 3, inner[2] - 3, inner[3] - 3), P.darken(face, 0.3),
+               seed=w * 31 + h, count=int((w * h) / 900), length=min(18, w * 0.12), opacity=18,
+               band=min(10, (inner[3] - inner[1]) * 0.12))
     # A soft inner shadow under the top edge of the face.
     a.rrect((inner[0], inner[1], inner[2], inner[1] + min(8, h * 0.06)), max(2, r - t * 0.7), P.SHADOW, shade=0,
             opacity=50)
@@ -277,7 +285,7 @@ def cell(w, h, selected=False, tone="paper"):
     a.rrect((4.5, 4.5, w - 4.5, h - 6.5), r - 2, face, shade=0.12, kind="vert")
     if tone == "paper":
         _grain(a, (8, 8, w - 8, h - 10), P.darken(face, 0.25), seed=w + 7 * h, count=int(w * h / 1100),
-               length=min(24, w * 0.2), opacity=20)
+               length=min(18, w * 0.12), opacity=18, band=min(8, h * 0.1))
     a.drop_shadow(dy=1.5, blur=1.0)
     return a.finish()
 
