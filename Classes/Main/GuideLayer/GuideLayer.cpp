@@ -12,6 +12,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/FrameCatalog.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/MaskNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -447,6 +448,25 @@ void GuideLayer::addStencil(const std::string& picture, const Vec2& anchor, cons
     sprite->setAnchorPoint(anchor);
     sprite->setPosition(clip->convertToNodeSpace(position));
     clip->getStencil()->addChild(sprite, 0, name);
+    addHoleFrame(picture, *sprite, name);
+}
+
+// The soft glow round a hole: the stencil picture's "_frame" companion, centred on the hole, drawn over the
+// darkening (so only its part outside the hole shows) and fading and going with the holes.
+void GuideLayer::addHoleFrame(const std::string& picture, const engine::Sprite& stencil, const std::string& name) {
+    engine::MaskNode* clip = getMaskNode();
+    const std::string::size_type dot = picture.rfind('.');
+    if (!clip || dot == std::string::npos) return;
+    const std::string file = picture.substr(0, dot) + kHoleFrameSuffix + picture.substr(dot);
+    if (!engine::FileSystem::getInstance().isFileExist(file)) return; // a hole without its glow still works
+    engine::Sprite* frame = engine::Sprite::create(file);
+    if (!frame) return;
+    const engine::Size& size = stencil.getContentSize();
+    const Vec2& anchor = stencil.getAnchorPoint();
+    frame->setAnchorPoint(Vec2(0.5f, 0.5f));
+    frame->setPosition(stencil.getPosition() +
+                       Vec2((0.5f - anchor.x) * size.width, (0.5f - anchor.y) * size.height));
+    clip->addChild(frame, kHoleFrameZOrder, kHoleFramePrefix + name);
 }
 
 void GuideLayer::removeStencil(const std::string& name) {
@@ -454,6 +474,8 @@ void GuideLayer::removeStencil(const std::string& name) {
     engine::Node* stencil = clip ? clip->getStencil() : nullptr;
     if (engine::Node* picture = stencil ? stencil->getChildByName(name) : nullptr)
         picture->removeFromParentAndCleanup(true);
+    if (engine::Node* frame = clip ? clip->getChildByName(kHoleFramePrefix + name) : nullptr)
+        frame->removeFromParentAndCleanup(true);
 }
 
 void GuideLayer::addBoardLayer() {

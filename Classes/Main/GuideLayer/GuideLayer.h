@@ -82,6 +82,11 @@ public:
     template <class T> using Selector = void (T::*)(GuideLayer*);
 
     static constexpr unsigned char kDimAlpha = 180;
+    // Each hole's glow frame: the stencil picture's name with this before its extension, a child of the
+    // holes' node named kHoleFramePrefix + the hole's name, over the darkening.
+    static constexpr const char* kHoleFrameSuffix = "_frame";
+    static constexpr const char* kHoleFramePrefix = "Frame_";
+    static constexpr int kHoleFrameZOrder = 1;
     static constexpr const char* kSheetFile = "GuideLayer/guidelayer.plist";
     static constexpr const char* kSheetTexture = "GuideLayer/guidelayer.png";
     // How long the battle runs after a guided success before the host pauses it for the next step (game guides 1,
@@ -204,6 +209,7 @@ public:
     void addStencil(const std::string& picture, const engine::Vec2& anchor, const engine::Vec2& position,
                     const engine::Size& size, const std::string& name);
     void removeStencil(const std::string& name);
+    void addHoleFrame(const std::string& picture, const engine::Sprite& stencil, const std::string& name);
     // Hides the dim layer and adds the darkening board inside the clipping node (once).
     void addBoardLayer();
     void removeBoardLayer();

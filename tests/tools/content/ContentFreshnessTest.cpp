@@ -31,7 +31,7 @@ struct Generator {
 };
 
 const Generator kGenerators[] = {
-    {"art", "tools/art/make_art.py --sheets-only --jobs 4 OUT", "resources", 140, true, false},
+    {"art", "tools/art/make_art.py --sheets-only --jobs 4 OUT", "resources", 145, true, false},
     {"maps", "tools/maps/generate.py --out OUT", "resources/GameLayer/tiledmaps", 1 + 2 * 45, false, true},
     {"menu_trees", "tools/trees/make_layouts.py OUT", "resources", 18, false, false},
     {"progress_trees", "tools/trees/make_progress_layouts.py OUT", "resources", 17, false, false},

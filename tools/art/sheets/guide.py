@@ -1,6 +1,7 @@
 """The tutorial overlay: "GuideLayer/guidelayer" (the herald, the speech panel and the pointers: hand, ripple,
-trail, arrowheads, the continue marker, the stop sign, the glow) and the stencil pictures that cut the
-highlight holes ("GuideLayer/guidelayer_*.png").
+trail, arrowheads, the continue marker, the stop sign, the glow), the stencil pictures that cut the highlight
+holes ("GuideLayer/guidelayer_<kind>.png") and the soft glow frame drawn round each hole
+("GuideLayer/guidelayer_<kind>_frame.png", FRAME_PAD larger than its stencil on every side).
 
 The node trees that place these pictures are written by tools/trees/make_guide_trees.py, which takes the
 anchor points below (HAND_TIP, ...) from this module, so a picture and the trees that use it stay in step.
@@ -229,5 +230,49 @@ def stencil(kind):
     return a.finish()
 
 
+# ---- hole frames ------------------------------------------------------------------------------------------
+
+FRAME_PAD = 16  # a frame is this much larger than its stencil on every side; its centre is the hole's centre
+
+
+def _hole_shape(art, kind, grow, colour):
+    """The stencil's shape of `kind`, grown by `grow` pixels (shrunk when negative), centred on `art`."""
+    w, h = STENCIL_SIZES[kind]
+    x0, y0 = FRAME_PAD - grow, FRAME_PAD - grow
+    x1, y1 = FRAME_PAD + w + grow, FRAME_PAD + h + grow
+    if kind == "star":
+        c = (x0 + x1) / 2, (y0 + y1) / 2
+        r_out = (w / 2 - 1) + grow
+        pts = []
+        for i in range(10):
+            r = r_out if i % 2 == 0 else r_out * 0.45
+            t = -math.pi / 2 + math.pi / 5 * i
+            pts.append((c[0] + r * math.cos(t), c[1] + r * math.sin(t)))
+        art.poly(pts, colour, shade=0)
+    else:
+        radius = {"battlecity": 24, "mapitem": 48, "tower": 12, "card": 18}[kind]
+        art.rrect((x0, y0, x1, y1), max(1, radius + grow), colour, shade=0)
+
+
+def hole_frame(kind):
+    """A soft warm glow round a highlight hole, fading outwards, with a fine bright rim on the hole's edge. The
+    overlay draws it over its darkening, so only what lies outside the hole is seen."""
+    w, h = STENCIL_SIZES[kind]
+    size = (w + 2 * FRAME_PAD, h + 2 * FRAME_PAD)
+    a = Art(*size)
+    halo = Art(*size)
+    _hole_shape(halo, kind, 7, P.alpha(P.GOLD_LIGHT, 200))
+    halo.blur(5)
+    _hole_shape(halo, kind, 0, (0, 0, 0, 0))
+    a.layer(halo)
+    rim = Art(*size)
+    _hole_shape(rim, kind, 2, P.alpha((255, 240, 196), 230))
+    _hole_shape(rim, kind, 0, (0, 0, 0, 0))
+    rim.blur(0.6)
+    a.layer(rim)
+    return a.finish()
+
+
 for _kind in STENCIL_SIZES:
     sheet.picture("GuideLayer/guidelayer_%s.png" % _kind)(lambda kind=_kind: stencil(kind))
+    sheet.picture("GuideLayer/guidelayer_%s_frame.png" % _kind)(lambda kind=_kind: hole_frame(kind))

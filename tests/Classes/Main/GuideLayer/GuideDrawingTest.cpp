@@ -50,6 +50,14 @@ TEST_F(GuideDrawingTest, TheDarkeningLeavesHolesOfThePicturesShapeOrRectangle) {
     for (const Case& c : cases) {
         SCOPED_TRACE("guide type " + std::to_string(c.type));
         GuideLayer* guide = openRunning(c.type);
+        // The holes' glow frames lie over the darkening round each hole: seen apart below.
+        std::vector<engine::Node*> frames;
+        for (engine::Node* child : guide->getMaskNode()->getChildren()) {
+            if (child->getName().rfind(GuideLayer::kHoleFramePrefix, 0) == 0) frames.push_back(child);
+        }
+        ASSERT_FALSE(frames.empty()) << "every hole has its glow frame";
+        for (engine::Node* frame : frames)
+            frame->setVisible(false);
         step();
         EXPECT_EQ(shade(c.target.getMidX(), c.target.getMidY()), 255) << "the target shows through its hole";
         EXPECT_NEAR(shade(60, 400), dark, 2) << "the rest is dark";
@@ -59,6 +67,22 @@ TEST_F(GuideDrawingTest, TheDarkeningLeavesHolesOfThePicturesShapeOrRectangle) {
         } else {
             EXPECT_NEAR(corner, dark, 2);
         }
+        // With its frame the hole's edge glows softly, brightest on the edge and fading out; the hole itself and
+        // the darkening further away stay as they were.
+        for (engine::Node* frame : frames)
+            frame->setVisible(true);
+        step();
+        const float y = c.target.getMidY();
+        const int edge = shade(c.target.getMinX() - 2, y), out = shade(c.target.getMinX() - 10, y);
+        EXPECT_GT(edge, dark + 40) << "a glow on the hole's edge";
+        EXPECT_GT(edge, out) << "fading outwards";
+        EXPECT_GT(out, dark) << "and still seen a little further out";
+        EXPECT_NEAR(shade(c.target.getMinX() - 30, y), dark, 2) << "not beyond the frame";
+        EXPECT_EQ(shade(c.target.getMidX(), c.target.getMidY()), 255);
+        // A hole taken away takes its glow with it.
+        const std::string hole = frames.front()->getName().substr(std::string(GuideLayer::kHoleFramePrefix).size());
+        guide->removeStencil(hole);
+        EXPECT_EQ(guide->getMaskNode()->getChildByName(GuideLayer::kHoleFramePrefix + hole), nullptr);
         guide->removeFromParentAndCleanup(true);
     }
 }
