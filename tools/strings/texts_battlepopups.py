@@ -1,5 +1,5 @@
 """Texts of the battle's popups: the level banner, the rate prompt, the luck box and the result screen with its
-reward cards, free hero and guide tip. The pause dialog speaks in pictures only.
+reward cards, free hero and guide tip, and the pause dialog's title (its buttons speak in pictures).
 
 TEXTS go into the string tables (make_string_tables.py). TREE_TEXTS are written straight into the node trees
 that exist once per language (the chest "GameAnimation/EN_baoxiang.csb" and "CN_baoxiang.csb", made by
@@ -9,6 +9,8 @@ tools/trees/make_battle_popups.py); they are not string-table keys.
 TEXTS = {
     # The level banner: "Map 05".
     "STR_LEVELTIP_LEVEL": ("Map", "关卡"),
+    # The pause dialog.
+    "STR_PAUSELAYER_TITLE": ("Paused", "暂停"),
     # The rate prompt.
     "STR_RATELAYER_TEXT": ("Enjoying Ostrovel? A kind review helps us build new maps. Rate us and take 5000 coins!",
                            "喜欢奥斯特罗维尔吗？你的好评会帮助我们打造新关卡。去评价即得5000金币！"),

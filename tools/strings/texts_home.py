@@ -16,6 +16,8 @@ TEXTS = {
     "STR_LOADSCENE_LOADINGTIPS": ("Tip", "提示"),
     # The map selection: the tip over map 4's card on the first visit.
     "STR_MAPSCENE_HEROTIP": ("A hero waits here", "英雄在此等候"),
+    # The settings popup's title.
+    "STR_SETLAYER_TITLE": ("Settings", "设置"),
     # The achievement popup.
     "STR_ACHIEVELAYER_ACHIEVELEVEL": ("Rank", "军衔"),
     "STR_ACHIEVELAYER_ACHIEVEPOINT": ("Glory", "荣誉"),
@@ -24,6 +26,7 @@ TEXTS = {
     # The daily login gift: its title, the day caption's prefix and the tips after a claim.
     "STR_LOGINGIFTLAYER_TITLE": ("Daily Gift", "每日礼包"),
     "STR_LOGINGIFTLAYER_DAY": ("Day", "天"),
+    "STR_LOGINGIFTLAYER_CLAIMHINT": ("Tap today's card to claim your gift", "点击今天的卡片领取礼物"),
     "STR_LOGINGIFT_SUCCESS": ("Today's gift is yours!", "今日礼包领取成功！"),
     "STR_LOGINGIFT_FAILURE": ("Nothing to collect today.", "今天没有可领取的奖励。"),
     # The coin shop.

@@ -8,7 +8,7 @@ TEXTS = {
     "STR_HEROSCENE_BUTTONDESELECT": ("Stand down", "休整"),
     "STR_HEROSCENE_BUTTONSELECT": ("To battle", "出战"),
     "STR_HEROSCENE_COMINGSOON": ("Coming soon", "敬请期待"),
-    "STR_HEROSCENE_FREEUNLOCK": ("Joins you free when you win map 4", "通关第4关后免费加入"),
+    "STR_HEROSCENE_FREEUNLOCK": ("Joins free when you win map 4", "通关第4关后免费加入"),
     "STR_HEROSCENE_HEROATTACKNAME": ("Attack", "攻击"),
     "STR_HEROSCENE_HEROATTACKSPEEDNAME": ("Attack interval", "攻击间隔"),
     "STR_HEROSCENE_HEROBLOODNAME": ("Health", "生命"),

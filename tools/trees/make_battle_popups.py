@@ -139,9 +139,10 @@ def level_tip():
 # ---- the pause dialog --------------------------------------------------------------------------------------
 
 def pause():
-    y = 340
+    y = 326
     children = [
         sprite("SpriteBg", (640, 360), "pauselayer_board.png"),
+        text("TitleText", (640, 360 + art.PAUSE_BOARD[1] / 2 - 40), 30),
         button("ButtonReturn", (470, y), "pauselayer_return", states=("normal", "pressed")),
         button("ButtonReplay", (640, y), "pauselayer_replay", states=("normal", "pressed")),
         button("ButtonPlay", (810, y), "pauselayer_play", states=("normal", "pressed")),

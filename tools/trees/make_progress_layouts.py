@@ -278,7 +278,7 @@ def hero_scene():
             sprite("HeroRole", (160, 196), file="HeroLayer/herolayer_herorole1.png"),
         ]),
         text("NotOpen", (HERO_AT, 76), 30, GOLD, outline=True),
-        text("FreeUnlock", (HERO_AT, 118), 22, TEXT_LIGHT, box=(320, 56), outline=True),
+        text("FreeUnlock", (HERO_AT, 106), 20, TEXT_LIGHT, box=(320, 30), outline=True),
         widget_button("ButtonSelectHero", (HERO_AT, 72), "green", "m", title="", title_size=30),
         widget_button("ButtonUnselectHero", (HERO_AT, 72), "grey", "m", title="", title_size=30),
         button("ButtonBuyHero", (HERO_AT, 72), "herolayer_buy_normal.png", "herolayer_buy_pressed.png",
@@ -299,7 +299,9 @@ def hero_item_layer():
         button("ButtonHeroIcon", (143, 60), "herolayer_cell_normal.png", "herolayer_cell_select.png"),
         sprite("HeroIcon", (66, 60), "herolayer_herohead1.png"),
         sprite("HeroUnlock", (98, 34), "ui_lock.png", scale=[0.8, 0.8]),
-        sprite("HeroSelect", (250, 86), "herolayer_battle.png"),
+        # The battle mark shares the lock's corner of the portrait (a hero in battle is owned, so never both),
+        # away from the name.
+        sprite("HeroSelect", (102, 36), "herolayer_battle.png", scale=[0.8, 0.8]),
         text("HeroItemName", (192, 66), 24, TEXT_DARK, box=(160, 34)),
         text("HeroUnactive", (192, 34), 18, [150, 60, 40], box=(160, 26)),
     ])

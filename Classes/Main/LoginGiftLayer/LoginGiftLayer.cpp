@@ -40,8 +40,9 @@ bool LoginGiftLayer::initLayer() {
     m_pBoardBg = findNode<engine::Sprite>(root, "Sprite_BoardBg");
     m_pTitleBg = findNode<engine::Sprite>(root, "Sprite_TitleBg");
     m_pTitle = findNode<engine::ui::Text>(root, "Text_Title");
+    m_pClaimHint = findNode<engine::ui::Text>(root, "Text_ClaimHint");
     for (engine::Node* shown : {static_cast<engine::Node*>(m_pBoardBg), static_cast<engine::Node*>(m_pTitleBg),
-                                static_cast<engine::Node*>(m_pTitle)}) {
+                                static_cast<engine::Node*>(m_pTitle), static_cast<engine::Node*>(m_pClaimHint)}) {
         if (shown) shown->setVisible(true);
     }
     for (int i = 0; i < kDays; ++i) {
@@ -49,6 +50,8 @@ bool LoginGiftLayer::initLayer() {
         if (m_pDayNodes[i]) m_pDayNodes[i]->setVisible(false);
     }
     ScreenSupport::setText(m_pTitle, "STR_LOGINGIFTLAYER_TITLE");
+    // The lit card is what to tap: the line under the cards says so until the gift is claimed.
+    ScreenSupport::setText(m_pClaimHint, "STR_LOGINGIFTLAYER_CLAIMHINT");
     if (!m_pBoardBg) engine::logDebug("%s: no sprite Sprite_BoardBg", kLayout);
     return m_pBoardBg != nullptr;
 }
@@ -132,8 +135,11 @@ void LoginGiftLayer::callbackRewardSuccessed(LoginGiftItemLayer* card) {
     for (LoginGiftItemLayer* other : m_cards) {
         if (other != card && other->getState() == LoginGiftItemLayer::State::CLAIMABLE) other->showClaimed(false);
     }
+    if (m_pClaimHint) m_pClaimHint->setVisible(false);
+    // The tip rises from the middle of the window over the cards, below the popup's title (from two thirds of
+    // the window's height it stood over the title).
     engine::Size win = engine::Director::getInstance().getWinSize();
-    const engine::Vec2 tipAt(win.width / 2.0f, win.height * 2.0f / 3.0f);
+    const engine::Vec2 tipAt(win.width / 2.0f, win.height / 2.0f);
     engine::RefPtr<LoginGiftLayer> keep(this);
     if (type == 0) {
         showTipsLayer(kTipFailure, tipAt);

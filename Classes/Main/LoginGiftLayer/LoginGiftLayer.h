@@ -88,6 +88,7 @@ private:
     engine::Sprite* m_pBoardBg = nullptr;
     engine::Sprite* m_pTitleBg = nullptr;
     engine::ui::Text* m_pTitle = nullptr;
+    engine::ui::Text* m_pClaimHint = nullptr; // "Text_ClaimHint": tap today's card
     std::array<engine::Node*, kDays> m_pDayNodes{};
     std::vector<LoginGiftItemLayer*> m_cards;                // children of the board
     engine::WeakRef<engine::TouchListener> m_pTouchListener; // owned by the event dispatcher

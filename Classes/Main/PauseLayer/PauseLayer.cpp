@@ -1,10 +1,12 @@
 #include "Main/PauseLayer/PauseLayer.h"
 
+#include "SDK/Common/GameConfigManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -31,6 +33,9 @@ bool PauseLayer::initLayer() {
     m_pButtonPlay = bindNode<engine::ui::Button>(layout, "ButtonPlay", kLayoutFile, true);
     if (!m_pSpriteBg || !m_pButtonReturn || !m_pButtonReplay || !m_pButtonPlay) return false;
     m_pSpriteBg->setVisible(true);
+    // The dialog's title on the board's band (a layout without it still works).
+    if (auto* title = bindNode<engine::ui::Text>(layout, "TitleText", kLayoutFile, false))
+        setText(title, GameConfigManager::getInstance()->getStr("STR_PAUSELAYER_TITLE"));
     const struct {
         engine::ui::Button* button;
         void (PauseLayer::*handler)(engine::Ref*, int);

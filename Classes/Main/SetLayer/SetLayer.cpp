@@ -4,6 +4,7 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
+#include "engine/ui/Text.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -54,6 +55,8 @@ bool SetLayer::initLayer() {
                                 static_cast<engine::Node*>(m_pSoundSwitch)}) {
         if (shown) shown->setVisible(true);
     }
+    // The popup's title on the board's band.
+    ScreenSupport::setText(findNode<engine::ui::Text>(root, "TitleText"), "STR_SETLAYER_TITLE");
     struct Binding {
         const char* name;
         engine::ui::Button** slot;

@@ -12,10 +12,12 @@ from PIL import Image, ImageChops
 from kit import buildings, icons, palette as P, sheet, ui
 from kit.canvas import Art
 
+from . import _menu as M
+
 # ---- sizes the layouts use (design units) ------------------------------------------------------------------
 
 BANNER_BOARD = (620, 210)
-PAUSE_BOARD = (540, 250)
+PAUSE_BOARD = (540, 300)
 PAUSE_BUTTON = (136, 120)
 RATE_BOARD = (640, 400)
 CARD = (196, 256)          # a reward card's button (card back with its frame)
@@ -187,15 +189,16 @@ def leveltiplayer():
 # ---- the pause dialog --------------------------------------------------------------------------------------
 
 def pause_board():
+    """The board with a title band across its top (the game writes the title on it) and a small pause sign at
+    the band's left end."""
     w, h = PAUSE_BOARD
-    a = Art(w, h + 40)
-    a.paste(ui.board(w, h, "board"), (0, 40))
-    c = w / 2
-    a.circle(c, 46, 42, P.GOLD, shade=0.35, line=1.4)
-    a.circle(c, 46, 34, P.BOARD_DARK, shade=-0.2)
-    a.circle(c, 46, 31, P.BOARD_LIGHT, shade=0.3)
-    for dx in (-9, 9):
-        a.rrect((c + dx - 5, 30, c + dx + 5, 62), 3, P.WHITE, shade=0.15, line=1.0)
+    a = Art(w, h)
+    a.paste(M.titled_board(w, h, band=True), (0, 0))
+    c, y = 60, 40
+    a.circle(c, y, 17, P.GOLD, shade=0.35, line=1.2)
+    a.circle(c, y, 13, P.BOARD_LIGHT, shade=0.3)
+    for dx in (-4, 4):
+        a.rrect((c + dx - 2.2, y - 7, c + dx + 2.2, y + 7), 1.2, P.WHITE, shade=0.15, line=0.6)
     return a.finish()
 
 

@@ -11,12 +11,13 @@ KNOB = (96, 58)
 
 
 def board():
-    """The board with a gear emblem in its title band (no words: the pictures say what the rows are)."""
+    """The board with its title band (the game writes the title on it; a small gear at the band's left end) and
+    two sunk rows, one per switch."""
     w, h = BOARD
     a = Art(w, h)
     a.paste(M.titled_board(w, h), (0, 0))
-    a.circle(w / 2, 40, 30, P.GOLD_DARK, shade=0.3, line=1.2)
-    M.draw_gear(a, w / 2, 40, 22, P.GOLD_LIGHT)
+    a.circle(60, 40, 17, P.GOLD_DARK, shade=0.3, line=1.0)
+    M.draw_gear(a, 60, 40, 12, P.GOLD_LIGHT)
     # Two sunk rows, one per switch.
     for y in (128, 236):
         a.rrect((40, y - 40, w - 40, y + 40), 20, P.BOARD_DARK, shade=-0.15, line=1.0, line_colour=P.GOLD_DARK)

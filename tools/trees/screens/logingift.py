@@ -17,6 +17,8 @@ def login_gift_layer():
     board = sprite("Sprite_BoardBg", frame="logingiftlayer_board.png", at=(640, 330), children=days + [
         sprite("Sprite_TitleBg", frame="logingiftlayer_titlebg.png", at=(w / 2, h - 2), z=2, children=[
             text("Text_Title", "", 34, [255, 246, 224], at=(220, 44), outline=([60, 14, 12, 255], 2))]),
+        # Under the cards: what to do with them.
+        text("Text_ClaimHint", "", 24, [255, 246, 224], at=(w / 2, 44), size=(w - 80, 34)),
     ])
     return screen("LoginGiftLayer", [board])
 
@@ -43,6 +45,7 @@ def login_gift_item_layer():
         sprite("Sprite_DayNumBg", frame="logingiftlayer_daynumblue.png", at=(cx, h - 26), children=[
             text("Text_DayNum", "", 24, [255, 250, 236], at=(58, 20), outline=([20, 16, 28, 255], 1))]),
         sprite("Sprite_RewardMask", frame="logingiftlayer_mask.png", at=(cx, h / 2), z=5),
-        sprite("Sprite_RewardFinish", frame="logingiftlayer_finish.png", at=(cx, 96), z=6),
+        # The claimed stamp in the lower right corner, clear of the reward's numbers.
+        sprite("Sprite_RewardFinish", frame="logingiftlayer_finish.png", at=(w - 26, 26), scale=(0.55, 0.55), z=6),
         node("Node_Effect", at=(cx, h / 2), z=7),
     ])}

@@ -1,6 +1,6 @@
 """The settings popup: "SetLayer.csb". Each knob stands on its track's line; the game slides it a quarter of the
 track's width left (off) or right (on) of the track's middle."""
-from nodes import button, screen, sprite
+from nodes import button, screen, sprite, text
 from registry import layout
 
 BOARD_AT = (640, 360)
@@ -9,7 +9,8 @@ ROWS = {"Music": 360 + 170 - 128, "Sound": 360 + 170 - 236}  # the board's two s
 
 @layout("SetLayer.csb")
 def set_layer():
-    children = [sprite("BoardBg", frame="setlayer_board.png", at=BOARD_AT)]
+    children = [sprite("BoardBg", frame="setlayer_board.png", at=BOARD_AT),
+                text("TitleText", "", 30, at=(640, 360 + 170 - 40), outline=([20, 16, 28, 255], 1))]
     for name, y in ROWS.items():
         children += [
             sprite("%sIcon" % name, frame="setlayer_%s.png" % name.lower(), at=(470, y)),

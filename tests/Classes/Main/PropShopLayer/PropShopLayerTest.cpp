@@ -185,8 +185,8 @@ TEST_F(PropShopLayerTest, ToastsRiseFadeAndRemoveThemselvesAfterTwoSeconds) {
     engine::Label* label = dynamic_cast<engine::Label*>(toast->getChildren().front());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getFontSize(), 40.0f);
-    EXPECT_EQ(toast->getContentSize(),
-              engine::Size(label->getContentSize().width + 20, label->getContentSize().height + 10));
+    EXPECT_EQ(toast->getContentSize(), engine::Size(label->getContentSize().width + 2 * TipToast::kPaddingX,
+                                                    label->getContentSize().height + 2 * TipToast::kPaddingY));
     EXPECT_EQ(label->getPosition(),
               engine::Vec2(toast->getContentSize().width / 2, toast->getContentSize().height / 2));
     EXPECT_TRUE(toast->isScale9Enabled());
