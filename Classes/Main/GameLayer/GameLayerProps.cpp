@@ -244,7 +244,10 @@ void GameLayer::setCurrPropCount(int propID) {
     }
     const int value = TalentRules::getPropCountAfterUse(prop.currCount, roll);
     data->setPropBaseInfo(propID, "currCount", value);
-    if (m_pPropCount[propID]) m_pPropCount[propID]->setString(GameUtils::int2string(value));
+    if (m_pPropCount[propID]) {
+        m_pPropCount[propID]->setString(GameUtils::int2string(value));
+        m_pPropCount[propID]->setVisible(value > 0);
+    }
     if (m_pPropCountBg[propID]) m_pPropCountBg[propID]->setVisible(value > 0);
 }
 
@@ -253,7 +256,11 @@ void GameLayer::updatePropState(int propID) {
     const PropBaseInfo prop = GameDataBaseManager::getInstance()->getPropBaseInfo(propID);
     const int count = prop.currCount;
     if (!m_isPropCoolDown[0][propID] && !m_isPropReady[0][propID] && count > 0) m_isPropReady[0][propID] = true;
-    if (m_pPropCount[propID]) m_pPropCount[propID]->setString(GameUtils::int2string(count));
+    // The count stands on its badge, and both go when none is left: the buy button's plus says it then.
+    if (m_pPropCount[propID]) {
+        m_pPropCount[propID]->setString(GameUtils::int2string(count));
+        m_pPropCount[propID]->setVisible(count > 0);
+    }
     if (m_pPropCountBg[propID]) m_pPropCountBg[propID]->setVisible(count > 0);
     if (m_pPropIcon[propID]) {
         m_pPropIcon[propID]->setSpriteFrame(iconFrame(propID, count > 0 ? "normal" : "disable"));

@@ -266,7 +266,10 @@ void GameLayer::initUserInfo() {
             }
         }
         m_isPropReady[0][id] = prop.currCount > 0;
-        if (m_pPropCount[id]) m_pPropCount[id]->setString(GameUtils::int2string(prop.currCount));
+        if (m_pPropCount[id]) {
+            m_pPropCount[id]->setString(GameUtils::int2string(prop.currCount));
+            m_pPropCount[id]->setVisible(prop.currCount > 0); // with its badge: none left shows the plus alone
+        }
         if (m_pPropCountBg[id]) m_pPropCountBg[id]->setVisible(prop.currCount > 0);
         if (m_pPropIcon[row]) {
             m_pPropIcon[row]->setSpriteFrame(

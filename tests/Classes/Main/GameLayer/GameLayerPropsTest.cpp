@@ -51,6 +51,7 @@ TEST_F(GameLayerPropsTest, EachButtonShowsItsStockAndOffersTheShopExactlyForAPro
         EXPECT_EQ(hud<engine::ui::GlyphText>("PropCount_" + std::to_string(id))->getString(),
                   std::to_string(stocks[id]));
         EXPECT_EQ(hud("PropCountBg_" + std::to_string(id))->isVisible(), owned);
+        EXPECT_EQ(hud("PropCount_" + std::to_string(id))->isVisible(), owned);
         EXPECT_EQ(icon(id)->getSpriteFrameName(),
                   "gamelayer_propicon" + std::to_string(id) + (owned ? "_normal.png" : "_disable.png"));
         EXPECT_TRUE(icon(id)->isVisible());

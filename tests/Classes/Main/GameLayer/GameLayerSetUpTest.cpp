@@ -134,6 +134,8 @@ TEST_F(GameLayerSetUpTest, PropButtonsShowCountsAndOfferToBuyWhatThePlayerHasNon
         const bool owned = id == 2;
         EXPECT_EQ(hud<engine::ui::GlyphText>(layer, ("PropCount_" + k).c_str())->getString(), owned ? "3" : "0");
         EXPECT_EQ(hud<engine::Sprite>(layer, ("PropCountBg_" + k).c_str())->isVisible(), owned) << id;
+        EXPECT_EQ(hud<engine::ui::GlyphText>(layer, ("PropCount_" + k).c_str())->isVisible(), owned)
+            << id << ": no stray 0 beside the plus";
         EXPECT_EQ(hud<engine::Sprite>(layer, ("PropIcon_" + k).c_str())->getSpriteFrameName(),
                   "gamelayer_propicon" + k + (owned ? "_normal.png" : "_disable.png"));
         auto* buy = hud<engine::ui::Button>(layer, ("BuyPropButton_" + k).c_str());
