@@ -42,7 +42,15 @@ struct Case {
     const char* what;
     std::function<void(engine::Node&)> build;
     const char* fault; // a part of the one line expected; "" for none
+    bool toastOverlay = false; // the node "Toast" passes over the screen for a moment
 };
+
+// A toast over the middle of a panel's line: its own pill and text, drawn last.
+void panelUnderToast(engine::Node& s) {
+    engine::Node* panel = pill(&s, 300, 200, 600, 300, "Panel");
+    text(panel, "Attributes of the tower", Vec2(300, 150), "Title");
+    text(pill(&s, 650, 330, 220, 60, "Toast"), "Upgraded!", Vec2(150, 30), "Message");
+}
 
 TEST_F(LayoutCheckTest, NamesEachFaultAndPassesWhatFits) {
     const Case cases[] = {
@@ -98,6 +106,18 @@ TEST_F(LayoutCheckTest, NamesEachFaultAndPassesWhatFits) {
              text(popup, "Skills", Vec2(200, 150), "Title");
          },
          ""},
+        {"a text half on a badge drawn before it",
+         [](engine::Node& s) {
+             engine::Node* panel = pill(&s, 300, 200, 600, 300, "Panel");
+             engine::ColorLayer* badge = engine::ColorLayer::create(Color4B(200, 40, 40, 255), 30, 40);
+             badge->setPosition(Vec2(335, 130));
+             badge->setName("Badge");
+             panel->addChild(badge);
+             text(panel, "Sir Aldric", Vec2(300, 150), "Name");
+         },
+         "stand on a picture (Panel/Badge) that is not its background Panel"},
+        {"a toast over a line, the toast an overlay", panelUnderToast, "", true},
+        {"the same toast seen as a part of the screen", panelUnderToast, "a picture drawn over it (Toast)"},
         {"a list row half scrolled out of its clipped view",
          [](engine::Node& s) {
              engine::ui::Layout* view = engine::ui::Layout::create();
@@ -113,7 +133,9 @@ TEST_F(LayoutCheckTest, NamesEachFaultAndPassesWhatFits) {
         engine::Scene* scene = runEmptyScene();
         c.build(*scene);
         step();
-        const std::vector<std::string> faults = layout_check::inspect(*scene);
+        layout_check::Options options;
+        if (c.toastOverlay) options.overlays = {"Toast"};
+        const std::vector<std::string> faults = layout_check::inspect(*scene, options);
         std::string all;
         for (const std::string& f : faults)
             all += "\n  " + f;

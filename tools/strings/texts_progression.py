@@ -91,9 +91,9 @@ TALENTS = {
 
 PROPS = {
     0: ("Fire", "火焰", "Burns soldiers in the tower it falls on.", "焚烧落点塔楼中的士兵。"),
-    1: ("Freeze", "冰冻", "The tower it falls on stops recruiting and sending for a while.", "落点塔楼在一段时间内无法征兵和出兵。"),
-    2: ("Lightning", "闪电", "Strikes every tower of the side it falls on, killing soldiers.", "雷击落点所属一方的全部塔楼，消灭其中的士兵。"),
-    3: ("Horn", "号角", "For a while your towers recruit twice as fast.", "一段时间内，己方塔楼征兵速度翻倍。"),
+    1: ("Freeze", "冰冻", "The tower it falls on stops recruiting and sending for a while.", "落点塔楼一段时间内\n无法征兵和出兵。"),
+    2: ("Lightning", "闪电", "Strikes every tower of the side it falls on, killing soldiers.", "雷击落点一方所有塔楼，\n消灭其中的士兵。"),
+    3: ("Horn", "号角", "For a while your towers recruit twice as fast.", "一段时间内，\n己方塔楼征兵速度翻倍。"),
 }
 
 

@@ -278,7 +278,7 @@ def hero_scene():
             sprite("HeroRole", (160, 196), file="HeroLayer/herolayer_herorole1.png"),
         ]),
         text("NotOpen", (HERO_AT, 76), 30, GOLD, outline=True),
-        text("FreeUnlock", (HERO_AT, 106), 20, TEXT_LIGHT, box=(320, 30), outline=True),
+        text("FreeUnlock", (HERO_AT - 10, 106), 20, TEXT_LIGHT, box=(320, 30), outline=True),
         widget_button("ButtonSelectHero", (HERO_AT, 72), "green", "m", title="", title_size=30),
         widget_button("ButtonUnselectHero", (HERO_AT, 72), "grey", "m", title="", title_size=30),
         button("ButtonBuyHero", (HERO_AT, 72), "herolayer_buy_normal.png", "herolayer_buy_pressed.png",
