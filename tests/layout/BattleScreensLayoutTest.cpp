@@ -73,12 +73,21 @@ TEST_P(BattleLayoutTest, BannerHudAndPopups) {
     pressBack();
     step(20);
     check("battle_pause");
-    pressBack();
-    step(20);
+    tapNode("ButtonPlay");
+    step(30);
 
     tapNode("BuyPropButton_1");
     step(60);
     check("battle_propshop");
+    pressBack();
+    step(40);
+
+    layer->addLuckBoxLayer();
+    step(75);
+    check("battle_luckbox");
+    tap(engine::Vec2(640, 360));
+    step(80);
+    check("battle_luckbox_prop");
 }
 
 TEST_P(BattleLayoutTest, RatePromptAndResults) {

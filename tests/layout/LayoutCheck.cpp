@@ -145,7 +145,6 @@ constexpr float kMarginX = 3.0f;
 constexpr float kMarginY = 1.0f;
 constexpr float kScreenMargin = 8.0f;
 
-
 struct TextItem {
     const Node* node = nullptr;
     std::string text;
@@ -215,8 +214,8 @@ std::vector<TextItem> collectTexts(const Recorder& recorder, const Rect& screen)
             item.first = i;
             for (size_t k = 1; k + 1 < draw.stack.size(); ++k) {
                 const engine::Size& size = draw.stack[k]->getContentSize();
-                item.inWorld = item.inWorld || size.width > screen.size.width * 1.02f ||
-                               size.height > screen.size.height * 1.02f;
+                item.inWorld =
+                    item.inWorld || size.width > screen.size.width * 1.02f || size.height > screen.size.height * 1.02f;
             }
             found = index.emplace(node, texts.size()).first;
             texts.push_back(std::move(item));
@@ -251,6 +250,9 @@ std::vector<TextItem> collectTexts(const Recorder& recorder, const Rect& screen)
             }
         }
         if (!item.ink.empty()) item.bounds = Rect(x0 - 0.5f, y0 - 0.5f, x1 - x0 + 1, y1 - y0 + 1);
+        // Wholly off the screen (a panel slid away) is not seen at all.
+        if (!item.ink.empty() && (overlapX(item.bounds, screen) <= 0 || overlapY(item.bounds, screen) <= 0))
+            item.ink.clear();
     }
     return texts;
 }
@@ -311,8 +313,9 @@ std::vector<std::string> inspect(Node& scene, const Options& options) {
         }
         const size_t hidden = size_t(std::count(covered.begin(), covered.end(), true));
         if (std::getenv("OSTROVEL_LAYOUT_DEBUG"))
-            std::fprintf(stderr, "text %s %s %s veiled %d hidden %zu/%zu\n", text.name.c_str(), quoted(text.text).c_str(),
-                         rectText(text.bounds).c_str(), int(veiled), hidden, text.ink.size());
+            std::fprintf(stderr, "text %s %s %s veiled %d hidden %zu/%zu\n", text.name.c_str(),
+                         quoted(text.text).c_str(), rectText(text.bounds).c_str(), int(veiled), hidden,
+                         text.ink.size());
         if (veiled || hidden * 2 >= text.ink.size()) continue;
         seen.push_back(&text);
         // What an overlay hides is not seen: the rest of the text is looked at.
@@ -331,8 +334,9 @@ std::vector<std::string> inspect(Node& scene, const Options& options) {
         if (hidden - overlayCovered >= std::max<size_t>(6, text.ink.size() / 33)) {
             auto most = std::max_element(byNode.begin(), byNode.end(),
                                          [](const auto& a, const auto& b) { return a.second < b.second; });
- faults.push_back(text.name + " " + quoted(text.text) + ": a picture drawn over it (" +
-                             nameOf(draws[drawOf[most->first]].stack) + ") covers " +  std::to_string(hidden - overlayCovered) + " of its " + std::to_string(text.ink.size()) +
+            faults.push_back(text.name + " " + quoted(text.text) + ": a picture drawn over it (" +
+                             nameOf(draws[drawOf[most->first]].stack) + ") covers " +
+                             std::to_string(hidden - overlayCovered) + " of its " + std::to_string(text.ink.size()) +
                              " glyph pixels");
         }
     }
@@ -398,7 +402,8 @@ std::vector<std::string> inspect(Node& scene, const Options& options) {
                 if (isBehind(p + Vec2(-kMarginX, 0)) && isBehind(p + Vec2(kMarginX, 0)) &&
                     isBehind(p + Vec2(0, -kMarginY)) && isBehind(p + Vec2(0, kMarginY)))
                     continue;
-                out = outside++ ? out.unionWithRect(Rect(p.x - 0.5f, p.y - 0.5f, 1, 1)) : Rect(p.x - 0.5f, p.y - 0.5f, 1, 1);
+                out = outside++ ? out.unionWithRect(Rect(p.x - 0.5f, p.y - 0.5f, 1, 1))
+                                : Rect(p.x - 0.5f, p.y - 0.5f, 1, 1);
             }
             const std::string backgroundName = nameOf(draws[backgroundDraw].stack);
             if (outside > 2)
@@ -431,8 +436,9 @@ std::vector<std::string> inspect(Node& scene, const Options& options) {
             }
             const bool small =
                 area.size.width < screen.size.width * 0.95f && area.size.height < screen.size.height * 0.95f;
-            if (small && !text->inWorld && (area.getMinX() < kScreenMargin || area.getMaxX() > screen.getMaxX() - kScreenMargin ||
-                          area.getMinY() < kScreenMargin || area.getMaxY() > screen.getMaxY() - kScreenMargin))
+            if (small && !text->inWorld &&
+                (area.getMinX() < kScreenMargin || area.getMaxX() > screen.getMaxX() - kScreenMargin ||
+                 area.getMinY() < kScreenMargin || area.getMaxY() > screen.getMaxY() - kScreenMargin))
                 faults.push_back(who + ": its background " + backgroundName + " " + rectText(area) +
                                  " leaves the screen or touches its edge");
         }

@@ -41,7 +41,7 @@ engine::Label* text(engine::Node* parent, const std::string& s, Vec2 at, const s
 struct Case {
     const char* what;
     std::function<void(engine::Node&)> build;
-    const char* fault; // a part of the one line expected; "" for none
+    const char* fault;         // a part of the one line expected; "" for none
     bool toastOverlay = false; // the node "Toast" passes over the screen for a moment
 };
 
@@ -55,8 +55,7 @@ void panelUnderToast(engine::Node& s) {
 TEST_F(LayoutCheckTest, NamesEachFaultAndPassesWhatFits) {
     const Case cases[] = {
         {"a word inside its pill",
-         [](engine::Node& s) { text(pill(&s, 500, 300, 220, 50, "Pill"), "Fits well", Vec2(110, 25), "Word"); },
-         ""},
+         [](engine::Node& s) { text(pill(&s, 500, 300, 220, 50, "Pill"), "Fits well", Vec2(110, 25), "Word"); }, ""},
         {"a sentence wider than its pill",
          [](engine::Node& s) {
              text(pill(&s, 560, 300, 160, 50, "Pill"), "Much too long for this pill", Vec2(80, 25), "Toast");
@@ -83,8 +82,7 @@ TEST_F(LayoutCheckTest, NamesEachFaultAndPassesWhatFits) {
          },
          "overlaps Panel/Name \"Sir Aldric\""},
         {"a text beyond the left edge",
-         [](engine::Node& s) { text(&s, "Your towers grow stronger!", Vec2(40, 360), "Toast"); },
-         "leave the screen"},
+         [](engine::Node& s) { text(&s, "Your towers grow stronger!", Vec2(40, 360), "Toast"); }, "leave the screen"},
         {"a pill that touches the screen's edge",
          [](engine::Node& s) { text(pill(&s, -10, 300, 300, 50, "Pill"), "Upgraded", Vec2(150, 25), "Toast"); },
          "its background Pill"},

@@ -104,7 +104,8 @@ protected:
     }
 
     // Looks at what the running scene shows now: every fault of its texts fails the test, named with the screen
-    // and the language (the toasts' own texts included). Saves the frame as <screen>_<language>.png when shots are asked for (and `keep`).
+    // and the language (the toasts' own texts included). Saves the frame as <screen>_<language>.png when shots are
+    // asked for (and `keep`).
     void check(const std::string& name, bool keep = true) {
         engine::Scene* scene = director().getRunningScene();
         ASSERT_TRUE(scene) << name << ": nothing is shown";
