@@ -49,6 +49,11 @@ TEST_P(MenuLayoutTest, HomeHubAndItsPopups) {
     check("achieve");
     pressBack();
     step(5);
+    // Back with nothing open and no host: the game's own question whether to quit.
+    pressBack();
+    step(5);
+    check("home_quit");
+    pressBack();
 }
 
 TEST_P(MenuLayoutTest, CoinShop) {

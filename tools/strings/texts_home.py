@@ -18,6 +18,10 @@ TEXTS = {
     "STR_MAPSCENE_HEROTIP": ("A hero waits here", "英雄在此等候"),
     # The settings popup's title.
     "STR_SETLAYER_TITLE": ("Settings", "设置"),
+    # The question Back on the home hub asks when no host takes the wish to leave (Yes is "STR_WARNBOXLAYER_QUIT").
+    "STR_WARNBOXLAYER_QUITTITLE": ("Leave the game?", "退出游戏？"),
+    "STR_WARNBOXLAYER_QUITMESSAGE": ("Your progress is saved.", "你的进度已保存。"),
+    "STR_WARNBOXLAYER_STAY": ("Stay", "继续游戏"),
     # The achievement popup.
     "STR_ACHIEVELAYER_ACHIEVELEVEL": ("Rank", "军衔"),
     "STR_ACHIEVELAYER_ACHIEVEPOINT": ("Glory", "荣誉"),

@@ -8,11 +8,11 @@
 #include "engine/app/Director.h"
 #include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/FrameCatalog.h"
-#include "engine/files/FileSystem.h"
 #include "engine/scene/MaskNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
@@ -464,8 +464,7 @@ void GuideLayer::addHoleFrame(const std::string& picture, const engine::Sprite& 
     const engine::Size& size = stencil.getContentSize();
     const Vec2& anchor = stencil.getAnchorPoint();
     frame->setAnchorPoint(Vec2(0.5f, 0.5f));
-    frame->setPosition(stencil.getPosition() +
-                       Vec2((0.5f - anchor.x) * size.width, (0.5f - anchor.y) * size.height));
+    frame->setPosition(stencil.getPosition() + Vec2((0.5f - anchor.x) * size.width, (0.5f - anchor.y) * size.height));
     clip->addChild(frame, kHoleFrameZOrder, kHoleFramePrefix + name);
 }
 

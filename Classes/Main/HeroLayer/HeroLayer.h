@@ -21,8 +21,9 @@ class SkillLayer;
 
 // The hero screen (scene tag 6): the list of heroes and the panel of the hero viewed (picture, name, description,
 // four bars comparing level 1 with level 5), where the player buys a hero (which becomes the battle hero), sends
-// a bought hero to battle or stands it down, and opens the skill popup. Hero 1 is never sold here (the result screen gives
-// it free on a win of map 4 or a later map). Close and Back lead home. Node tree "HeroScene.csb", sheet "HeroLayer/herolayer.plist".
+// a bought hero to battle or stands it down, and opens the skill popup. Hero 1 is never sold here (the result screen
+// gives it free on a win of map 4 or a later map). Close and Back lead home. Node tree "HeroScene.csb", sheet
+// "HeroLayer/herolayer.plist".
 class HeroLayer : public ProgressLayer {
 public:
     static constexpr int kSceneTag = 6;

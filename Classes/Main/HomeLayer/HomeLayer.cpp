@@ -19,9 +19,11 @@
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
+#include "SDK/Common/WarnBoxLayer.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -249,6 +251,12 @@ void HomeLayer::onKeyReleased(engine::KeyCode key, engine::Event* event) { BaseL
 
 void HomeLayer::keyback() {
     if (GuideLayer* guide = m_pGuideLayer.get(); guide && guide->getGuideType() == GuideLayer::BATTLE_GUIDE) return;
+    if (engine::Node* question = getChildByTag(kQuitBoxTag)) {
+        // Back over the quit question means staying.
+        question->removeFromParentAndCleanup(true);
+        if (m_pMaskBg) m_pMaskBg->setVisible(false);
+        return;
+    }
     if (getChildByTag(LoginGiftLayer::kPopupTag)) return;
     if (getChildByTag(SetLayer::kPopupTag)) {
         SetLayer::storeSwitches();
@@ -260,8 +268,22 @@ void HomeLayer::keyback() {
         if (m_pMaskBg) m_pMaskBg->setVisible(false);
         return;
     }
-    // The game itself never ends the process.
-    AdsManager::getInstance()->showExitAd();
+    // A host shows its own farewell and ends the game itself; without one the game asks, as a host would.
+    if (AdsManager::getInstance()->showExitAd()) return;
+    WarnBoxLayer* box = WarnBoxLayer::create();
+    if (!box) return; // logged by the box; the window's close still ends the game
+    box->setBoxType(WarnBoxLayer::BOX_QUIT);
+    box->setCallBack(this, &HomeLayer::callbackQuitBox);
+    if (m_pMaskBg) m_pMaskBg->setVisible(true);
+    addChild(box, kPopupZOrder, kQuitBoxTag);
+}
+
+void HomeLayer::callbackQuitBox(WarnBoxLayer* box) {
+    if (m_pMaskBg) m_pMaskBg->setVisible(false);
+    if (!box || box->getClickButtonID() != WarnBoxLayer::CLICK_YES) return;
+    // Progress is in the database already; the settings are written now, before the game ends.
+    engine::SettingsStore::getInstance().flush();
+    engine::Director::getInstance().end();
 }
 
 void HomeLayer::goTo(engine::Scene* scene) {

@@ -17,6 +17,7 @@ class ImageView;
 
 class AchieveLayer;
 class GuideLayer;
+class WarnBoxLayer;
 class LoginGiftLayer;
 class SetLayer;
 
@@ -32,10 +33,12 @@ class SetLayer;
 // once per screen, also after trips to the coin shop.
 //
 // The Back key closes an open popup first (the login gift ignores it, the settings are stored) and with nothing
-// open asks the host for its exit advertisement.
+// open asks the host for its exit advertisement; without a host to take it the game asks itself, in its warning
+// box, whether to quit (Yes ends the game, its progress saved; No, or Back again, stays).
 class HomeLayer : public BaseLayer {
 public:
     static constexpr int kSceneTag = 2;
+    static constexpr int kQuitBoxTag = 1016; // the quit question, when no host takes the wish to leave
     // Red point indices: the hero, task, tower (main) and talent buttons.
     enum RedTip { REDTIP_HERO = 0, REDTIP_TASK = 1, REDTIP_TOWER = 2, REDTIP_TALENT = 3, REDTIP_COUNT = 4 };
 
@@ -69,6 +72,8 @@ public:
 
     // Popup and overlay callbacks.
     void callbackCloseSetLayer(SetLayer* popup);
+    // The quit question's answer: Yes saves the settings and ends the game, No (or its close) stays.
+    void callbackQuitBox(WarnBoxLayer* box);
     void callbackCloseAchieveLayer(AchieveLayer* popup);
     void callbackBattleGuideEnd(GuideLayer* guide);
     void callbackLoginGiftLayer(LoginGiftLayer* popup);

@@ -260,8 +260,7 @@ void InitLayer::onDamagedBoxClosed(WarnBoxLayer* box) {
 void InitLayer::loadSound() {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->registerGameSounds();
-    // The menu music can start now that its file is known.
-    sound->playMenuMusic();
+    // No music yet: the menu music is first heard on the home hub, which starts it.
 }
 
 void InitLayer::update(float) {

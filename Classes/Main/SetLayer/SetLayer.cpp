@@ -4,7 +4,6 @@
 #include "Main/ScreenHeader/ScreenSupport.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
-#include "engine/ui/Text.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 using ScreenSupport::findNode;
 using TouchType = engine::ui::Widget::TouchEventType;

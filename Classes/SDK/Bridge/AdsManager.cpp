@@ -22,10 +22,11 @@ void AdsManager::getContext() {
     context = JavaBridge::callStaticObjectMethod(kActivityClass, "getContext", "()Landroid/content/Context;");
 }
 
-template <typename... Args> void AdsManager::callVoid(const char* name, const char* signature, const Args&... args) {
+template <typename... Args> bool AdsManager::callVoid(const char* name, const char* signature, const Args&... args) {
     getActivity();
-    if (activity) JavaBridge::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
+    const bool called = activity && JavaBridge::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
     activity.reset();
+    return called;
 }
 
 template <typename... Args> bool AdsManager::callQuery(const char* name, const char* signature, const Args&... args) {
@@ -88,7 +89,7 @@ std::vector<std::string> AdsManager::missingHostMethods() {
 
 // ---- operations the game calls ----
 
-void AdsManager::showExitAd() { callVoid("showExitAd", "()V"); }
+bool AdsManager::showExitAd() { return callVoid("showExitAd", "()V"); }
 void AdsManager::hideBanner() { callVoid("hideBanner", "()V"); }
 void AdsManager::hideNativeAd() { callVoid("hideNativeAd", "()V"); }
 bool AdsManager::isExistVideo(int slot) { return callQuery("isExistVideo", "(I)Z", slot); }

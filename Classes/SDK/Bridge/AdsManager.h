@@ -27,7 +27,9 @@ public:
     void getContext();
 
     // ---- operations the game calls ----
-    void showExitAd();
+    // Hands the player's wish to leave to the host; answers whether a host took it (false: no host, or one
+    // without the method), so that the game can ask itself.
+    bool showExitAd();
     void hideBanner();
     void hideNativeAd();
     // Ad slots: 2 the luck box, 7 the result screen after a won battle, 8 after a lost one.
@@ -100,7 +102,8 @@ private:
     AdsManager() = default;
 
     // Runs one instance method on a freshly fetched activity; "not called" when there is none.
-    template <typename... Args> void callVoid(const char* name, const char* signature, const Args&... args);
+    // Answers whether the host had the method and it returned normally.
+    template <typename... Args> bool callVoid(const char* name, const char* signature, const Args&... args);
     template <typename... Args> bool callQuery(const char* name, const char* signature, const Args&... args);
 
     // The host objects of the current call; released when the call returns.

@@ -89,6 +89,7 @@ bool WarnBoxLayer::initLayout() {
 
 void WarnBoxLayer::updateUI() {
     if (boxType == BOX_DAMAGED_PROGRESS) return showDamagedProgress();
+    if (boxType == BOX_QUIT) return showQuit();
     if (boxType != BOX_NOT_ENOUGH_COINS) return;
     GameConfigManager* strings = GameConfigManager::getInstance();
     m_pTextTitle->setFontName(GameUtils::getFontName());
@@ -115,6 +116,21 @@ void WarnBoxLayer::showDamagedProgress() {
     if (engine::Node* coin = seekNodeByName(this, "Coin")) coin->setVisible(false);
     styleTitle(m_pButtonYes, strings->getStr("STR_WARNBOXLAYER_FRESHGAME"));
     styleTitle(m_pButtonNo, strings->getStr("STR_WARNBOXLAYER_QUIT"));
+    m_pButtonClose->setVisible(false);
+    m_pButtonClose->setTouchEnabled(false);
+}
+
+void WarnBoxLayer::showQuit() {
+    GameConfigManager* strings = GameConfigManager::getInstance();
+    m_pTextTitle->setFontName(GameUtils::getFontName());
+    m_pTextTitle->setString(strings->getStr("STR_WARNBOXLAYER_QUITTITLE"));
+    m_pTextTitle->setVisible(true);
+    m_pTextDesc->setFontName(GameUtils::getFontName());
+    m_pTextDesc->setString(strings->getStr("STR_WARNBOXLAYER_QUITMESSAGE"));
+    m_pTextDesc->setVisible(true);
+    if (engine::Node* coin = seekNodeByName(this, "Coin")) coin->setVisible(false);
+    styleTitle(m_pButtonYes, strings->getStr("STR_WARNBOXLAYER_QUIT"));
+    styleTitle(m_pButtonNo, strings->getStr("STR_WARNBOXLAYER_STAY"));
     m_pButtonClose->setVisible(false);
     m_pButtonClose->setTouchEnabled(false);
 }

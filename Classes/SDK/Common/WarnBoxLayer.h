@@ -47,6 +47,9 @@ public:
         // A damaged saved game was moved aside: its new path (setMessageArgument) and the choice between a fresh
         // game (Yes) and quitting (No); no Close button.
         BOX_DAMAGED_PROGRESS = 1,
+        // The player asked to leave the game (Back on the home hub with no host to take it): quit (Yes) or stay
+        // (No); no Close button.
+        BOX_QUIT = 2,
     };
     void setBoxType(int type) { boxType = type; }
     // The text that takes the "{1}" of the box type's message (a path).
@@ -76,6 +79,7 @@ private:
     void onButtonTouched(engine::Ref* sender, int buttonId, int touchType);
 
     void showDamagedProgress();
+    void showQuit();
 
     int boxType = 0;
     int clickButtonID = 0;

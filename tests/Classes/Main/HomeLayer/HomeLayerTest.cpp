@@ -8,6 +8,8 @@
 #include "Main/LoginGiftLayer/LoginGiftLayer.h"
 #include "Main/SetLayer/SetLayer.h"
 #include "Main/ShopLayer/ShopLayer.h"
+#include "SDK/Common/WarnBoxLayer.h"
+#include "engine/jni/JavaBridge.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -126,10 +128,42 @@ TEST_F(HomeLayerTest, BackClosesTheOpenPopupFirstThenAsksTheHostForTheExit) {
     EXPECT_NE(home->getChildByTag(LoginGiftLayer::kPopupTag), nullptr);
     home->removeChildByTag(LoginGiftLayer::kPopupTag);
     EXPECT_FALSE(has(hostCalls(), "showExitAd"));
-    // Nothing open: the exit is the host's.
+    // Nothing open: the exit is the host's, and the game asks nothing itself.
     pressBack();
     EXPECT_EQ(sceneTag(), HomeLayer::kSceneTag);
     EXPECT_TRUE(has(hostCalls(), "showExitAd"));
+    EXPECT_EQ(home->getChildByTag(HomeLayer::kQuitBoxTag), nullptr);
+    EXPECT_FALSE(director().isEndRequested());
+}
+
+TEST_F(HomeLayerTest, WithoutAHostBackWithNothingOpenAsksWhetherToQuit) {
+    JavaVM* host = engine::JavaBridge::getJavaVM();
+    engine::JavaBridge::setJavaVM(nullptr);
+    noGiftToday();
+    HomeLayer* home = openHome();
+    auto question = [&] { return dynamic_cast<WarnBoxLayer*>(home->getChildByTag(HomeLayer::kQuitBoxTag)); };
+    auto answer = [&](const char* button) {
+        ASSERT_NE(question(), nullptr);
+        tap(centreOf(seekNodeByName(question(), button)));
+        step();
+    };
+    // No stays; so does Back over the question; both take the question and its dimming away.
+    pressBack();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(maskShown());
+    EXPECT_EQ(question()->getBoxType(), WarnBoxLayer::BOX_QUIT);
+    answer("ButtonNo");
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(maskShown());
+    pressBack();
+    pressBack();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(director().isEndRequested());
+    // Yes ends the game.
+    pressBack();
+    answer("ButtonYes");
+    EXPECT_TRUE(director().isEndRequested());
+    engine::JavaBridge::setJavaVM(host);
 }
 
 TEST_F(HomeLayerTest, TwoTouchesEndingInOneFrameChangeTheSceneOnceAndOpenOnePopup) {

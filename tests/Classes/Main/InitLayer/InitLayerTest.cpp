@@ -108,11 +108,16 @@ TEST_F(InitLayerTest, BarCountsFramesWithItsThreeCaptionsAndHandsOverToHomeAfter
     EXPECT_EQ(captions[25], text("STR_INITSCENE_LOADINGTEXT2"));
     EXPECT_EQ(captions[40], text("STR_INITSCENE_LOADINGTEXT2"));
     EXPECT_EQ(captions[41], text("STR_INITSCENE_LOADINGTEXT3"));
+    EXPECT_FALSE(audio->musicPlaying) << "the start-up screen plays no music, its files loaded or not";
 
-    // The bar stops at 100; 0.1 s (six frames at 60 per second) later the home scene runs.
+    // The bar stops at 100; 0.1 s (six frames at 60 per second) later the home scene runs, and the menu music
+    // is first heard there.
     int frames = framesUntilHome(20);
     EXPECT_GE(frames, 6);
     EXPECT_LE(frames, 8);
+    step();
+    EXPECT_TRUE(audio->musicPlaying);
+    EXPECT_EQ(audio->musicPath, "Sound/HallBg.mp3");
     auto* home = dynamic_cast<HomeLayer*>(director().getRunningScene()->getChildren().at(0));
     ASSERT_NE(home, nullptr);
     auto* coins = dynamic_cast<engine::ui::GlyphText*>(seekNodeByName(home, "CoinCount"));

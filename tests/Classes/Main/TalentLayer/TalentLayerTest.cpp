@@ -66,8 +66,8 @@ TEST_F(TalentLayerTest, ItemsShowTheirLookAndThePanelItsState) {
         int k;
         const char* state;
     };
-    for (const Case& c : {Case{"Hero", 3, "learn:450"}, Case{"Hero", 5, "locked rank? "}, Case{"Tower", 1, "locked rank? "},
-                          Case{"Hero", 1, "learned "}}) {
+    for (const Case& c : {Case{"Hero", 3, "learn:450"}, Case{"Hero", 5, "locked rank? "},
+                          Case{"Tower", 1, "locked rank? "}, Case{"Hero", 1, "learned "}}) {
         tap(find(std::string(c.prefix) + "TalentItemButton" + std::to_string(c.k)));
         EXPECT_EQ(panel(), c.state) << c.prefix << c.k;
     }

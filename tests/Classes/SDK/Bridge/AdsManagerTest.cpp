@@ -34,7 +34,7 @@ const std::pair<const char*, const char*> kHostSettings[] = {
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> table = {
         // the operations the game calls
-        {"showExitAd", [](AdsManager& a) { a.showExitAd(); return ""; }, "showExitAd()V", "", ""},
+        {"showExitAd", [](AdsManager& a) { return said(a.showExitAd()); }, "showExitAd()V", "true", "false"},
         {"hideBanner", [](AdsManager& a) { a.hideBanner(); return ""; }, "hideBanner()V", "", ""},
         {"hideNativeAd", [](AdsManager& a) { a.hideNativeAd(); return ""; }, "hideNativeAd()V", "", ""},
         {"isExistVideo ready", [](AdsManager& a) { return said(a.isExistVideo(7)); }, "isExistVideo(I)Z 7", "true",
