@@ -24,7 +24,8 @@ void AdsManager::getContext() {
 
 template <typename... Args> bool AdsManager::callVoid(const char* name, const char* signature, const Args&... args) {
     getActivity();
-    const bool called = activity && JavaBridge::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
+    const bool called =
+        activity && JavaBridge::callVoidMethod(activity.get(), kActivityClass, name, signature, args...);
     activity.reset();
     return called;
 }
