@@ -20,19 +20,17 @@ protected:
         show(GameLayer::createScene(), frames);
         return screen<GameLayer>();
     }
-    // Plays the battle to its end, undrawn, with the game's own player for the player's side (or nobody), until
-    // the rate prompt or the result screen is shown; then draws a frame.
+    // Plays the battle to its end, undrawn (the frames advance without being drawn; the backend stays, so the
+    // pictures loaded meanwhile are decoded for drawing), with the game's own player for the player's side (or
+    // nobody), until the rate prompt or the result screen is shown; then draws a frame.
     void playToEnd(GameLayer* layer, bool autoplay) {
-        engine::Backend* backend = director().getBackend();
-        director().setBackend(nullptr);
         BattleAutoPlayer player(layer);
         for (int frame = 0; frame < 60 * 900; ++frame) {
             if (layer->getChildByTag(GameLayer::kResultLayerTag) || layer->getChildByTag(GameLayer::kRateLayerTag))
                 break;
             if (autoplay) player.update();
-            step();
+            director().advance(engine::Director::FIXED_DT);
         }
-        director().setBackend(backend);
         ASSERT_TRUE(layer->getChildByTag(GameLayer::kResultLayerTag) || layer->getChildByTag(GameLayer::kRateLayerTag))
             << "the battle did not end";
         step();

@@ -124,6 +124,8 @@ int coverage(const Recorder::Draw& draw, const Vec2& world) {
     if (!quadCoordinates(draw.quad, world, u, v)) return 0;
     if (!draw.texture) return draw.tint.a;
     const engine::Image& image = draw.texture->getImage();
+    // A picture known by its size alone (read where nothing draws) counts as filled.
+    if (image.pixels.size() < size_t(image.width) * size_t(image.height) * 4) return draw.tint.a;
     int x = int(draw.source.getMinX() + u * draw.source.size.width);
     int y = int(draw.source.getMinY() + (1.0f - v) * draw.source.size.height);
     x = std::clamp(x, 0, image.width - 1);
@@ -231,6 +233,7 @@ std::vector<TextItem> collectTexts(const Recorder& recorder, const Rect& screen)
         for (size_t i : item.draws) {
             const Recorder::Draw& draw = draws[i];
             const engine::Image& image = draw.texture->getImage();
+            if (image.pixels.size() < size_t(image.width) * size_t(image.height) * 4) continue; // a size alone
             const Rect& s = draw.source;
             const Vec2 o = draw.quad.corners[0];
             const Vec2 ex = draw.quad.corners[1] - o, ey = draw.quad.corners[3] - o;
