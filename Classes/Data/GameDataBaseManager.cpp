@@ -9,7 +9,6 @@
 #include "engine/files/FileSystem.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +16,6 @@
 #include <map>
 #include <set>
 #include <sqlite3.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,97 +79,17 @@ std::vector<NeededTable> neededTables(int version) {
     return tables;
 }
 
-// The column names of a CREATE TABLE statement as SQLite keeps it in its schema (an ALTER TABLE ... ADD COLUMN
-// is written into it too); false when it does not read as one.
-bool columnsOfCreateStatement(const std::string& sql, std::set<std::string>& columns) {
-    size_t at = sql.find('(');
-    if (at == std::string::npos) return false;
-    // The definitions between the outer parentheses, cut at the commas outside quotes and inner parentheses.
-    std::vector<std::string_view> pieces;
-    const std::string_view text(sql);
-    size_t pieceStart = at + 1;
-    int depth = 0;
-    for (++at; at < sql.size(); ++at) {
-        char c = sql[at];
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            // A quoted name or text, skipped whole (a doubled quote inside it stays inside).
-            char close = c == '[' ? ']' : c;
-            size_t end = at + 1;
-            for (; end < sql.size(); ++end) {
-                if (sql[end] != close) continue;
-                if (close != ']' && end + 1 < sql.size() && sql[end + 1] == close) {
-                    ++end; // a doubled quote
-                    continue;
-                }
-                break;
-            }
-            if (end >= sql.size()) return false;
-            at = end;
-            continue;
-        }
-        if (c == '(') ++depth;
-        if ((c == ')' && depth-- == 0) || (c == ',' && depth == 0)) {
-            pieces.push_back(text.substr(pieceStart, at - pieceStart));
-            pieceStart = at + 1;
-            if (c == ')') break;
-        }
-    }
-    if (at >= sql.size()) return false;
-    static const std::set<std::string> kConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
-    for (std::string_view piece : pieces) {
-        size_t start = piece.find_first_not_of(" \t\r\n");
-        if (start == std::string_view::npos) return false;
-        char first = piece[start];
-        std::string name;
-        if (first == '\'' || first == '"' || first == '`' || first == '[') {
-            char close = first == '[' ? ']' : first;
-            for (size_t i = start + 1; i < piece.size(); ++i) {
-                if (piece[i] == close) {
-                    if (close != ']' && i + 1 < piece.size() && piece[i + 1] == close) {
-                        name += close;
-                        ++i;
-                        continue;
-                    }
-                    break;
-                }
-                name += piece[i];
-            }
-        } else {
-            size_t end = start;
-            while (end < piece.size() && (std::isalnum(static_cast<unsigned char>(piece[end])) || piece[end] == '_' ||
-                                          static_cast<unsigned char>(piece[end]) >= 0x80))
-                ++end;
-            name = std::string(piece.substr(start, end - start));
-            std::string upper = name;
-            for (char& ch : upper)
-                ch = char(std::toupper(static_cast<unsigned char>(ch)));
-            if (kConstraints.count(upper)) continue;
-        }
-        if (name.empty()) return false;
-        columns.insert(name);
-    }
-    return true;
-}
-
-// The tables and their columns: from the CREATE statements (cheap: one small table), or, with `exact`, from
-// SQLite's own account of every table (pragma_table_info, many times dearer). False when the schema cannot be
-// read; `parsed` false when a CREATE statement did not read as one.
-bool readSchema(GameDatabase& db, bool exact, std::map<std::string, std::set<std::string>>& present, bool& parsed) {
+// The tables and their columns, as SQLite itself accounts for them. False when the schema cannot be read.
+bool readSchema(GameDatabase& db, std::map<std::string, std::set<std::string>>& present) {
     present.clear();
-    parsed = true;
-    auto query = db.prepare(exact ? "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
-                                    "WHERE m.type = 'table';"
-                                  : "SELECT name, sql FROM sqlite_master WHERE type = 'table';",
-                            false);
+    auto query = db.prepare(
+        "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table';",
+        false);
     if (!query) return false;
     try {
-        while (query->executeStep()) {
-            std::string table = query->getColumn(0).getString();
-            if (exact)
-                present[table].insert(query->getColumn(1).getString());
-            else
-                parsed = columnsOfCreateStatement(query->getColumn(1).getString(), present[table]) && parsed;
-        }
+        while (query->executeStep())
+            present[query->getColumn(0).getString()].insert(query->getColumn(1).getString());
     } catch (const std::exception& e) {
         db.reportFailure("read the schema", e);
         return false;
@@ -180,8 +98,7 @@ bool readSchema(GameDatabase& db, bool exact, std::map<std::string, std::set<std
 }
 
 // What a database lacks of what the loaders need, from one look at its schema: "the tables A, B" and "the column
-// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all. The look reads the
-// CREATE statements; only when they do not read, or seem to lack something, does SQLite's own account decide.
+// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all.
 std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
     std::map<std::string, std::set<std::string>> present;
     schemaRead = false;
@@ -202,13 +119,8 @@ std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
         if (!columns.empty()) missing += (missing.empty() ? "" : " and ") + std::string("the columns ") + columns;
         return missing;
     };
-    bool parsed = false;
-    if (!readSchema(db, false, present, parsed)) return {};
+    if (!readSchema(db, present)) return {};
     std::string missing = lacking();
-    if (!parsed || !missing.empty()) {
-        if (!readSchema(db, true, present, parsed)) return {};
-        missing = lacking();
-    }
     schemaRead = true;
     std::set<std::string> tableNames;
     for (const auto& [table, columnsOfTable] : present)
