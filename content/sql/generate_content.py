@@ -194,13 +194,16 @@ def map_rows(campaign):
 
 # The computer sides' towers follow a curve of their own over the campaign, not the player's tower table: their
 # soldiers are as strong as a new player's (2 blood, attack 1), and what grows is how many soldiers they start
-# with, hold and raise and how fast (a new player's tower starts with 8, holds 22 and recruits every 2 s). Map 0
-# is a gentle start; by map 44 a computer tower recruits nearly twice as fast as a new player's. The second
-# computer side is a little weaker than the first. Balance is judged by play: tools/battle/battle_sim.
+# with, hold and raise and how fast (a new player's tower starts with 8, holds 22 and recruits every 2 s). The
+# curve alone would leave the bigger maps the easier ones, so each map's pace is tuned by play: the campaign's
+# "computerPace" (and "secondSidePace" for the second side) scales the recruit interval, from 1 on the tutorial
+# maps to about 0.5 at the end of the first module, where a computer tower recruits faster than a new player's.
+# The second computer side is a little weaker than the first. The goals the paces are tuned to and the curve
+# they give: tools/battle/README.md (tools/battle/difficulty_curve.py, tests/tools/campaign).
 def computer_tower(m, side, pace=1.0):
     """soldierInitial, soldierTotal, soldierRecruitSpeed, soldierDispatchSpeed of a computer side on map m; `pace`
-    (the campaign's "computerPace" of the map, default 1) stretches the recruit interval where a map's roads
-    favour the computer too much (or too little)."""
+    (the map's factor from the campaign, default 1) scales the recruit interval: below 1 the side recruits
+    faster."""
     d = m / 44
     if side == 3:
         d = max(0.0, d - 0.1)
@@ -220,7 +223,10 @@ def map_config_rows(campaign):
         for side in entry["sides"]:
             # The level shown (the tower's picture) grows with the campaign.
             level = max(1, 1 + round(22 * m / 44) - (2 if side == 3 else 0))
-            initial, total, recruit, dispatch = computer_tower(m, side, entry.get("computerPace", 1.0))
+            pace = entry.get("computerPace", 1.0) * (entry.get("secondSidePace", 1.0) if side == 3 else 1.0)
+            initial, total, recruit, dispatch = computer_tower(m, side, pace)
+            if side == 3 and "secondSideGarrison" in entry:
+                initial = entry["secondSideGarrison"]
             blood, attack, speed = 2, 1, 60.0 + m // 5
             if side == 2:  # neutral towers hold a garrison and never recruit
                 initial = total = 5 + m // 3

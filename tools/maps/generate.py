@@ -5,7 +5,8 @@
 
 Deterministic: the same campaign file always gives byte-identical files. Per map it places the towers (every
 tower stands on a road node of the same id), links them into a connected road network whose straight roads keep
-clear of other towers, picks the sides and main cities that the campaign lists, and paints the field: grass,
+clear of other towers, picks the sides and main cities that the campaign lists (where the second computer side
+stands and which tower is the player's main city, see tools/maps/README.md), and paints the field: grass,
 roads along the links, a plaza under every tower and decoration away from the roads.
 
 Geometry (all in design units, y up, map height 720): a tower's road node is at (nx, ny); its art box (the
@@ -168,6 +169,12 @@ def side_counts(entry):
     computers = [s for s in sides if s in (1, 3)]
     neutrals = max(1, round(total * 0.3)) if 2 in sides else 0
     rest = total - neutrals
+    if len(computers) == 2 and second_side_behind(entry):
+        # Two fronts: the player holds the middle with the most towers, the second side a few behind it.
+        player = round(rest * 0.4)
+        counts = {0: player, 2: neutrals, 3: entry.get("secondSideTowers", max(2, round(rest * 0.2)))}
+        counts[1] = rest - player - counts[3]
+        return counts
     if len(computers) == 2:
         player = max(2, round(rest / 3))
     elif entry["module"] == 0:
@@ -224,18 +231,27 @@ def slots(width, count, rng):
     return places
 
 
-def assign_sides(places, counts):
+def second_side_behind(entry):
+    """Whether the campaign puts the second computer side behind the player ("secondSide": "behind")."""
+    return entry.get("secondSide", "front") == "behind"
+
+
+def assign_sides(places, counts, behind=False):
     """Player on the left, the first computer side on the right, the second computer side (when there is one)
     between them, neutrals between the player and the computer sides. The second side stands in front of the
     first, so the first side's main city at the far right is not next door to it: were it taken by the second
-    side, the battle would end between the two of them."""
+    side, the battle would end between the two of them. Behind: the second side stands behind the player instead,
+    at the left edge, and the player fights on two fronts."""
     by_x = sorted(range(len(places)), key=lambda i: (places[i][0], places[i][1]))
     sides = [None] * len(places)
-    for i in by_x[:counts[0]]:
+    start = counts.get(3, 0) if behind else 0
+    for i in by_x[:start]:
+        sides[i] = 3
+    for i in by_x[start:start + counts[0]]:
         sides[i] = 0
     at = len(places)
     for s in (1, 3):
-        if counts.get(s):
+        if counts.get(s) and not (s == 3 and behind):
             for i in by_x[at - counts[s]:at]:
                 sides[i] = s
             at -= counts[s]
@@ -298,9 +314,23 @@ def hops(L, start):
 
 
 def choose_main_cities(L, entry):
-    """The player's rearmost tower, side 1's and (when it fields a hero) side 3's tower farthest from it."""
+    """The player's main city ("mainCity": "rear", its rearmost tower, the default; "front", its tower nearest to
+    an enemy; "inner", its tower farthest from both enemies, the default with the second side behind), then side
+    1's and (when it fields a hero) side 3's tower farthest from it."""
     player = [i for i, s in enumerate(L.sides) if s == 0]
-    pm = min(player, key=lambda i: (L.nodes[i][0], abs(L.nodes[i][1] - 345)))
+    where = entry.get("mainCity", "inner" if second_side_behind(entry) else "rear")
+    if where == "front":
+        # The main city stands in the front line: the player holds it under fire from the start.
+        enemies = [i for i, s in enumerate(L.sides) if s in (1, 3)]
+        pm = min(player, key=lambda i: (min(hops(L, i).get(e, 99) for e in enemies), -L.nodes[i][0],
+                                        abs(L.nodes[i][1] - 345)))
+    elif where == "inner":
+        enemies = [i for i, s in enumerate(L.sides) if s in (1, 3)]
+        cx = sum(L.nodes[i][0] for i in player) / len(player)
+        pm = max(player, key=lambda i: (min(hops(L, i).get(e, 99) for e in enemies), -abs(L.nodes[i][0] - cx),
+                                        -abs(L.nodes[i][1] - 345)))
+    else:
+        pm = min(player, key=lambda i: (L.nodes[i][0], abs(L.nodes[i][1] - 345)))
     L.main.add(pm)
     far = hops(L, pm)
     for s in (1, 3):
@@ -335,7 +365,7 @@ def campaign_layout(entry):
         rng = random.Random(entry["id"] * 1000 + attempt)
         places = slots(entry["width"], entry["towers"], rng)
         L = Layout(entry["width"])
-        for (x, y), side in zip(places, assign_sides(places, counts)):
+        for (x, y), side in zip(places, assign_sides(places, counts, second_side_behind(entry))):
             L.add(x, y, side)
         if not connect(L, rng):
             continue
