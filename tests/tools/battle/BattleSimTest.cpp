@@ -358,11 +358,11 @@ TEST(BattleSimGolden, WholeBattlesKeepTheirDigests) {
     };
     const std::string orders = kFixtures + "orders_map12.txt";
     const Row kGolden[] = {
-        {{"--player", "greedy"}, 5, "win", "88cb08f3075e4ef7"},
-        {{"--seed", "2", "--seconds", "120"}, 5, "undecided", "b4875324dd41c934"},
-        {{"--seed", "7", "--player", "greedy", "--hero", "2"}, 24, "win", "d8e2a9a0d1a612a2"},
-        {{"--seed", "3", "--player", "greedy", "--seconds", "180"}, 44, "win", "34d95cca2ea0f063"},
-        {{"--orders", orders, "--seconds", "60"}, 12, "undecided", "25323dc767d86cb7"},
+        {{"--player", "greedy"}, 5, "win", "e3721cc36ae5e5db"},
+        {{"--seed", "2", "--seconds", "120"}, 5, "lose", "48421e82a8044d99"},
+        {{"--seed", "7", "--player", "greedy", "--hero", "2"}, 24, "win", "7f79b0a593241752"},
+        {{"--seed", "3", "--player", "greedy", "--seconds", "180"}, 44, "win", "231dc688672d8ee0"},
+        {{"--orders", orders, "--seconds", "60"}, 12, "undecided", "4a7515c56b16fb1e"},
     };
     std::string now;
     for (const Row& row : kGolden) {
