@@ -140,7 +140,6 @@ void Director::advance(float dt) {
         dt = 0.0f;
         m_nextDeltaZero = false;
     }
-    m_deltaTime = dt;
     m_mainThreadQueue->drain();
     m_eventDispatcher->deliverQueuedEvents();
     if (!m_paused) {
@@ -149,7 +148,6 @@ void Director::advance(float dt) {
     }
     applyPendingSceneChange();
     ReleasePool::instance().drain();
-    ++m_totalFrames;
 }
 
 void Director::render() {
@@ -193,8 +191,6 @@ void Director::reset() {
     m_animating = true;
     m_nextDeltaZero = false;
     m_endRequested = false;
-    m_totalFrames = 0;
-    m_deltaTime = 0.0f;
 }
 
 // --- Window -----------------------------------------------------------------------------------------------

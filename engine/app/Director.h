@@ -71,10 +71,6 @@ public:
     // Asks the main loop to end after this frame.
     void end() { m_endRequested = true; }
     bool isEndRequested() const { return m_endRequested; }
-    // The dt of the frame being stepped (or the last one), seconds.
-    float getDeltaTime() const { return m_deltaTime; }
-    // Game steps (advance) since start (or the last reset).
-    unsigned long getTotalFrames() const { return m_totalFrames; }
 
     // Exits and releases every scene, drops all actions, timers, listeners, queued input and queued work, and
     // drains the release pool. The director is then as new (the view and backend stay). Tests call it between
@@ -86,8 +82,6 @@ public:
     View* getView() const { return m_view.get(); }
     // The design size (1280 x 720 until a view says otherwise).
     Size getWinSize() const;
-    Size getVisibleSize() const { return getWinSize(); }
-    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     // Not owned; null means nothing is drawn. Where nothing is drawn (no backend, or one without a renderer) the
     // pictures loaded from then on are read for their sizes alone (ImageCodec::setPixelsWanted).
     void setBackend(Backend* backend);
@@ -131,8 +125,6 @@ private:
     bool m_animating = true;
     bool m_nextDeltaZero = false;
     bool m_endRequested = false;
-    unsigned long m_totalFrames = 0;
-    float m_deltaTime = 0.0f;
 };
 
 } // namespace engine

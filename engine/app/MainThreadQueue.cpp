@@ -19,11 +19,6 @@ size_t MainThreadQueue::drain() {
     return batch.size();
 }
 
-size_t MainThreadQueue::pendingCount() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_tasks.size();
-}
-
 void MainThreadQueue::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.clear();

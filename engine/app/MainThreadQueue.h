@@ -14,7 +14,6 @@ public:
     void post(std::function<void()> task);
     // Main thread. Runs the tasks posted so far; answers how many ran.
     size_t drain();
-    size_t pendingCount() const;
     void clear();
 
 private:

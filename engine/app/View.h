@@ -11,8 +11,8 @@ namespace engine {
 // nothing is cropped or letter-boxed and the aspect ratio is not kept.
 enum class ResolutionPolicy { EXACT_FIT = 0 };
 
-// The window as the game sees it: a title, a frame size in window pixels and a design resolution in design
-// units (1280 x 720 for this game).
+// The window as the game sees it: a title and a design resolution in design units (1280 x 720 for this game);
+// the window backend stretches the design area over the window.
 class View : public Ref {
 public:
     static constexpr float DEFAULT_WIDTH = 1280.0f;
@@ -22,20 +22,12 @@ public:
     bool init(const std::string& title);
 
     const std::string& getTitle() const { return m_title; }
-    // Window pixels; starts at the design size.
-    void setFrameSize(const Size& size) { m_frameSize = size; }
-    const Size& getFrameSize() const { return m_frameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return m_designSize; }
     ResolutionPolicy getResolutionPolicy() const { return m_policy; }
 
-    // Window pixels (origin top left, y down) to design units (origin lower left, y up), and back.
-    Vec2 windowToDesign(const Vec2& windowPoint) const;
-    Vec2 designToWindow(const Vec2& designPoint) const;
-
 private:
     std::string m_title;
-    Size m_frameSize{DEFAULT_WIDTH, DEFAULT_HEIGHT};
     Size m_designSize{DEFAULT_WIDTH, DEFAULT_HEIGHT};
     ResolutionPolicy m_policy = ResolutionPolicy::EXACT_FIT;
 };

@@ -37,23 +37,7 @@ struct Vec2 {
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
     float length() const { return std::sqrt(x * x + y * y); }
-    float lengthSquared() const { return x * x + y * y; }
     float distance(const Vec2& o) const { return (*this - o).length(); }
-    float dot(const Vec2& o) const { return x * o.x + y * o.y; }
-    float cross(const Vec2& o) const { return x * o.y - y * o.x; }
-    // Unit vector in the same direction; the zero vector stays zero.
-    Vec2 normalized() const {
-        float len = length();
-        return len > 0.0f ? Vec2(x / len, y / len) : Vec2();
-    }
-    // Angle of the vector in radians, measured from the +x axis, in (-pi, pi].
-    float angle() const { return std::atan2(y, x); }
-    // Signed angle in radians from this vector to `o`.
-    float angleTo(const Vec2& o) const { return std::atan2(cross(o), dot(o)); }
-    Vec2 rotated(float radians) const {
-        float c = std::cos(radians), s = std::sin(radians);
-        return {x * c - y * s, x * s + y * c};
-    }
 
     static const Vec2 ZERO;
     static const Vec2 ANCHOR_MIDDLE;

@@ -100,9 +100,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) c
 }
 
 namespace {
-bool canHear(const EventListener* listener) {
-    return listener->isEnabled() && listener->getNode() && listener->getNode()->isRunning();
-}
+bool canHear(const EventListener* listener) { return listener->getNode() && listener->getNode()->isRunning(); }
 } // namespace
 
 // --- Touches ----------------------------------------------------------------------------------------------
@@ -134,14 +132,12 @@ void EventDispatcher::touchBegan(int touchId, const Vec2& location) {
         Node* node = listener->getNode();
         KeepAlive keepNode(node);
         Event event(Event::Type::TOUCH);
-        event.setCurrentTarget(node);
         bool claimed = touchListener->onTouchBegan(active.touch.get(), &event);
         if (claimed) {
             // A claimer that removed itself in its handler still ends the round when it swallows.
             if (listener->m_registered) active.claimers.push_back(listener);
             if (touchListener->isSwallowTouches()) break;
         }
-        if (event.isStopped()) break;
     }
     if (!active.claimers.empty()) m_touches[touchId] = std::move(active);
 }
@@ -167,9 +163,7 @@ void EventDispatcher::touchFollowUp(TouchPhase phase, int touchId, const Vec2& l
         Node* node = listener->getNode();
         KeepAlive keepNode(node);
         Event event(Event::Type::TOUCH);
-        event.setCurrentTarget(node);
         handler(active.touch.get(), &event);
-        if (event.isStopped()) break;
     }
     // Claimers removed during the move no longer hold the touch.
     if (phase == TouchPhase::MOVED) {
@@ -206,10 +200,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         Node* node = listener->getNode();
         KeepAlive keepNode(node);
         Event event(Event::Type::KEYBOARD);
-        event.setCurrentTarget(node);
         handler(key, &event);
-        // A popup that handled the key keeps it from the screen under it.
-        if (event.isStopped()) break;
     }
 }
 

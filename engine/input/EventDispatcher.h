@@ -54,7 +54,6 @@ public:
     void queueTouch(TouchPhase phase, const Vec2& location, int touchId = 0);
     void queueKey(KeyCode key, bool pressed);
     void deliverQueuedEvents();
-    size_t queuedEventCount() const { return m_queue.size(); }
 
     // Immediate delivery (the queued input ends up here).
     void dispatchTouch(TouchPhase phase, const Vec2& location, int touchId = 0);

@@ -12,14 +12,12 @@ class Node;
 class Touch;
 
 // A set of handlers attached to a node with the event dispatcher. It receives events only while its node is
-// running and the listener is enabled.
+// running.
 class EventListener : public Ref {
 public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD };
 
     Type getType() const { return m_type; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
     // The node it was registered with; null before registration and after removal.
     Node* getNode() const { return m_node; }
 
@@ -29,7 +27,6 @@ protected:
 private:
     friend class EventDispatcher;
     Type m_type;
-    bool m_enabled = true;
     Node* m_node = nullptr;
     bool m_registered = false;
 };
@@ -55,9 +52,7 @@ private:
     bool m_swallowTouches = false;
 };
 
-// Keyboard listeners get every key press and release in scene-graph priority order (the node drawn last first),
-// until a handler stops the event (Event::stopPropagation): the listeners after it do not hear that press or
-// release.
+// Keyboard listeners get every key press and release in scene-graph priority order (the node drawn last first).
 class KeyListener : public EventListener {
 public:
     static KeyListener* create();

@@ -13,10 +13,8 @@ public:
 
     int getId() const { return m_id; }
     Vec2 getLocation() const { return m_location; }
-    // Where the touch was before its latest move (its start before any move).
-    Vec2 getPreviousLocation() const { return m_previous; }
     Vec2 getStartLocation() const { return m_start; }
-    // Latest move: location - previous location.
+    // Latest move: location - where the touch was before it (its start before any move).
     Vec2 getDelta() const { return m_location - m_previous; }
 
     void moveTo(const Vec2& location) {

@@ -64,6 +64,4 @@ void EngineServices::stop() {
     g_started = false;
 }
 
-bool EngineServices::isStarted() { return g_started; }
-
 } // namespace engine

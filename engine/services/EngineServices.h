@@ -37,7 +37,6 @@ public:
     // and stop(), while the engine's still stand.
     static void stopScenes();
     static void stop();
-    static bool isStarted();
 };
 
 } // namespace engine

@@ -344,7 +344,7 @@ TEST(GameUtilsRoad, TapsNearRoadsAreNotLostToRounding) {
     for (const Road& road : roads) {
         int rejected = 0;
         Vec2 along = road.b - road.a;
-        Vec2 normal = Vec2(-along.y, along.x).normalized();
+        Vec2 normal = Vec2(-along.y, along.x) * (1.0f / along.length());
         for (int i = 0; i < 2000; ++i) {
             float t = 0.02f + 0.96f * static_cast<float>(drand48());
             float offset = -10.0f + 20.0f * static_cast<float>(drand48());
