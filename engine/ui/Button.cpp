@@ -61,11 +61,6 @@ void Button::setContentSize(const Size& size) {
 
 void Button::setTitleText(const std::string& text) { m_title->setString(text); }
 
-Color3B Button::getTitleColor() const {
-    const Color4B& c = m_title->getTextColor();
-    return Color3B(c.r, c.g, c.b);
-}
-
 void Button::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     getCurrentPicture().draw(renderer, nodeToWorld, getContentSize(),
                              Color4B(getDisplayedColor(), getDisplayedOpacity()), m_scale9, m_capInsets);

@@ -24,8 +24,6 @@ public:
     bool loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                       TextureResType type = TextureResType::PLIST);
     const Picture& getNormalPicture() const { return m_normal; }
-    const Picture& getPressedPicture() const { return m_pressed; }
-    const Picture& getDisabledPicture() const { return m_disabled; }
     // The picture the current state shows.
     const Picture& getCurrentPicture() const;
 
@@ -41,9 +39,6 @@ public:
     void setTitleFontName(const std::string& fontName) { m_title->setFontFile(fontName); }
     const std::string& getTitleFontName() const { return m_title->getFontFile(); }
     void setTitleFontSize(float size) { m_title->setFontSize(size); }
-    float getTitleFontSize() const { return m_title->getFontSize(); }
-    void setTitleColor(const Color3B& color) { m_title->setTextColor(Color4B(color)); }
-    Color3B getTitleColor() const;
     // The title's label (position in the button's space, anchor, outline, shadow). Centred by default.
     Label* getTitleRenderer() const { return m_title.get(); }
 

@@ -6,8 +6,6 @@
 
 namespace engine::ui {
 
-GlyphText* GlyphText::create() { return createObject<GlyphText>(); }
-
 GlyphText* GlyphText::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              char startChar) {
     return createObject<GlyphText>(text, charMapFile, itemWidth, itemHeight, startChar);

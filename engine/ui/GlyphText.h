@@ -12,7 +12,6 @@ namespace engine::ui {
 // left blank. Content size: characters * item width by item height.
 class GlyphText : public Widget {
 public:
-    static GlyphText* create();
     static GlyphText* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              char startChar);
     bool init() override { return Widget::init(); }

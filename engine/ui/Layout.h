@@ -15,9 +15,8 @@ public:
 
     void setClippingEnabled(bool enabled) { m_clipping = enabled; }
     bool isClippingEnabled() const override { return m_clipping; }
-    // Both types clip to the rectangle here; kept for callers that choose one.
-    void setClippingType(ClippingType type) { m_clippingType = type; }
-    ClippingType getClippingType() const { return m_clippingType; }
+    // Both types clip to the rectangle here: the choice of the callers that make one changes nothing.
+    void setClippingType(ClippingType) {}
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
@@ -25,7 +24,6 @@ public:
 
 private:
     bool m_clipping = false;
-    ClippingType m_clippingType = ClippingType::SCISSOR;
 };
 
 } // namespace engine::ui

@@ -62,11 +62,6 @@ Vec2 ScrollView::clampToRange(const Vec2& position) const {
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) { moveContainer(clampToRange(position)); }
 
-void ScrollView::jumpToTop() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), minPosition().y)); }
-void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(m_inner->getPositionX(), 0.0f)); }
-void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.0f, m_inner->getPositionY())); }
-void ScrollView::jumpToRight() { setInnerContainerPosition(Vec2(minPosition().x, m_inner->getPositionY())); }
-
 void ScrollView::emit(EventType type) {
     if (m_eventCallback) {
         EventCallback callback = m_eventCallback;

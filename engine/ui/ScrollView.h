@@ -46,19 +46,11 @@ public:
     // Moves the container, clamped to its range (reports SCROLLING when it moved).
     void setInnerContainerPosition(const Vec2& position);
     const Vec2& getInnerContainerPosition() const { return m_inner->getPosition(); }
-    void jumpToTop();
-    void jumpToBottom();
-    void jumpToLeft();
-    void jumpToRight();
 
     void setBounceEnabled(bool enabled) { m_bounce = enabled; }
-    bool isBounceEnabled() const { return m_bounce; }
     void setInertiaScrollEnabled(bool enabled) { m_inertia = enabled; }
-    bool isInertiaScrollEnabled() const { return m_inertia; }
     void setScrollBarEnabled(bool enabled) { m_scrollBar = enabled; }
-    bool isScrollBarEnabled() const { return m_scrollBar; }
     void setScrollBarAutoHideEnabled(bool enabled) { m_scrollBarAutoHide = enabled; }
-    bool isScrollBarAutoHideEnabled() const { return m_scrollBarAutoHide; }
     // The last listener set replaces the earlier one.
     void addEventListener(EventCallback callback) { m_eventCallback = std::move(callback); }
     // Whether a drag, glide or spring-back is moving the container.
@@ -88,9 +80,8 @@ private:
     void press(Touch* touch, Widget* source);
     void drag(Touch* touch, Widget* sender);
     void release();
-    // Lowest and highest container position on each axis.
+    // Lowest container position on each axis (the highest is zero).
     Vec2 minPosition() const;
-    Vec2 maxPosition() const { return Vec2::ZERO; }
     bool scrollsX() const { return m_direction == Direction::HORIZONTAL || m_direction == Direction::BOTH; }
     bool scrollsY() const { return m_direction == Direction::VERTICAL || m_direction == Direction::BOTH; }
     // Moves the container without clamping and reports what happened.

@@ -2,8 +2,6 @@
 
 namespace engine::ui {
 
-Text* Text::create() { return createObject<Text>(); }
-
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     return createObject<Text>(text, fontName, fontSize);
 }
@@ -40,20 +38,6 @@ void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
 
 void Text::setTextVerticalAlignment(TextVAlignment alignment) {
     m_label->setVerticalAlignment(alignment);
-    relayout();
-}
-
-void Text::enableOutline(const Color4B& color, int width) {
-    m_label->enableOutline(color, width);
-    relayout();
-}
-
-void Text::enableShadow(const Color4B& color, const Size& offset, int blur) {
-    m_label->enableShadow(color, offset, blur);
-}
-
-void Text::disableEffect() {
-    m_label->disableEffect();
     relayout();
 }
 

@@ -11,7 +11,6 @@ namespace engine::ui {
 // keeps the size set and the text is placed in it by the alignments.
 class Text : public Widget {
 public:
-    static Text* create();
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
     bool init() override;
     bool init(const std::string& text, const std::string& fontName, float fontSize);
@@ -23,15 +22,11 @@ public:
     const std::string& getFontName() const { return m_label->getFontFile(); }
     void setFontSize(float size);
     float getFontSize() const { return m_label->getFontSize(); }
-    void setTextColor(const Color4B& color) { m_label->setTextColor(color); }
     const Color4B& getTextColor() const { return m_label->getTextColor(); }
     void setTextHorizontalAlignment(TextHAlignment alignment);
     TextHAlignment getTextHorizontalAlignment() const { return m_label->getHorizontalAlignment(); }
     void setTextVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getTextVerticalAlignment() const { return m_label->getVerticalAlignment(); }
-    void enableOutline(const Color4B& color, int width);
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0);
-    void disableEffect();
 
     // The label that draws the text, and its own size.
     Label* getVirtualRenderer() const { return m_label.get(); }

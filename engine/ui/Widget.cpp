@@ -9,8 +9,6 @@
 
 namespace engine::ui {
 
-Widget* Widget::create() { return createObject<Widget>(); }
-
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -109,7 +107,6 @@ void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* tou
 }
 
 void Widget::propagate(TouchEventType type, Touch* touch) {
-    if (!m_propagateTouchEvents) return;
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, this, touch);
 }
 
@@ -117,7 +114,6 @@ bool Widget::onTouchBegan(Touch* touch, Event* event) {
     Vec2 location = touch->getLocation();
     if (!canTakeTouch(location)) return false;
     KeepAlive guard(this);
-    m_touchBegan = location;
     m_pressCancelled = false;
     setHighlighted(true);
     propagate(TouchEventType::BEGAN, touch);
@@ -127,16 +123,16 @@ bool Widget::onTouchBegan(Touch* touch, Event* event) {
 
 void Widget::onTouchMoved(Touch* touch, Event* event) {
     KeepAlive guard(this);
-    m_touchMoved = touch->getLocation();
-    if (!m_pressCancelled) setHighlighted(hitTest(m_touchMoved) && isClippingParentContainsPoint(m_touchMoved));
+    const Vec2 location = touch->getLocation();
+    if (!m_pressCancelled) setHighlighted(hitTest(location) && isClippingParentContainsPoint(location));
     propagate(TouchEventType::MOVED, touch);
     notify(TouchEventType::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event* event) {
     KeepAlive guard(this);
-    m_touchEnded = touch->getLocation();
-    bool inside = !m_pressCancelled && hitTest(m_touchEnded) && isClippingParentContainsPoint(m_touchEnded);
+    const Vec2 location = touch->getLocation();
+    bool inside = !m_pressCancelled && hitTest(location) && isClippingParentContainsPoint(location);
     setHighlighted(false);
     propagate(TouchEventType::ENDED, touch);
     notify(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);

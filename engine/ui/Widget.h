@@ -31,7 +31,6 @@ public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
-    static Widget* create();
     bool init() override;
 
     void setTouchEnabled(bool enabled);
@@ -46,8 +45,6 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const { return m_swallowTouches; }
-    void setPropagateTouchEvents(bool propagate) { m_propagateTouchEvents = propagate; }
-    bool isPropagateTouchEvents() const { return m_propagateTouchEvents; }
     // The last listener set replaces the earlier one.
     void addTouchEventListener(TouchCallback callback) { m_touchCallback = std::move(callback); }
     // True (the default for picture widgets): the content size follows the picture; false keeps the size set.
@@ -64,10 +61,6 @@ public:
     virtual bool isClippingEnabled() const { return false; }
     // The world-space box of the widget's rectangle.
     Rect getWorldBoundingBox() const;
-
-    Vec2 getTouchBeganPosition() const { return m_touchBegan; }
-    Vec2 getTouchMovePosition() const { return m_touchMoved; }
-    Vec2 getTouchEndPosition() const { return m_touchEnded; }
 
     // A descendant's touch, passed up (see above): plain widgets pass it on to their own widget parent,
     // scroll views scroll with it.
@@ -108,10 +101,8 @@ private:
     bool m_bright = true;
     bool m_highlighted = false;
     bool m_swallowTouches = true;
-    bool m_propagateTouchEvents = true;
     bool m_ignoreSize = true;
     bool m_pressCancelled = false;
-    Vec2 m_touchBegan, m_touchMoved, m_touchEnded;
 };
 
 } // namespace engine::ui

@@ -223,7 +223,7 @@ TEST_F(ScrollViewTest, DraggingAChildScrollsAndCancelsItsPress) {
 }
 
 TEST_F(ScrollViewTest, ChildrenScrolledOutOfViewTakeNoTaps) {
-    view->jumpToBottom(); // the button's window y is now 900..940, outside the 300-high view
+    view->setInnerContainerPosition(Vec2(0, 0)); // the button's window y is now 900..940, outside the 300-high view
     touch(TouchPhase::BEGAN, 100, 290);
     touch(TouchPhase::ENDED, 100, 290);
     EXPECT_TRUE(buttonEvents.empty());
