@@ -15,8 +15,6 @@ bool Animate::init(Animation* animation) {
     return initWithDuration(animation->getDuration() * float(animation->getLoops()));
 }
 
-Animate* Animate::reverse() const { return create(m_animation->reversed()); }
-
 void Animate::startWithTarget(Node* target) {
     GradualAction::startWithTarget(target);
     m_shown = -1;

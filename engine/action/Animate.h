@@ -17,10 +17,6 @@ public:
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
 
-    Animation* getAnimation() const { return m_animation.get(); }
-    // The same animation backwards.
-    Animate* reverse() const;
-
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;

@@ -26,14 +26,4 @@ void RemoveFromParent::update(float t) {
     if (m_target) m_target->removeFromParentAndCleanup(m_cleanup);
 }
 
-Show* Show::create() { return createObject<Show>(); }
-void Show::update(float t) {
-    if (m_target) m_target->setVisible(true);
-}
-
-Hide* Hide::create() { return createObject<Hide>(); }
-void Hide::update(float t) {
-    if (m_target) m_target->setVisible(false);
-}
-
 } // namespace engine

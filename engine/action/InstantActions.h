@@ -28,18 +28,4 @@ private:
     bool m_cleanup = true;
 };
 
-class Show : public InstantAction {
-public:
-    static Show* create();
-    bool init() { return true; }
-    void update(float t) override;
-};
-
-class Hide : public InstantAction {
-public:
-    static Hide* create();
-    bool init() { return true; }
-    void update(float t) override;
-};
-
 } // namespace engine

@@ -119,11 +119,6 @@ bool FileSystem::isFileExist(const std::string& filename) const {
     return ::stat(fullPathForFilename(filename).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FileSystem::isDirectoryExist(const std::string& path) const {
-    struct stat info {};
-    return ::stat(fullPathForFilename(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 long long FileSystem::getFileSize(const std::string& filename) const {
     struct stat info {};
     if (::stat(fullPathForFilename(filename).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;

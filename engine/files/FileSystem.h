@@ -30,7 +30,6 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
     // Whether a regular file exists; a relative name is looked up among the packaged resources.
     bool isFileExist(const std::string& filename) const;
-    bool isDirectoryExist(const std::string& path) const;
     // Size in bytes, or -1 when the file is missing.
     long long getFileSize(const std::string& filename) const;
 

@@ -152,12 +152,6 @@ public:
         return asInt(callInstance(ReturnKind::INT, object, className, name, signature, {JavaArg(args)...}));
     }
     template <typename... Args>
-    static JavaLocalRef callObjectMethod(jobject object, const char* className, const char* name, const char* signature,
-                                         const Args&... args) {
-        return std::move(
-            callInstance(ReturnKind::OBJECT, object, className, name, signature, {JavaArg(args)...}).object);
-    }
-    template <typename... Args>
     static std::optional<std::string> callStringMethod(jobject object, const char* className, const char* name,
                                                        const char* signature, const Args&... args) {
         return asString(callInstance(ReturnKind::OBJECT, object, className, name, signature, {JavaArg(args)...}));

@@ -21,15 +21,11 @@ void GreyEffect::forget() { shared().m_loaded = false; }
 bool GreyEffect::reload() {
     FileSystem& files = FileSystem::getInstance();
     m_loaded = true;
-    m_vertex = files.getStringFromFile(kVertexFile);
-    m_fragment = files.getStringFromFile(kFragmentFile);
-    m_error.clear();
-    if (m_vertex.empty())
-        m_error = std::string(kVertexFile) + ": grey effect program missing or empty";
-    else if (m_fragment.empty())
-        m_error = std::string(kFragmentFile) + ": grey effect program missing or empty";
-    m_valid = m_error.empty();
-    if (!m_valid) logWarning("grey effect: %s", m_error.c_str());
+    const char* missing = files.getStringFromFile(kVertexFile).empty()     ? kVertexFile
+                          : files.getStringFromFile(kFragmentFile).empty() ? kFragmentFile
+                                                                           : nullptr;
+    m_valid = missing == nullptr;
+    if (!m_valid) logWarning("grey effect: %s: grey effect program missing or empty", missing);
     return m_valid;
 }
 

@@ -15,11 +15,8 @@ public:
     // The shared effect, loaded on first use (again after a failed load).
     static GreyEffect& getInstance();
 
-    // False when a program file is missing or empty; getError() then names the file.
+    // False when a program file is missing or empty (the warning names the file).
     bool isValid() const { return m_valid; }
-    const std::string& getError() const { return m_error; }
-    const std::string& getVertexSource() const { return m_vertex; }
-    const std::string& getFragmentSource() const { return m_fragment; }
     // Reads the program files again (after the resource root changed).
     bool reload();
     // Forgets the programs; the next getInstance() reads them again (the services' teardown).
@@ -28,7 +25,6 @@ public:
 private:
     GreyEffect() = default;
     static GreyEffect& shared();
-    std::string m_vertex, m_fragment, m_error;
     bool m_valid = false;
     bool m_loaded = false;
 };

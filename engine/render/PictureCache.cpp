@@ -136,11 +136,6 @@ void PictureCache::setBound(size_t bytes) {
     trimLocked();
 }
 
-size_t PictureCache::getBound() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bound;
-}
-
 size_t PictureCache::getBytesHeld() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_bytes;

@@ -39,7 +39,6 @@ public:
 
     // The most bytes of pixels kept; a smaller bound drops pictures at once.
     void setBound(size_t bytes);
-    size_t getBound() const;
     size_t getBytesHeld() const;
     size_t size() const;
     // Whether the file's picture is kept now.

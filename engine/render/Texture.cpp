@@ -2,19 +2,18 @@
 
 namespace engine {
 
-Texture* Texture::createWithImage(Image image, const std::string& sourceName) {
-    return createWithSharedImage(std::make_shared<const Image>(std::move(image)), sourceName);
+Texture* Texture::createWithImage(Image image) {
+    return createWithSharedImage(std::make_shared<const Image>(std::move(image)));
 }
 
-Texture* Texture::createWithSharedImage(std::shared_ptr<const Image> image, const std::string& sourceName) {
-    return createObject<Texture>(std::move(image), sourceName);
+Texture* Texture::createWithSharedImage(std::shared_ptr<const Image> image) {
+    return createObject<Texture>(std::move(image));
 }
 
-bool Texture::init(std::shared_ptr<const Image> image, const std::string& sourceName) {
+bool Texture::init(std::shared_ptr<const Image> image) {
     if (!image || image->empty()) return false;
     static uint64_t nextId = 1;
     m_image = std::move(image);
-    m_sourceName = sourceName;
     m_id = nextId++;
     return true;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace engine {
 
@@ -15,9 +14,9 @@ namespace engine {
 class Texture : public Ref {
 public:
     // Answers null for an empty picture.
-    static Texture* createWithImage(Image image, const std::string& sourceName = "");
+    static Texture* createWithImage(Image image);
     // The same with a picture others hold too (the picture cache's); it is never changed.
-    static Texture* createWithSharedImage(std::shared_ptr<const Image> image, const std::string& sourceName = "");
+    static Texture* createWithSharedImage(std::shared_ptr<const Image> image);
 
     int getPixelsWide() const { return m_image->width; }
     int getPixelsHigh() const { return m_image->height; }
@@ -25,17 +24,14 @@ public:
     const Image& getImage() const { return *m_image; }
     // The grey picture of the disabled look, made on first use and kept.
     const Image& getGreyImage() const;
-    // File or name it was made from ("" for generated pictures such as label text).
-    const std::string& getSourceName() const { return m_sourceName; }
     // Unique for the process; a backend keys its device copies by it.
     uint64_t getId() const { return m_id; }
 
-    bool init(std::shared_ptr<const Image> image, const std::string& sourceName);
+    bool init(std::shared_ptr<const Image> image);
 
 private:
     std::shared_ptr<const Image> m_image;
     mutable std::unique_ptr<Image> m_grey;
-    std::string m_sourceName;
     uint64_t m_id = 0;
 };
 

@@ -23,7 +23,7 @@ Texture* TextureCache::addImage(const std::string& filename) {
         logWarning("texture: %s", error.c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createWithSharedImage(std::move(image), filename);
+    Texture* texture = Texture::createWithSharedImage(std::move(image));
     if (!texture) {
         logWarning("texture: %s: empty picture", filename.c_str());
         return nullptr;
@@ -47,13 +47,6 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
-}
-
-void TextureCache::removeTextureForKey(const std::string& filename) {
-    auto found = m_textures.find(filename);
-    if (found == m_textures.end()) return;
-    found->second->release();
-    m_textures.erase(found);
 }
 
 void TextureCache::removeAllTextures() {

@@ -21,7 +21,6 @@ public:
     Texture* getTextureForKey(const std::string& filename) const;
     // Drops the textures nobody but the cache holds.
     void removeUnusedTextures();
-    void removeTextureForKey(const std::string& filename);
     void removeAllTextures();
     size_t size() const { return m_textures.size(); }
 

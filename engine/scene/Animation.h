@@ -15,21 +15,16 @@ public:
     // Null frames are left out; an empty list gives an animation that shows nothing and takes no time.
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f,
                                              unsigned loops = 1);
-    static Animation* create() { return createWithSpriteFrames({}); }
     bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
 
     void addSpriteFrame(SpriteFrame* frame);
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return m_frames; }
     void setDelayPerUnit(float seconds) { m_delayPerUnit = seconds < 0 ? 0 : seconds; }
-    float getDelayPerUnit() const { return m_delayPerUnit; }
-    void setLoops(unsigned loops) { m_loops = loops; }
     unsigned getLoops() const { return m_loops; }
     void setRestoreOriginalFrame(bool restore) { m_restoreOriginalFrame = restore; }
     bool getRestoreOriginalFrame() const { return m_restoreOriginalFrame; }
     // Seconds for one pass over the frames.
     float getDuration() const { return m_delayPerUnit * float(m_frames.size()); }
-    // The same frames in the opposite order, same timing.
-    Animation* reversed() const;
 
 private:
     std::vector<RefPtr<SpriteFrame>> m_frames;

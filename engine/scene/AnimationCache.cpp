@@ -18,6 +18,4 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return found == m_animations.end() ? nullptr : found->second.get();
 }
 
-void AnimationCache::removeAnimation(const std::string& name) { m_animations.erase(name); }
-
 } // namespace engine

@@ -18,8 +18,6 @@ public:
     void addAnimation(Animation* animation, const std::string& name);
     // Null when there is none.
     Animation* getAnimation(const std::string& name) const;
-    void removeAnimation(const std::string& name);
-    size_t size() const { return m_animations.size(); }
 
 private:
     AnimationCache() = default;

@@ -30,7 +30,6 @@ public:
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlign = TextHAlignment::CENTER,
                                        TextVAlignment vAlign = TextVAlignment::TOP);
-    static Label* create() { return createWithTTF("", "", 20.0f); }
 
     using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
@@ -58,12 +57,7 @@ public:
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0);
     // Removes outline and shadow.
     void disableEffect();
-    bool isOutlineEnabled() const { return m_outlineWidth > 0; }
-    int getOutlineWidth() const { return m_outlineWidth; }
-    const Color4B& getOutlineColor() const { return m_outlineColor; }
     bool isShadowEnabled() const { return m_shadow; }
-    const Color4B& getShadowColor() const { return m_shadowColor; }
-    const Size& getShadowOffset() const { return m_shadowOffset; }
 
     // Measures a changed text first.
     const Size& getContentSize() const override;

@@ -15,7 +15,6 @@ bool Layer::init() {
     return true;
 }
 
-ColorLayer* ColorLayer::create() { return createObject<ColorLayer>(); }
 ColorLayer* ColorLayer::create(const Color4B& color) { return createObject<ColorLayer>(color); }
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
     return createObject<ColorLayer>(color, width, height);

@@ -15,7 +15,6 @@ public:
 // A layer filled with a colour. Its opacity is the colour's alpha; the fill follows the displayed opacity.
 class ColorLayer : public Layer {
 public:
-    static ColorLayer* create();
     static ColorLayer* create(const Color4B& color);
     static ColorLayer* create(const Color4B& color, float width, float height);
     bool init() override;

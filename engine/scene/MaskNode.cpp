@@ -4,8 +4,6 @@
 
 namespace engine {
 
-MaskNode* MaskNode::create() { return createObject<MaskNode>(nullptr); }
-
 MaskNode* MaskNode::create(Node* stencil) { return createObject<MaskNode>(stencil); }
 
 bool MaskNode::init(Node* stencil) {

@@ -10,7 +10,6 @@ namespace engine {
 // only stencil pixels with more alpha than the threshold count. Without a stencil the children show as usual.
 class MaskNode : public Node {
 public:
-    static MaskNode* create();
     static MaskNode* create(Node* stencil);
     bool init(Node* stencil);
     bool init() override { return init(nullptr); }

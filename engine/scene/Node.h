@@ -50,7 +50,6 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildrenWithCleanup(bool cleanup);
-    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
 
@@ -123,7 +122,6 @@ public:
         m_scaleY = scaleY;
     }
     void setScaleX(float scale) { m_scaleX = scale; }
-    void setScaleY(float scale) { m_scaleY = scale; }
     // The x scale (the shared one when both are equal).
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
@@ -139,13 +137,6 @@ public:
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
-    // The same, with node points measured from the anchor point.
-    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
-    // A touch's location in this node's space (any touch type with getLocation(), null giving the origin).
-    template <class TouchType> Vec2 convertTouchToNodeSpace(const TouchType* touch) const {
-        return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
-    }
     // The axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect getBoundingBox() const;
 
@@ -165,7 +156,6 @@ public:
     // Own colour times the parent's displayed colour when the parent cascades colour.
     Color3B getDisplayedColor() const;
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
-    bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
     // --- Life cycle -----------------------------------------------------------------------------------------
     virtual void onEnter();
@@ -183,7 +173,6 @@ public:
     // a finished or stopped one may run again.
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
     // A running action with the tag; null once it has finished or been stopped.
     Action* getActionByTag(int tag) const;

@@ -49,12 +49,6 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!init() || !frame) return false;
-    setSpriteFrame(frame);
-    return true;
-}
-
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     m_frame = frame;
@@ -90,10 +84,6 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (m_flippedX) {
         std::swap(quad.corners[0], quad.corners[1]);
         std::swap(quad.corners[2], quad.corners[3]);
-    }
-    if (m_flippedY) {
-        std::swap(quad.corners[0], quad.corners[3]);
-        std::swap(quad.corners[1], quad.corners[2]);
     }
     bool grey = m_grey && GreyEffect::getInstance().isValid();
     renderer.drawTexture(*m_frame->getTexture(), m_frame->getRect(), quad,

@@ -22,7 +22,6 @@ public:
     static Sprite* createWithTexture(Texture* texture);
 
     bool init() override;
-    bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Shows another frame; the content size follows. A null frame is ignored.
     void setSpriteFrame(SpriteFrame* frame);
@@ -39,8 +38,6 @@ public:
 
     void setFlippedX(bool flipped) { m_flippedX = flipped; }
     bool isFlippedX() const { return m_flippedX; }
-    void setFlippedY(bool flipped) { m_flippedY = flipped; }
-    bool isFlippedY() const { return m_flippedY; }
 
     // The grey look is a state: setting it twice and clearing it once leaves the sprite normal.
     void setGrey(bool grey) { m_grey = grey; }
@@ -55,7 +52,6 @@ private:
     RefPtr<SpriteFrame> m_frame;
     std::string m_frameName;
     bool m_flippedX = false;
-    bool m_flippedY = false;
     bool m_grey = false;
 };
 

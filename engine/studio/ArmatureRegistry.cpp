@@ -40,13 +40,11 @@ bool ArmatureRegistry::addArmatureFileInfo(const std::string& configFile) {
 
 bool ArmatureRegistry::addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                                            const std::string& configFile) {
-    std::string data = FileSystem::getInstance().getStringFromFile(configFile);
-    if (data.empty()) {
+    if (FileSystem::getInstance().getStringFromFile(configFile).empty()) {
         logWarning("ArmatureRegistry: cannot read the armature file %s", configFile.c_str());
         return false;
     }
     Entry& entry = m_files[configFile];
-    entry.data = std::move(data);
     if (!plistPath.empty() && FrameCatalog::getInstance().addSpriteFramesWithFile(plistPath, imagePath))
         entry.plistPath = plistPath;
     return true;
@@ -67,12 +65,6 @@ void ArmatureRegistry::removeArmatureFileInfo(const std::string& configFile) {
     if (it == m_files.end()) return;
     if (!it->second.plistPath.empty()) FrameCatalog::getInstance().removeSpriteFramesFromFile(it->second.plistPath);
     m_files.erase(it);
-}
-
-const std::string& ArmatureRegistry::getFileData(const std::string& configFile) const {
-    static const std::string none;
-    auto it = m_files.find(configFile);
-    return it == m_files.end() ? none : it->second.data;
 }
 
 } // namespace engine

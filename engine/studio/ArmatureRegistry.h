@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// The registry of skeletal-animation description files: a file is registered (its data read and kept, and
-// the sprite sheet that goes with it added to the sprite-frame cache) until it is removed or the registry is
+// The registry of skeletal-animation description files: a file is registered (once it reads as not empty, and
+// with the sprite sheet that goes with it added to the sprite-frame cache) until it is removed or the registry is
 // destroyed. Names are resource paths. Main thread only.
 class ArmatureRegistry {
 public:
@@ -30,15 +30,12 @@ public:
 
     bool isRegistered(const std::string& configFile) const { return m_files.count(configFile) > 0; }
     size_t registeredCount() const { return m_files.size(); }
-    // The data of a registered file; empty when it is not registered.
-    const std::string& getFileData(const std::string& configFile) const;
 
     ~ArmatureRegistry();
 
 private:
     ArmatureRegistry() = default;
     struct Entry {
-        std::string data;
         std::string plistPath; // the sheet added with it, if any
     };
     std::map<std::string, Entry> m_files;

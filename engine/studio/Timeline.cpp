@@ -37,7 +37,6 @@ bool Timeline::gotoFrameAndPlay(int start, int end, bool loop) {
         return false;
     }
     m_clip.clear();
-    m_paused = false;
     m_playhead.play(start, end, loop);
     return true;
 }
@@ -51,12 +50,6 @@ bool Timeline::play(const std::string& clipName, bool loop) {
     if (!gotoFrameAndPlay(clip->start, clip->end, loop)) return false;
     m_clip = clipName;
     return true;
-}
-
-void Timeline::gotoFrameAndPause(int frame) {
-    m_playhead.stop();
-    m_clip.clear();
-    pose(std::clamp(frame, 0, getLastFrame()));
 }
 
 void Timeline::setAnimationEndCallback(const std::string& clipName, Callback callback) {
@@ -95,7 +88,7 @@ void Timeline::startWithTarget(Node* target) {
 }
 
 void Timeline::step(float dt) {
-    if (m_paused || isStopped()) return;
+    if (isStopped()) return;
     KeepAlive keepSelf(this);
     m_playhead.step(dt);
 }

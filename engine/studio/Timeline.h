@@ -39,19 +39,13 @@ public:
     bool gotoFrameAndPlay(int start, bool loop) { return gotoFrameAndPlay(start, getLastFrame(), loop); }
     // A named clip; an unknown name is logged and plays nothing.
     bool play(const std::string& clipName, bool loop);
-    // Shows one frame and stops.
-    void gotoFrameAndPause(int frame);
-    void pause() { m_paused = true; }
-    void resume() { m_paused = false; }
 
     // One handler for the whole timeline: the last one set replaces the earlier; it stays across plays.
     void setFrameEventCallback(FrameEventCallback callback) { m_frameEventCallback = std::move(callback); }
-    void clearFrameEventCallback() { m_frameEventCallback = nullptr; }
     // Per clip name: called each time that clip plays to its end frame.
     void setAnimationEndCallback(const std::string& clipName, Callback callback);
     // Called when the end frame of the range being played is reached.
     void setLastFrameCallback(Callback callback) { m_lastFrameCallback = std::move(callback); }
-    void clearLastFrameCallback() { m_lastFrameCallback = nullptr; }
 
     bool isPlaying() const { return m_playhead.isPlaying(); }
     int getCurrentFrame() const { return m_playhead.getCurrentFrame(); }
@@ -81,7 +75,6 @@ private:
     std::vector<BoundTrack> m_tracks;
     TimelinePlayhead m_playhead;
     std::string m_clip;
-    bool m_paused = false;
     FrameEventCallback m_frameEventCallback;
     Callback m_lastFrameCallback;
     std::map<std::string, Callback> m_endCallbacks;

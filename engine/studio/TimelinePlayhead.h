@@ -29,7 +29,6 @@ public:
     void step(float dt);
 
     bool isPlaying() const { return m_playing; }
-    bool isLooping() const { return m_loop; }
     int getStartFrame() const { return m_start; }
     int getEndFrame() const { return m_end; }
     // The frame entered last (the start frame before the first step).

@@ -163,8 +163,7 @@ void TiledMap::bake() {
             }
         }
     }
-    m_baked = Texture::createWithImage(std::move(picture),
-                                       m_info.fileName.empty() ? "baked map" : m_info.fileName + " (baked)");
+    m_baked = Texture::createWithImage(std::move(picture));
     m_bakedOrigin = Vec2(float(left), float(bottom));
 }
 

@@ -28,7 +28,6 @@ public:
     const TiledObjectGroup* getObjectGroup(const std::string& groupName) const {
         return m_info.findObjectGroup(groupName);
     }
-    const ValueMap& getProperties() const { return m_info.properties; }
     const TiledMapInfo& getMapInfo() const { return m_info; }
     // Shows or hides a tile layer by name; answers false when the map has no such layer.
     bool setLayerVisible(const std::string& layerName, bool visible);
@@ -43,7 +42,6 @@ public:
     // The baked picture of the visible layers (null when they show nothing) and where its lower-left corner lies
     // in the map's space (tiles taller than their cells may stand out of the map's rectangle).
     Texture* getBakedLayers();
-    Vec2 getBakedOrigin() const { return m_bakedOrigin; }
 
 private:
     TiledMapInfo m_info;

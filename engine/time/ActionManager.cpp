@@ -62,19 +62,6 @@ void ActionManager::removeRecord(TargetEntry& entry, Record& record) {
     if (!record.action->isStopped()) record.action->stop();
 }
 
-void ActionManager::removeAction(Action* action, const Node* target) {
-    if (!action) return;
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records) {
-        if (record.action == action && !record.dead) {
-            removeRecord(*it->second, record);
-            break;
-        }
-    }
-    if (!m_stepping) compact();
-}
-
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     auto it = m_byTarget.find(target);
     if (it == m_byTarget.end()) return;

@@ -31,9 +31,6 @@ public:
     template <class NodeType> void addAction(Action* action, NodeType* target, bool held = false) {
         addAction(action, target, static_cast<Ref*>(target), held);
     }
-    // Looks the action up among the target's by address only, so a pointer to an action that has already
-    // finished (and may be gone) is harmless.
-    void removeAction(Action* action, const Node* target);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
     void removeAllActions();

@@ -157,13 +157,6 @@ void Scheduler::resumeTarget(const Ref* target) {
         timer->paused = false;
 }
 
-size_t Scheduler::timerCount() const {
-    size_t count = 0;
-    for (const auto& e : m_timers)
-        count += e->dead ? 0 : 1;
-    return count;
-}
-
 void Scheduler::removeEntry(Entry* entry) {
     if (entry->dead) return;
     entry->dead = true;

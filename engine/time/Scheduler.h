@@ -53,8 +53,6 @@ public:
 
     void update(float dt);
 
-    size_t timerCount() const;
-
 private:
     struct Entry;
     struct TargetRecord {

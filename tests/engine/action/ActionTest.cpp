@@ -117,9 +117,9 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibilityWhenDoneOrStopped) {
     EXPECT_TRUE(node->isVisible());
 
     node->setVisible(false);
-    Action* blink = node->runAction(Blink::create(1.0f, 3));
+    node->runAction(Blink::create(1.0f, 3))->setTag(7);
     step(25);
-    node->stopAction(blink);
+    node->stopActionByTag(7);
     EXPECT_FALSE(node->isVisible());
 }
 
@@ -205,11 +205,11 @@ TEST_F(ActionTest, RemoveFromParentInsideASequenceAndActionsStartedFromCallbacks
 
 TEST_F(ActionTest, ACallbackStoppingItsOwnActionStopsIt) {
     int calls = 0;
-    Action* forever = nullptr;
-    forever = node->runAction(RepeatForever::create(Sequence::create({Wait::create(0.05f), Invoke::create([&] {
-                                                                          ++calls;
-                                                                          node->stopAction(forever);
-                                                                      })})));
+    node->runAction(RepeatForever::create(Sequence::create({Wait::create(0.05f), Invoke::create([&] {
+                                                                ++calls;
+                                                                node->stopActionByTag(9);
+                                                            })})))
+        ->setTag(9);
     step(30);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

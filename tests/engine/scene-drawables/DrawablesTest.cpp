@@ -104,7 +104,7 @@ TEST_F(DrawablesTest, AnimateShowsFramesOnTimeAndRestoresOrKeeps) {
     }
 }
 
-TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndReverseRunsBackwards) {
+TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndAnEmptyOneChangesNothing) {
     Scene* scene = runEmptyScene();
     Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
     scene->addChild(sprite);
@@ -118,18 +118,10 @@ TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndReverseRunsBackwards) {
     sprite->stopAllActions();
     EXPECT_EQ(shownIndex(sprite), 0);
 
-    sprite->runAction(Animate::create(Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f))->reverse());
-    step(2);
-    EXPECT_EQ(shownIndex(sprite), 3);
-    step(12);
-    EXPECT_EQ(shownIndex(sprite), 1);
-    step(10);
-    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
-
     // An empty animation takes no time and changes nothing.
-    sprite->runAction(Animate::create(Animation::create()));
+    sprite->runAction(Animate::create(Animation::createWithSpriteFrames({})));
     step(2);
-    EXPECT_EQ(shownIndex(sprite), 1);
+    EXPECT_EQ(shownIndex(sprite), 0);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 
     AnimationCache::getInstance().addAnimation(animation.get(), "walk");
