@@ -29,11 +29,13 @@ BattleRoads::~BattleRoads() = default;
 
 void BattleRoads::resetGraph() {
     m_mapSearch.clear();
+    m_routeLengths.clear();
     m_pMapPath = std::make_unique<MapPath>();
 }
 
 void BattleRoads::releaseGraph() {
     m_mapSearch.clear();
+    m_routeLengths.clear();
     m_pMapPath.reset();
 }
 
@@ -67,6 +69,7 @@ void BattleRoads::addMapRoad(RoadNode* a, RoadNode* b) {
     m_pMapPath->addMapRoad(idA, idB, weight);
     m_pMapPath->addMapRoad(idB, idA, weight);
     m_mapSearch.clear();
+    m_routeLengths.clear();
     m_mapRoad[sm_nRoadNumber++][a] = b;
 }
 
@@ -144,6 +147,18 @@ void BattleRoads::findRoadPath(const engine::Vec2& from, const std::vector<RoadN
         }
     }
     path = found ? best : std::vector<RoadNode*>();
+}
+
+int BattleRoads::routeLength(const engine::Vec2& from, const engine::Vec2& to) const {
+    if (!m_pMapPath) return 0; // no graph, no path (and nothing kept)
+    const auto key = std::make_pair(std::make_pair(from.x, from.y), std::make_pair(to.x, to.y));
+    auto kept = m_routeLengths.find(key);
+    if (kept != m_routeLengths.end()) return kept->second;
+    std::vector<RoadNode*> starts, ends, path;
+    if (findRoadNode(from, starts) && findRoadNode(to, ends)) findRoadPath(from, starts, ends, path);
+    const int length = int(path.size());
+    m_routeLengths.emplace(key, length);
+    return length;
 }
 
 bool BattleRoads::isTouchRoad(const engine::Vec2& point, engine::Vec2& out) const {

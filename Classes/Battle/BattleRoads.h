@@ -55,6 +55,10 @@ public:
     // either list is empty, both are the same list, or there is no graph.
     void findRoadPath(const engine::Vec2& from, const std::vector<RoadNode*>& starts,
                       const std::vector<RoadNode*>& ends, std::vector<RoadNode*>& path) const;
+    // The number of road nodes on the best road path from one point to another, as findRoadNode finds the roads
+    // under each and findRoadPath the path from the first to the second: 0 when either is on no road or no path
+    // joins them. Each pair of points is worked out once, until the roads change.
+    int routeLength(const engine::Vec2& from, const engine::Vec2& to) const;
     // A road (by number) within 20 units of the point whose perpendicular foot lies on it: `out` gets the foot.
     bool isTouchRoad(const engine::Vec2& point, engine::Vec2& out) const;
     // The road node of some road exactly at the point (roads by number, start before end); null when none.
@@ -78,4 +82,6 @@ private:
         std::vector<std::pair<MapNode*, int>> costs;
     };
     mutable std::map<MapNode*, Search> m_mapSearch;
+    // routeLength's answers by the two points, dropped with the searches.
+    mutable std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> m_routeLengths;
 };

@@ -2,7 +2,6 @@
 // every tower's safe level (its distance by road from the front line) is worked out again.
 #include "Main/GameLayer/GameLayer.h"
 
-#include "Battle/RoadNode.h"
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayerShared.h"
 #include "Main/GameLayer/TowerGrid.h"
@@ -76,14 +75,11 @@ void GameLayer::updateSafeLevel(Tower* tower) {
         if (otherSide == side) continue;
         for (const auto& [id, other] : towers) {
             if (!other || !other->isActive() || other->getUserID() == side) continue;
-            std::vector<RoadNode*> starts, ends, path;
-            if (!findRoadNode(position, starts)) continue;
-            if (!findRoadNode(other->getTowerConfigInfo().position, ends)) continue;
-            findRoadPath(position, starts, ends, path);
+            const int length = m_roads.routeLength(position, other->getTowerConfigInfo().position);
             // A tower that no road reaches is not the front line: only reachable ones count.
-            if (path.empty()) continue;
-            if (int(path.size()) < best) {
-                best = int(path.size());
+            if (length == 0) continue;
+            if (length < best) {
+                best = length;
                 found = true;
             }
         }

@@ -144,6 +144,34 @@ TEST_F(GameLayerRoadTest, TheBestPathRunsFromTheEndBackToTheStartAndTiesGoToTheL
     EXPECT_TRUE(path.empty());
 }
 
+TEST_F(GameLayerRoadTest, ARouteLengthIsThatOfTheBestPathAndFollowsTheRoadsAsTheyChange) {
+    // The square of the test above, 5 cut off, and a point beside every road.
+    FixtureMap map;
+    map.nodes = {{1, 200, 200, "2|4"}, {2, 400, 200, "3"}, {3, 400, 400, "4"}, {4, 200, 400, ""}, {5, 900, 600, ""}};
+    map.towers = {{1, 0, 0, true}, {5, 1, 0, true}};
+    ASSERT_NE(start(map), nullptr);
+    const BattleRoads& roads = battle()->getRoadGraph();
+    const Vec2 points[] = {Vec2(200, 200), Vec2(400, 400), Vec2(300, 200),
+                           Vec2(200, 400), Vec2(900, 600), Vec2(333, 333)};
+    // Asked twice (the second answer is the kept one): what the road under each point and the best path give.
+    for (int round = 0; round < 2; ++round) {
+        for (const Vec2& from : points) {
+            for (const Vec2& to : points) {
+                std::vector<RoadNode*> starts, ends, path;
+                if (battle()->findRoadNode(from, starts) && battle()->findRoadNode(to, ends))
+                    battle()->findRoadPath(from, starts, ends, path);
+                EXPECT_EQ(roads.routeLength(from, to), int(path.size()))
+                    << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << "), round " << round;
+            }
+        }
+    }
+    EXPECT_EQ(roads.routeLength(Vec2(200, 200), Vec2(400, 400)), 3);
+    EXPECT_EQ(roads.routeLength(Vec2(200, 200), Vec2(900, 600)), 0) << "a node no road reaches";
+    // A new road reaches 5: the kept answer goes with the old roads.
+    battle()->addMapRoad(node(3), node(5));
+    EXPECT_EQ(roads.routeLength(Vec2(200, 200), Vec2(900, 600)), 4);
+}
+
 TEST_F(GameLayerRoadTest, DrawOrdersOnRoadNodesDependOnTheFacing) {
     FixtureMap map;
     map.nodes = {{1, 200, 300, "2", 30}, {2, 600, 300, "", 50}};
