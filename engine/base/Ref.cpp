@@ -8,13 +8,6 @@ Ref::~Ref() {
     if (m_alive) *m_alive = false;
 }
 
-void Ref::retain() { ++m_referenceCount; }
-
-void Ref::release() {
-    assert(m_referenceCount > 0);
-    if (--m_referenceCount == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     ReleasePool::instance().add(this);
     return this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -13,9 +14,12 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    void retain() { ++m_referenceCount; }
     // Drops one reference; the object is deleted when the count reaches zero.
-    void release();
+    void release() {
+        assert(m_referenceCount > 0);
+        if (--m_referenceCount == 0) delete this;
+    }
     // Hands one reference to the release pool, which releases it when it drains. Returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return m_referenceCount; }

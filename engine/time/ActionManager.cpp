@@ -46,6 +46,7 @@ void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held
     }
     action->retain();
     entry->records.push_back({action, held, m_stepping, false});
+    if (m_stepping) m_fresh.push_back(entry);
     action->startWithTarget(target);
 }
 
@@ -143,18 +144,20 @@ void ActionManager::update(float dt) {
         // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
         for (size_t i = 0; i < entry->records.size() && !entry->dead; ++i) {
             if (entry->records[i].dead || entry->records[i].fresh || entry->records[i].paused) continue;
+            // Its record holds the action until the compaction after the loop, whatever the step removes.
             Action* action = entry->records[i].action;
-            KeepAlive keepAction(action);
             action->step(dt);
             Record& record = entry->records[i];
             if (!record.dead && action->isDone()) removeRecord(*entry, record);
         }
     }
     m_stepping = false;
-    for (TargetEntry& entry : m_entries) {
-        for (Record& record : entry.records)
+    // Only entries given actions meanwhile hold fresh records; none of them has gone (only compact() erases).
+    for (TargetEntry* entry : m_fresh) {
+        for (Record& record : entry->records)
             record.fresh = false;
     }
+    m_fresh.clear();
     compact();
 }
 

@@ -55,6 +55,7 @@ private:
     std::list<TargetEntry> m_entries; // in order of the targets' first action
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
     std::vector<TargetEntry*> m_dirty; // entries with something to drop since the last compaction
+    std::vector<TargetEntry*> m_fresh; // entries given an action while the actions stepped
     bool m_stepping = false;
 };
 
