@@ -29,9 +29,17 @@ std::string& loadedSheet() {
 const char* const kPrefixes[] = {"mesoldier", "aisoldier", "thirdsoldier", "fourthsoldier"};
 constexpr int kMostPictures = 10;
 
+// "<prefix>_<facing><action>_<two digits>.png"; made by hand, since a soldier's every walk names its frames.
 std::string frameName(const char* prefix, const char* facing, const char* action, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%s%s_%02d.png", prefix, facing, action, index);
+    if (index < 0 || index > 99) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%s%s_%02d.png", prefix, facing, action, index);
+        return name;
+    }
+    std::string name;
+    name.reserve(48);
+    name.append(prefix).append(1, '_').append(facing).append(action).append(1, '_');
+    name.append(1, char('0' + index / 10)).append(1, char('0' + index % 10)).append(".png");
     return name;
 }
 

@@ -111,11 +111,20 @@ public:
 
     // The first row whose key columns equal the keys, or null.
     Row* find(const KeyValues& keys) {
+        if (static_cast<int>(keys.size()) != m_layout.keyCount) return nullptr;
         for (int i = 0; i < rowCount(m_store); ++i) {
             Row& row = rowAt(m_store, i);
-            if (keysOf(row) == keys) return &row;
+            if (hasKeys(row, keys)) return &row;
         }
         return nullptr;
+    }
+
+    // Whether the row's key columns hold these keys (as many as the key columns), without gathering them.
+    bool hasKeys(Row& row, const KeyValues& keys) const {
+        for (int i = 0; i < m_layout.keyCount; ++i) {
+            if (*std::get<int*>(m_layout.columns[i].field(row)) != keys[size_t(i)]) return false;
+        }
+        return true;
     }
 
     Row get(const KeyValues& keys) {
