@@ -341,7 +341,7 @@ bool GameDataBaseManager::createGameDataBase(const std::string& path) {
         return false;
     };
     int version = HostVersionCode::current();
-    bool written = writeWhole(fd, bytes) && ::fsync(fd) == 0;
+    bool written = writeWhole(fd, bytes) && engine::FileSystem::syncFile(fd);
     std::string writeError = written ? std::string() : "cannot write " + temporary + ": " + systemError(errno);
     if (::close(fd) != 0 && written) {
         written = false;

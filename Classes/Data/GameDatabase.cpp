@@ -2,6 +2,7 @@
 
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -34,6 +35,9 @@ bool GameDatabase::openWith(const std::string& path, int flags) {
         m_db = std::make_unique<SQLite::Database>(path, flags, g_busyTimeoutMs);
         // A file that is no database fails only at its first read; find out now.
         m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
+        // Where nothing written is kept (a tool's scratch data), commits are not waited for on the disk.
+        if (!engine::FileSystem::isFlushToDisk() && !(flags & SQLite::OPEN_READONLY))
+            m_db->exec("PRAGMA synchronous = OFF;");
         return true;
     } catch (const std::exception& e) {
         m_db.reset();

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,9 @@
 
 namespace engine {
 namespace {
+
+// Off only for a tool's run over files nobody keeps (see setFlushToDisk).
+std::atomic<bool> g_flushToDisk{true};
 
 void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
@@ -211,7 +215,7 @@ bool FileSystem::writeFileAtomic(const std::string& path, const void* data, size
     std::string temporary;
     int fd = createTemporaryFile(path, temporary, error);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data, size) && syncFile(fd);
     std::string failure = ok ? std::string() : "cannot write " + temporary + ": " + errnoText();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -260,7 +264,14 @@ bool FileSystem::renameFile(const std::string& from, const std::string& to, std:
     return syncDirectory(directoryOf(to), error);
 }
 
+bool FileSystem::syncFile(int fd) { return !g_flushToDisk || ::fsync(fd) == 0; }
+
+void FileSystem::setFlushToDisk(bool flush) { g_flushToDisk = flush; }
+
+bool FileSystem::isFlushToDisk() { return g_flushToDisk; }
+
 bool FileSystem::syncDirectory(const std::string& directory, std::string* error) {
+    if (!g_flushToDisk) return true;
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot open the directory " + directory + " to flush it: " + errnoText());

@@ -62,6 +62,14 @@ public:
     bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
     // Flushes a directory's entries (new names, renames, removals) to disk.
     bool syncDirectory(const std::string& directory, std::string* error = nullptr);
+    // Flushes an open file's bytes to disk; false (errno set) when that fails.
+    static bool syncFile(int fd);
+
+    // Whether writes are flushed to disk (on by default, and always in the game). A tool that writes only files
+    // nobody keeps (battle_sim in a scratch directory it removes) turns it off for the run: the writes, renames
+    // and the database's commits stay whole and in order for the process, but are not waited for on the disk.
+    static void setFlushToDisk(bool flush);
+    static bool isFlushToDisk();
 
     // Keeps a damaged file for inspection instead of deleting or overwriting it: renames it, in its directory, to
     // its name followed by ".damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ... when that name is taken, never

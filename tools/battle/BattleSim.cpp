@@ -71,6 +71,20 @@ struct Services {
     }
 };
 
+// Writes not flushed to disk while it lives, as they were after: for a data directory removed at the end.
+class WithoutFlush {
+public:
+    explicit WithoutFlush(bool on) : m_was(engine::FileSystem::isFlushToDisk()) {
+        if (on) engine::FileSystem::setFlushToDisk(false);
+    }
+    ~WithoutFlush() { engine::FileSystem::setFlushToDisk(m_was); }
+    WithoutFlush(const WithoutFlush&) = delete;
+    WithoutFlush& operator=(const WithoutFlush&) = delete;
+
+private:
+    bool m_was;
+};
+
 std::string withSlash(const std::string& dir) { return !dir.empty() && dir.back() == '/' ? dir : dir + "/"; }
 
 } // namespace
@@ -249,6 +263,9 @@ bool run(const Options& options, Result& result, std::string& error) {
         return false;
     }
 
+    // A scratch directory is removed at the end: nothing in it needs to outlast a power cut. A given one is the
+    // player's own and written as the game writes it.
+    WithoutFlush scratchWrites(options.dataDir.empty());
     Services services;
     std::string problem;
     if (!GameServices::start({resources, withSlash(dataDir), {}}, &problem)) {
