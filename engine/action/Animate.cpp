@@ -18,8 +18,31 @@ bool Animate::init(Animation* animation) {
 void Animate::startWithTarget(Node* target) {
     GradualAction::startWithTarget(target);
     m_shown = -1;
+    m_stillUntil = -1.0;
     m_sprite = dynamic_cast<Sprite*>(target);
     m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
+}
+
+void Animate::step(float dt) {
+    // Before the next picture is due update() would change nothing: the time alone goes on.
+    if (m_elapsed + dt < m_stillUntil) {
+        m_elapsed += dt;
+        return;
+    }
+    m_stillUntil = -1.0;
+    GradualAction::step(dt); // update() keeps the picture's number
+    const auto& frames = m_animation->getFrames();
+    if (frames.empty() || m_shown < 0) return;
+    const double total = double(frames.size() * std::max(1u, m_animation->getLoops()));
+    if (double(m_index) + 1.0 >= total) {
+        m_stillUntil = HUGE_VAL; // the last picture stays until the action starts again
+        return;
+    }
+    // The number grows with the time and reaches the next at about duration * (index + 1) / total: a little
+    // earlier is asked, far beyond the rounding of the progress (a float) and of the sum in update(), and
+    // before the progress jumps to 1 near the end.
+    const double next = double(m_duration) * (double(m_index) + 1.0 - 1e-6) / total * (1.0 - 1e-5);
+    m_stillUntil = std::min(next, double(m_duration) - 2.0 * kActionTimeEpsilon);
 }
 
 void Animate::update(float t) {
@@ -31,6 +54,7 @@ void Animate::update(float t) {
     size_t total = count * std::max(1u, m_animation->getLoops());
     // Frame number across all passes; t = 1 shows the last frame.
     size_t index = std::min(total - 1, size_t(std::floor(double(t) * double(total) + 1e-6)));
+    m_index = index;
     int frame = int(index % count);
     if (frame == m_shown) return;
     m_shown = frame;

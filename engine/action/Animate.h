@@ -18,6 +18,8 @@ public:
     bool init(Animation* animation);
 
     void startWithTarget(Node* target) override;
+    // As a gradual action steps, but without working out the picture while it cannot have changed.
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
 
@@ -26,6 +28,10 @@ private:
     RefPtr<SpriteFrame> m_originalFrame;
     Sprite* m_sprite = nullptr; // the target as a sprite, found when the action starts (null: not a sprite)
     int m_shown = -1;
+    // The picture's number across all passes at the last update, and the elapsed time before which stepping
+    // cannot reach the next one (the number only grows with the time).
+    size_t m_index = 0;
+    double m_stillUntil = -1.0;
 };
 
 } // namespace engine

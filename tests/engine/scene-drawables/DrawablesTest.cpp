@@ -104,6 +104,47 @@ TEST_F(DrawablesTest, AnimateShowsFramesOnTimeAndRestoresOrKeeps) {
     }
 }
 
+TEST_F(DrawablesTest, AnimateSteppedShowsAtEveryStepWhatItsProgressShows) {
+    // Animate's own step leaves out the work while no new picture is due; a twin stepped as any gradual action
+    // (its progress worked out and shown at every step) must show the same picture after every step.
+    struct Case {
+        std::initializer_list<int> pictures;
+        float delay;
+        unsigned loops;
+        std::function<float(int)> dt; // the time of step n
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, 0.1f, 1, [](int) { return 1.0f / 60; }},           // six steps a picture, ends on a step
+        {{1, 2, 3, 3, 2, 1}, 0.05f, 1, [](int) { return 1.0f / 60; }}, // a stride forward and back
+        {{1, 2}, 1.0f / 60, 3, [](int) { return 1.0f / 60; }},         // a picture every step, three passes
+        {{1, 2, 3}, 0.001f, 2, [](int) { return 1.0f / 60; }},         // several pictures within one step
+        {{0, 1, 2, 3}, 0.07f, 5, [](int n) { return float((n * 37) % 11) / 200.0f; }}, // uneven, some 0
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        Animation* animation = Animation::createWithSpriteFrames(raw(k.pictures), k.delay, k.loops);
+        RefPtr<Sprite> fast(Sprite::createWithSpriteFrame(frames[0].get()));
+        RefPtr<Sprite> plain(Sprite::createWithSpriteFrame(frames[0].get()));
+        RefPtr<Animate> own(Animate::create(animation));
+        RefPtr<Animate> twin(Animate::create(animation));
+        // Stopped after a few steps and started again (a walk cut short), then played to its end.
+        for (int steps : {7, 400}) {
+            own->startWithTarget(fast.get());
+            twin->startWithTarget(plain.get());
+            for (int n = 0; n < steps && !twin->isDone(); ++n) {
+                const float dt = k.dt(n);
+                own->step(dt);
+                twin->GradualAction::step(dt);
+                ASSERT_EQ(shownIndex(fast.get()), shownIndex(plain.get())) << "case " << c << ", step " << n;
+                ASSERT_EQ(own->isDone(), twin->isDone()) << "case " << c << ", step " << n;
+            }
+            own->stop();
+            twin->stop();
+        }
+        EXPECT_TRUE(own->isDone()) << "case " << c;
+    }
+}
+
 TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndAnEmptyOneChangesNothing) {
     Scene* scene = runEmptyScene();
     Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
