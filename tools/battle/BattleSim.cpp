@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Number.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/SettingsStore.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -50,8 +51,13 @@ bool parseDouble(const std::string& text, double& value) { return parseWhole(tex
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "battle_sim-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
+        for (const fs::path& parent : parents()) {
+            std::string pattern = (parent / "battle_sim-XXXXXX").string();
+            if (mkdtemp(pattern.data())) {
+                m_path = pattern;
+                return;
+            }
+        }
     }
     ~ScratchDir() {
         if (m_path.empty()) return;
@@ -61,6 +67,18 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
+    // The directory in memory where the system has one (nothing in it is kept, so nothing need wait for a disk),
+    // unless TMPDIR names another; then the system's temporary directory.
+    static std::vector<fs::path> parents() {
+        std::vector<fs::path> found;
+        const char* chosen = std::getenv("TMPDIR");
+        std::error_code error;
+        if (!(chosen && *chosen) && fs::is_directory("/dev/shm", error)) found.emplace_back("/dev/shm");
+        const fs::path temporary = fs::temp_directory_path(error);
+        if (!error) found.push_back(temporary);
+        return found;
+    }
+
     std::string m_path;
 };
 
@@ -279,8 +297,11 @@ bool run(const Options& options, Result& result, std::string& error) {
         return false;
     }
     GameDataManager* settings = GameDataManager::getInstance();
+    // Written in one go: the file is the same as after eight writes.
+    engine::SettingsStore::getInstance().hold();
     for (const char* flag : kGuideFlags)
         settings->setBoolForKey(flag, true);
+    engine::SettingsStore::getInstance().release(true);
     if (options.hero > 0) {
         data->setHeroBaseInfo(options.hero, "unlockStatus", 1);
         data->setUserInfo(0, "heroID", options.hero);
