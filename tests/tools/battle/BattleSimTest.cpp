@@ -9,6 +9,7 @@
 
 #include "Battle/Tower.h"
 #include "Main/GameLayer/GameLayer.h"
+#include "engine/files/FileSystem.h"
 #include "support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -228,6 +229,7 @@ TEST(BattleSimRun, TheSameArgumentsGiveTheSameBattleAndRecordedOrdersReplayIt) {
     std::string error;
     ASSERT_TRUE(battle_sim::run(options, first, error)) << error;
     ASSERT_TRUE(battle_sim::run(options, second, error)) << error;
+    EXPECT_TRUE(engine::FileSystem::isFlushToDisk()) << "a scratch run's writes unflushed, but only while it runs";
     EXPECT_EQ(first.digest, second.digest);
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.outcome, "win");
@@ -266,10 +268,12 @@ TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutco
     options.player = "greedy";
     options.dataDir = dir.file("player");
     std::vector<std::string> children;
-    options.observer = [&children](const GameLayer& layer, unsigned long frame) {
+    bool flushed = true;
+    options.observer = [&children, &flushed](const GameLayer& layer, unsigned long frame) {
         if (frame == 1)
             for (engine::Node* child : layer.getChildren())
                 children.push_back(child->getName());
+        flushed = flushed && engine::FileSystem::isFlushToDisk();
         return true;
     };
     battle_sim::Result result;
@@ -277,6 +281,7 @@ TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutco
     ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
     EXPECT_EQ(result.outcome, "win");
     EXPECT_TRUE(std::find(children.begin(), children.end(), "GuideLayer") == children.end());
+    EXPECT_TRUE(flushed) << "a kept data directory is written to disk as the game writes its own";
     // The win on map 0 opened map 1 in the player's data, and the guides are stored as seen.
     SQLite::Database db(dir.file("player/KelvarinDB.db"));
     EXPECT_EQ(db.execAndGet("SELECT maxMapID FROM UserInfo").getInt(), 1);
