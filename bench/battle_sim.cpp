@@ -1,10 +1,14 @@
 // Whole battles and the collision pass, on the shipped maps and database, headless (the null backend, no drawing).
 //
-// BM_WholeBattle: a 3-minute battle (10,800 frames of 1/60 s) on the busiest map of the campaign (map 44: 18
-// towers, both computer sides and neutrals), the player's side played by the greedy player, run by battle_sim
-// itself. The time is its frame loop's "wall_seconds" (the battle's set-up and the database's copy are not
-// counted); "speed" is battle time over that time (the goal: at least 1,000). The tool runs ten times and the
-// fastest run counts: on a machine that other work shares, the slower ones measure the neighbours too.
+// BM_WholeBattle: a 3-minute battle (10,800 frames of 1/60 s) on the busiest and widest map of the campaign (map
+// 44: 18 towers, both computer sides and neutrals), the player's side played by the greedy player, run by
+// battle_sim itself as a player of it runs it: its own process, nine times. Two times are taken of each run: the
+// whole process (from its start to its exit, set-up, the database's copy and the clean-up included) and its frame
+// loop (its own "wall_seconds"). The counters give the median run's: "speed" is battle time over the whole
+// process (the goal: at least 1,000), "loop_speed" battle time over the loop, "whole_over_loop" the whole
+// process over its loop (the goal: at most 1.3); "fastest_speed" is the fastest whole run's. The iteration's
+// time is the median whole process. On a machine that other work shares, take the figures side by side with a
+// yardstick (another build's battle_sim) and note the load.
 //
 // BM_CollisionPass/N: one soldier pass over N soldiers of three sides standing (not walking) among the map's
 // towers, close enough to fill the collision grid's cells but none touching another: what every frame costs before
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,39 +46,52 @@ double field(const std::string& line, const std::string& key) {
     return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + key.size() + 3);
 }
 
+// The middle value (of an odd count).
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_WholeBattle(benchmark::State& state) {
-    // The tool itself, as a player of it runs it: its own process, without the SDL layer.
-    const std::string command = std::string(OSTROVEL_BATTLE_SIM) + " --map 44 --player greedy --seconds 180";
-    constexpr int kRuns = 10;
+    // The tool itself, without the SDL layer; `exec` leaves no shell between the clock and the tool.
+    const std::string command = std::string("exec ") + OSTROVEL_BATTLE_SIM + " --map 44 --player greedy --seconds 180";
+    constexpr int kRuns = 9;
     double frames = 0, battle = 0;
-    std::vector<double> walls;
+    std::vector<double> wholes, loops, ratios;
     for (auto _ : state) {
-        walls.clear();
+        wholes.clear();
+        loops.clear();
+        ratios.clear();
         for (int run = 0; run < kRuns; ++run) {
             std::string line;
+            const auto started = std::chrono::steady_clock::now();
             if (FILE* pipe = popen(command.c_str(), "r")) {
                 char buffer[1024];
                 while (std::fgets(buffer, sizeof buffer, pipe))
                     line = buffer;
                 pclose(pipe);
             }
+            const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             frames = field(line, "frames");
             battle = field(line, "battle_seconds");
-            const double wall = field(line, "wall_seconds");
-            if (!(wall > 0)) {
+            const double loop = field(line, "wall_seconds");
+            if (!(loop > 0)) {
                 state.SkipWithError(("battle_sim gave no result: " + line).c_str());
                 return;
             }
-            walls.push_back(wall);
+            wholes.push_back(whole);
+            loops.push_back(loop);
+            ratios.push_back(whole / loop);
         }
-        std::sort(walls.begin(), walls.end());
-        state.SetIterationTime(walls.front());
+        state.SetIterationTime(median(wholes));
     }
     state.counters["frames"] = frames;
-    state.counters["speed"] = battle / walls.front();
-    state.counters["speed_median"] = battle / walls[walls.size() / 2];
+    state.counters["speed"] = battle / median(wholes);
+    state.counters["loop_speed"] = battle / median(loops);
+    state.counters["whole_over_loop"] = median(ratios);
+    state.counters["fastest_speed"] = battle / *std::min_element(wholes.begin(), wholes.end());
 }
-// One iteration is ten runs of the tool; its time and "speed" are the fastest run's, "speed_median" the median's.
+// One iteration is nine runs of the tool.
 BENCHMARK(BM_WholeBattle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CollisionPass(benchmark::State& state) {
