@@ -62,7 +62,7 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    auto* sprite = m_target == m_sprite ? m_sprite : dynamic_cast<Sprite*>(m_target);
     if (sprite && m_animation->getRestoreOriginalFrame() && m_originalFrame)
         sprite->setSpriteFrame(m_originalFrame.get());
     GradualAction::stop();

@@ -168,6 +168,7 @@ bool RepeatForever::init(TimedAction* action) {
         return false;
     }
     m_inner = action;
+    m_gradual = dynamic_cast<GradualAction*>(action);
     return true;
 }
 
@@ -180,9 +181,7 @@ void RepeatForever::step(float dt) {
     m_inner->step(dt);
     if (m_stopped || !m_inner->isDone()) return;
     double over = 0.0;
-    if (auto* interval = dynamic_cast<GradualAction*>(m_inner.get())) {
-        over = interval->getElapsed() - interval->getDuration();
-    }
+    if (m_gradual) over = m_gradual->getElapsed() - m_gradual->getDuration();
     m_inner->stop();
     m_inner->startWithTarget(m_target);
     // The time past the end goes into the next round, so the period stays exact. Once per frame at most.

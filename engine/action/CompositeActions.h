@@ -69,6 +69,7 @@ public:
 
 private:
     RefPtr<TimedAction> m_inner;
+    GradualAction* m_gradual = nullptr; // the inner action as a gradual one, found once (null: it is not)
 };
 
 } // namespace engine

@@ -19,12 +19,6 @@ int cellIndex(float value, float origin, int count) {
     return cell >= float(count - 1) ? count - 1 : int(cell); // truncation is the floor here
 }
 
-// The floor of a value within the int range.
-int floorOf(float value) {
-    const int i = int(value);
-    return i - (value < float(i));
-}
-
 } // namespace
 
 void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) {
@@ -62,22 +56,20 @@ void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) 
         m_sides[size_t(entry.cell)] |= (unsigned char)(1u << entry.side);
     }
     // One counting sort by (side, cell): the entries come in side and id order and the sort keeps it, so every
-    // cell lists its soldiers in ascending id.
+    // cell lists its soldiers in ascending id. The counts go one place further on, so that after the prefix sum
+    // m_start[key + 1] is where `key` begins: as the fill cursor it ends where key + 1 begins, which leaves
+    // m_start[key] at the beginning of every key with no pass to put it back.
     const size_t keys = size_t(kSides) * size_t(cells);
-    m_start.assign(keys + 1, 0);
+    m_start.assign(keys + 2, 0);
     for (const Entry& entry : m_entries)
-        ++m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 1];
-    for (size_t key = 0; key < keys; ++key)
-        m_start[key + 1] += m_start[key];
+        ++m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 2];
+    for (size_t key = 2; key < keys + 2; ++key)
+        m_start[key] += m_start[key - 1];
     m_order.resize(m_entries.size());
-    // `m_start` serves as the fill cursor and is put back afterwards.
     for (int i = 0; i < int(m_entries.size()); ++i) {
         const Entry& entry = m_entries[size_t(i)];
-        m_order[size_t(m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell)]++)] = i;
+        m_order[size_t(m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 1]++)] = i;
     }
-    for (size_t key = keys; key > 0; --key)
-        m_start[key] = m_start[key - 1];
-    m_start[0] = 0;
     m_isValid = true;
 }
 
@@ -96,10 +88,11 @@ bool SoldierGrid::cellRange(const engine::Rect& rect, int& x0, int& y0, int& x1,
     if (!(bottom < float(m_rows)) && m_rows < kMaxCellsPerAxis) return false;
     // Clamped before they become ints, so that a far point cannot overflow.
     const float lastX = float(m_columns - 1), lastY = float(m_rows - 1);
-    x0 = floorOf(std::clamp(left, 0.0f, lastX));
-    x1 = floorOf(std::clamp(right, 0.0f, lastX));
-    y0 = floorOf(std::clamp(bottom, 0.0f, lastY));
-    y1 = floorOf(std::clamp(top, 0.0f, lastY));
+    // At or above 0 once clamped, where truncation is the floor.
+    x0 = int(std::clamp(left, 0.0f, lastX));
+    x1 = int(std::clamp(right, 0.0f, lastX));
+    y0 = int(std::clamp(bottom, 0.0f, lastY));
+    y1 = int(std::clamp(top, 0.0f, lastY));
     return true;
 }
 

@@ -105,7 +105,7 @@ private:
     bool m_isValid = false;
     std::vector<Entry> m_entries;
     // Entry indices sorted by side, then cell, then id, and where each (side, cell) begins: key side x cells +
-    // cell, with one extra end marker.
+    // cell, with an end marker (and one place more, used while building).
     std::vector<int> m_order;
     std::vector<int> m_start;
     std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there
