@@ -10,7 +10,7 @@ INSERT INTO Goods VALUES (4, 0, 'ostrovel_coins_30000', 'A hoard of 30000 coins.
 
 INSERT INTO Prop VALUES (0, 0, 'Fire', 'Burns the soldiers of the towers it falls on.', 100, 0, 9, 8.00, 150.00, 0.00, 15.00, 1);
 INSERT INTO Prop VALUES (1, 1, 'Freeze', 'Stops the towers it falls on from acting.', 120, 0, 9, 0.00, 150.00, 5.00, 20.00, 1);
-INSERT INTO Prop VALUES (2, 2, 'Lightning', 'Strikes the soldiers of one spot.', 150, 0, 9, 12.00, 120.00, 0.00, 25.00, 1);
+INSERT INTO Prop VALUES (2, 2, 'Lightning', 'Strikes every tower of the side it falls on.', 150, 0, 9, 12.00, 120.00, 0.00, 25.00, 1);
 INSERT INTO Prop VALUES (3, 3, 'Horn', 'Your towers recruit twice as fast for a while.', 200, 0, 9, 0.00, 200.00, 8.00, 30.00, 1);
 
 INSERT INTO TaskList0 VALUES (0, 'Rank 2', 'Reach achievement level 2.', 0, 2, 0, 0, 0, 200, 0, 1);

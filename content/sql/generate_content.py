@@ -69,7 +69,7 @@ PROPS = [
     # id, name, description, price, stock, limit, value, radius, duration, cool-down
     (0, "Fire", "Burns the soldiers of the towers it falls on.", 100, 0, 9, 8, 150, 0, 15),
     (1, "Freeze", "Stops the towers it falls on from acting.", 120, 0, 9, 0, 150, 5, 20),
-    (2, "Lightning", "Strikes the soldiers of one spot.", 150, 0, 9, 12, 120, 0, 25),
+    (2, "Lightning", "Strikes every tower of the side it falls on.", 150, 0, 9, 12, 120, 0, 25),
     (3, "Horn", "Your towers recruit twice as fast for a while.", 200, 0, 9, 0, 200, 8, 30),
 ]
 GOODS = [

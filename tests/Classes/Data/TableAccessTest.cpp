@@ -352,13 +352,13 @@ TEST_F(TableAccessTest, RecordSettersReplaceTheRowAndSurviveARestart) {
                             "3210, 0.10, 0, 1);")
                   .size(),
               1u);
-    EXPECT_EQ(
-        debug
-            .starting("REPLACE INTO Prop (propID, propType, propName, propDesc, salePrice, currCount, "
-                      "upperLimit, validValue, validRadius, validTime, waitTime, showSwitch) VALUES (2, 2, "
-                      "'Lightning', 'Strikes the soldiers of one spot.', 150, 0, 9, 12.00, 0.00, 0.00, 25.00, -1);")
-            .size(),
-        1u);
+    EXPECT_EQ(debug
+                  .starting("REPLACE INTO Prop (propID, propType, propName, propDesc, salePrice, currCount, "
+                            "upperLimit, validValue, validRadius, validTime, waitTime, showSwitch) VALUES (2, 2, "
+                            "'Lightning', 'Strikes every tower of the side it falls on.', 150, 0, 9, 12.00, 0.00, "
+                            "0.00, 25.00, -1);")
+                  .size(),
+              1u);
     EXPECT_EQ(debug
                   .starting("REPLACE INTO TaskList8(taskID, taskName, taskDesc, currCount, targetCount, "
                             "targetCondition, rewardType, rewardPoint, rewardCoins, finishStatus, showSwitch) "
