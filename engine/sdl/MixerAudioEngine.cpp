@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kChannelCount = 32;
 constexpr int kSampleRate = 44100;
-// Samples per buffer: about 23 ms on a device, 1.5 ms on the silent driver.
+// Samples per buffer: about 23 ms on a device, 6 ms on the silent driver.
 constexpr int kChunkSamples = 1024;
-constexpr int kSilentChunkSamples = 64;
+constexpr int kSilentChunkSamples = 256;
 
 enum class Output { DEVICE, SILENT, NONE };
 enum class MusicState { STOPPED, PLAYING, PAUSED };
@@ -69,7 +69,8 @@ struct MixerAudioEngine::Impl {
 bool MixerAudioEngine::Impl::openMixer() {
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     // The silent driver's audio thread sleeps a buffer's length between buffers, and closing waits for it to
-    // wake: a short buffer there keeps the close short (no sound means no latency to trade).
+    // wake: a short buffer there keeps the close short (no sound means no latency to trade), though not so short
+    // that the thread's waking (every millisecond at 64 samples) costs the still home hub a fifth of its time.
     const char* driver = SDL_GetCurrentAudioDriver();
     bool silent = driver && std::strcmp(driver, "dummy") == 0;
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, silent ? kSilentChunkSamples : kChunkSamples) != 0)
