@@ -130,6 +130,43 @@ void BM_SpritesAndLabelsUnderAClippingHole(benchmark::State& state) {
     });
 }
 
+// The home hub's portal: a glow that turns and fades over the still hub background, drawn frame after frame (only
+// its box changes, so the canvas draws its damage alone).
+void BM_TurningGlow(benchmark::State& state) {
+    if (!EngineServices::start({OSTROVEL_RESOURCES_DIR, "", {}})) {
+        state.SkipWithError("no services");
+        return;
+    }
+    FrameCatalog::getInstance().addSpriteFramesWithFile("HomeLayer/homelayer.plist");
+    std::string error;
+    auto backend = OffscreenBackend::create(Size(1280, 720), error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Director& director = Director::getInstance();
+    director.setBackend(backend.get());
+    Scene* scene = Scene::create();
+    Sprite* background = Sprite::createWithSpriteFrameName("homelayer_bg.png");
+    background->setPosition(640, 360);
+    scene->addChild(background);
+    Sprite* glow = Sprite::createWithSpriteFrameName("homelayer_fx_portal.png");
+    glow->setPosition(640, 400);
+    scene->addChild(glow);
+    director.runWithScene(scene);
+    director.step(Director::FIXED_DT);
+    director.render();
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        glow->setRotation(float(frame * 4 % 360));
+        glow->setOpacity(uint8_t(200 + frame % 40));
+        director.render();
+    }
+    EngineServices::stop();
+}
+BENCHMARK(BM_TurningGlow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK(BM_FullScreenBlend)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,9 @@
 // longest, "hub_png_reads" how often the hub's picture sheet was read from disk in the ten (the goal: none).
 // BM_BattleEntry/44: from the home hub through the pre-battle loading scene into map 44's battle, as the map
 // selection goes; the longest frame of those changes (the goal: 67 ms at most).
+// BM_IdleHub: the home hub left alone after its start-up, 600 frames at 60 a second; the time is the main thread's
+// processor time per frame ("core_share": that times 60, the share of a core the frames take; the goal for the whole
+// process, measured from outside by bench/window/measure_window.py, is a tenth of a core).
 // Beside each, "plain_decode_ms": one decode of the hub's picture sheet with the SDL layer, the yardstick of what
 // one screen's pictures cost when they are decoded again.
 
@@ -42,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -116,7 +120,7 @@ public:
             m_frames.push_back({millisecondsSince(start), running ? running->getTag() : -1});
             // Frames come 60 times a second, as in the window loop (a longer one is followed at once).
             m_nextFrame = std::max(m_nextFrame + kFrame, Clock::now());
-            std::this_thread::sleep_until(m_nextFrame);
+            if (m_paced) std::this_thread::sleep_until(m_nextFrame);
             return !director.isEndRequested();
         });
         return runner.run(script, error);
@@ -133,6 +137,8 @@ public:
     }
 
     std::vector<FrameRecord>& frames() { return m_frames; }
+    // Whether the frames sleep to keep 60 a second (off: one after the other).
+    void setPaced(bool paced) { m_paced = paced; }
     double launchMs() const { return m_launchMs; }
 
 private:
@@ -141,6 +147,7 @@ private:
     std::unique_ptr<GameApplication> m_application;
     std::vector<FrameRecord> m_frames;
     double m_launchMs = 0;
+    bool m_paced = true;
     Clock::time_point m_nextFrame = Clock::now();
 };
 
@@ -239,6 +246,33 @@ void BM_HubHeroesHub(benchmark::State& state) {
     state.counters["plain_decode_ms"] = plainDecodeMs();
 }
 BENCHMARK(BM_HubHeroesHub)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+void BM_IdleHub(benchmark::State& state) {
+    WindowedGame game;
+    std::string error;
+    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double perFrame = 0;
+    for (auto _ : state) {
+        const double before = threadCpuMs();
+        if (!game.run("frames 600\n", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        perFrame = (threadCpuMs() - before) / 600.0;
+        state.SetIterationTime(perFrame / 1000.0);
+    }
+    state.counters["core_share"] = perFrame * 60.0 / 1000.0;
+}
+BENCHMARK(BM_IdleHub)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BattleEntry(benchmark::State& state) {
     WindowedGame game;
