@@ -179,6 +179,8 @@ public:
     // Seconds a walk segment of that length takes at the hero's move speed; 0 (logged) for a speed of 0 or
     // below or a result that is not finite.
     float segmentDuration(float length) const;
+    // The sheet of the skeleton's pictures of a hero kind (1 to 3; null for others).
+    static const char* skeletonSheetOf(int kind);
 
 protected:
     // Plays a named clip once; `ended` runs when it reaches its end. Without a timeline the clip "ends" at once
@@ -207,7 +209,6 @@ protected:
     // root is not a skeleton, leaves the hero without one (logged).
     void makeSkeleton();
     static const char* skeletonFileOf(int kind);
-    static const char* skeletonSheetOf(int kind);
 
     // The timers of one frame, as the side classes run them.
     // Regeneration of the player's hero: after bloodBackWaitTime seconds of standing below full blood, one

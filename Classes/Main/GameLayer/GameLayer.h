@@ -86,6 +86,12 @@ public:
     static engine::Scene* createScene();
     // Null when the layout, one of its required nodes or the base layer cannot be set up (logged).
     static GameLayer* create();
+    // The pictures the next battle (on the stored map) shows in its first frames: the battle's sheets and effects,
+    // the heroes' skeletons and the map file, whose tileset pictures go with it. Reads the database: main thread.
+    static std::vector<std::string> entryPictures();
+    // Decodes those pictures (and a map file's tileset pictures) into the picture cache, ahead of the battle. It
+    // touches the files and the cache alone, so a worker thread may run it while the loading scene stands.
+    static void decodeAhead(const std::vector<std::string>& pictures);
 
     GameLayer();
     ~GameLayer() override;

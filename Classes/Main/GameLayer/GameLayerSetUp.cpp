@@ -2,27 +2,36 @@
 // the entry on stage (heroes, safe levels) and the start of play.
 #include "Main/GameLayer/GameLayer.h"
 
+#include "Battle/AiTower.h"
+#include "Battle/FourthTower.h"
+#include "Battle/Hero.h"
+#include "Battle/MeTower.h"
+#include "Battle/ThirdTower.h"
 #include "Battle/Tower.h"
 #include "Battle/TowerSoldierNum.h"
 #include "Battle/TowerStarNum.h"
 #include "Data/GameDataBaseManager.h"
 #include "Main/GameLayer/GameLayerShared.h"
 #include "Main/GameLayer/PropEffect.h"
+#include "Main/LevelTipLayer/LevelTipLayer.h"
 #include "SDK/Bridge/AdsManager.h"
 #include "SDK/Common/GameDataManager.h"
 #include "SDK/Common/GameSoundManager.h"
 #include "SDK/Common/GameUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureCache.h"
 #include "engine/scene/FrameCatalog.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeTreeLoader.h"
+#include "engine/tiled/TiledMapReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GlyphText.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace gamelayer;
@@ -50,9 +59,61 @@ const EntryEvent kEntryEvents[] = {{0, "UploadEnterGameLayerMapID_001", "e5vp0k"
                                    {19, "UploadEnterGameLayerMapID_019", "q1nb7s"},
                                    {39, "UploadEnterGameLayerMapID_039", "b5ry1h"}};
 
+// A sheet's picture: the file of the same name (the battle's sheets are so made).
+std::string pictureOfSheet(const std::string& sheet) {
+    const size_t dot = sheet.rfind('.');
+    return (dot == std::string::npos ? sheet : sheet.substr(0, dot)) + ".png";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 // --- Creation ------------------------------------------------------------------------------------------------
+
+std::vector<std::string> GameLayer::entryPictures() {
+    GameDataBaseManager* data = GameDataBaseManager::getInstance();
+    const UserInfo user = data->getUserInfo();
+    // In the order the entry asks for them.
+    std::vector<std::string> pictures = {kSheetTexture,
+                                         pictureOfSheet(kHudSheet),
+                                         pictureOfSheet(kHeroEffectSheet),
+                                         kEffectTexture,
+                                         getTiledMapFileName(user.currMapID),
+                                         pictureOfSheet(MeTower::kSheet),
+                                         pictureOfSheet(AiTower::kSheet),
+                                         pictureOfSheet(ThirdTower::kSheet),
+                                         pictureOfSheet(FourthTower::kSheet),
+                                         pictureOfSheet(PropEffect::kSheet)};
+    std::vector<int> heroes = {user.heroID};
+    for (int side = 1; side < 4; ++side)
+        heroes.push_back(data->getMapConfigBaseInfo(user.currMapID, side).hero.heroID);
+    for (int kind : heroes) {
+        const char* sheet = Hero::skeletonSheetOf(kind);
+        if (!sheet) continue;
+        const std::string picture = pictureOfSheet(sheet);
+        if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
+    }
+    pictures.push_back(LevelTipLayer::kSheetTexture);
+    return pictures;
+}
+
+void GameLayer::decodeAhead(const std::vector<std::string>& pictures) {
+    engine::PictureCache& cache = engine::PictureCache::getInstance();
+    for (const std::string& picture : pictures) {
+        if (!endsWith(picture, ".tmx")) {
+            cache.load(picture);
+            continue;
+        }
+        engine::TiledMapInfo map;
+        std::string error;
+        if (!engine::TiledMapReader::readFile(picture, map, error)) continue; // the battle reports it
+        for (const engine::TiledTileset& tileset : map.tilesets)
+            cache.load(tileset.imagePath);
+    }
+}
 
 engine::Scene* GameLayer::createScene() {
     engine::Scene* scene = engine::Scene::create();

@@ -39,7 +39,9 @@ engine::Scene* LoadingLayer::createScene() {
 
 LoadingLayer* LoadingLayer::create() { return engine::createObject<LoadingLayer>(); }
 
-LoadingLayer::~LoadingLayer() = default;
+LoadingLayer::~LoadingLayer() {
+    if (m_battlePictures.valid()) m_battlePictures.wait();
+}
 
 int LoadingLayer::getTipCounter() { return g_tipCounter; }
 
@@ -101,6 +103,9 @@ void LoadingLayer::showNextCaption() {
 void LoadingLayer::onEnter() {
     BaseLayer::onEnter();
     addTouchEventListener();
+    // Only pictures are decoded there, into the picture cache; the battle is made on this thread.
+    if (!m_battlePictures.valid())
+        m_battlePictures = std::async(std::launch::async, GameLayer::decodeAhead, GameLayer::entryPictures());
     engine::FrameCatalog::getInstance().addSpriteFramesWithFile(kSheet, kSheetTexture);
     if (m_pCaption) {
         m_pCaption->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
@@ -126,6 +131,8 @@ void LoadingLayer::onExit() {
 }
 
 void LoadingLayer::update(float) {
+    // What the worker has not decoded yet would be decoded here anyway.
+    if (m_battlePictures.valid()) m_battlePictures.wait();
     engine::Scene* battle = GameLayer::createScene();
     if (!battle || battle->getChildrenCount() == 0) {
         // The battle could not be made (a map whose battle could never end, a broken layout; the warning named

@@ -3,6 +3,7 @@
 #include "BaseLayer.h"
 
 #include <array>
+#include <future>
 #include <string>
 
 namespace engine {
@@ -14,9 +15,10 @@ class Text;
 } // namespace ui
 } // namespace engine
 
-// The short scene before every battle (scene tag 11). It reads no game data: it stops the menu music, shows a
-// caption whose dots grow every 0.5 s and one of five tips in turn (1, 2, 3, 4, 5, 1, ... within one process),
-// and 3.5 s after it entered it replaces itself with a new battle scene, which reads currMapID itself. Touches
+// The short scene before every battle (scene tag 11). It reads no game data of its own: it stops the menu music,
+// shows a caption whose dots grow every 0.5 s and one of five tips in turn (1, 2, 3, 4, 5, 1, ... within one
+// process), and 3.5 s after it entered it replaces itself with a new battle scene, which reads currMapID itself.
+// Meanwhile a worker decodes the pictures the battle's first frames show (GameLayer::entryPictures). Touches
 // and the Back key are ignored; nothing shortens or cancels the wait. A battle that cannot be made (its map could
 // never end, or is broken) is not started: a toast says so and the map selection follows kBackDelay later.
 class LoadingLayer : public BaseLayer {
@@ -67,4 +69,5 @@ private:
     engine::ui::ImageView* m_pTipsBg = nullptr;
     engine::ui::Text* m_pTips = nullptr;
     engine::ui::Text* m_pCaption = nullptr;
+    std::future<void> m_battlePictures; // the worker decoding them
 };

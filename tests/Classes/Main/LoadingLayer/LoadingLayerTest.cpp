@@ -3,9 +3,13 @@
 #include "Main/LoadingLayer/LoadingLayer.h"
 
 #include "Classes/Main/MenuTestSupport.h"
+#include "Main/GameLayer/GameLayer.h"
 #include "Main/MapLayer/MapLayer.h"
+#include "engine/app/Backend.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -81,6 +85,43 @@ TEST_F(LoadingLayerTest, TheBattleComesThreeAndAHalfSecondsAfterEntryWhateverThe
     EXPECT_TRUE(has(calls, "setLevel -1"));
     EXPECT_TRUE(has(calls, "hideNativeAd"));
     EXPECT_TRUE(has(calls, "hideBanner"));
+}
+
+// While the loading scene stands a worker decodes what the battle's first frames show (the battle's sheets, the
+// heroes' skeletons and the map's tileset pictures), each once; what it decodes is all the entry needs.
+TEST_F(LoadingLayerTest, TheBattlesPicturesAreDecodedAheadOnceAndTheEntryNeedsNoOther) {
+    std::string error;
+    auto drawing = engine::createBackend("offscreen", error);
+    ASSERT_TRUE(drawing) << error;
+    director().setBackend(drawing.get());
+    data()->setUserInfo(0, "currMapID", 44);
+    const std::vector<std::string> pictures = GameLayer::entryPictures();
+    for (const char* expected : {"GameLayer/gamelayer.png", "GameLayer/tiledmaps/tiledmap_044.tmx",
+                                 "GameEffect/Images/effect_prop.png", "GameLayer/leveltiplayer.png"})
+        EXPECT_TRUE(has(pictures, expected)) << expected;
+    engine::PictureCache& cache = engine::PictureCache::getInstance();
+    cache.clear();
+    show(LoadingLayer::createScene());
+    while (sceneTag() == LoadingLayer::kSceneTag)
+        step();
+    step();
+    ASSERT_EQ(sceneTag(), -1);
+    for (const char* picture : {"GameLayer/gamelayer.png", "GameLayer/tiledmaps/roads_044.png",
+                                "GameEffect/Images/effect_hero.png", "GameLayer/leveltiplayer.png"}) {
+        EXPECT_TRUE(cache.holds(picture)) << picture;
+        EXPECT_EQ(cache.getDecodeCount(picture), 1u) << picture;
+    }
+    director().reset();
+
+    // Decoded ahead, the battle's entry and first frame decode nothing more.
+    cache.clear();
+    GameLayer::decodeAhead(pictures);
+    const unsigned long ahead = cache.getDecodeCount();
+    show(GameLayer::createScene());
+    step();
+    EXPECT_EQ(cache.getDecodeCount(), ahead);
+    director().reset();
+    director().setBackend(nullptr);
 }
 
 // A battle that cannot be made (here a map id without a map file; as well a map whose battle could never end) is
