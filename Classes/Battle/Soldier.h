@@ -72,7 +72,7 @@ public:
     virtual SoldierConfigInfo getSoldierConfigInfo() const { return soldierConfigInfo; }
     // Replaces the statistics without touching the blood.
     virtual void setCurrSoldierInfo(const CurrSoldierInfo& info) { currSoldierInfo = info; }
-    virtual CurrSoldierInfo getCurrSoldierInfo() const { return currSoldierInfo; }
+    virtual const CurrSoldierInfo& getCurrSoldierInfo() const { return currSoldierInfo; }
     // Its statistics without a copy (the collision pass reads them for every contact).
     const CurrSoldierInfo& soldierInfo() const { return currSoldierInfo; }
     // The hit box: bodySize centred on the soldier (map node space).

@@ -96,12 +96,12 @@ public:
     virtual DispatchInfo getCurrRecvDispatchInfo(int unused, int fromTowerId) const;
     virtual void setCurrRecvDispatchInfo(DispatchInfo& info);
     virtual void delCurrRecvDispatchInfo(int unused, int fromTowerId);
-    virtual TowerConfigInfo getTowerConfigInfo() const { return towerConfigInfo; }
+    virtual const TowerConfigInfo& getTowerConfigInfo() const { return towerConfigInfo; }
     // Copies the record, sizes the tower to its rect and loads the statistics of the record's side.
     virtual void setTowerConfigInfo(const TowerConfigInfo& info);
     virtual CurrTowerInfo getCurrTowerInfo() const { return currTowerInfo; }
     virtual void setCurrTowerInfo(CurrTowerInfo info) { currTowerInfo = info; }
-    virtual CurrSoldierInfo getCurrSoldierInfo() const { return currSoldierInfo; }
+    virtual const CurrSoldierInfo& getCurrSoldierInfo() const { return currSoldierInfo; }
     // The same without a copy, and the record's road position (the collision pass reads them for every contact).
     const CurrSoldierInfo& soldierInfo() const { return currSoldierInfo; }
     const engine::Vec2& getRoadPosition() const { return towerConfigInfo.position; }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,7 +58,12 @@ void BattleAutoPlayer::stop(GameLayer& layer, Tower* from) {
 
 void BattleAutoPlayer::decide(GameLayer& layer) {
     std::map<int, TowerView> view; // by tower id: the active tower standing there
-    std::map<std::pair<float, float>, int> byPlace;
+    // The views by the place of their tower (the last tower counted at a place holds it); a few towers, so a list.
+    struct Place {
+        engine::Vec2 at;
+        TowerView* view;
+    };
+    std::vector<Place> byPlace;
     for (const auto& [side, towers] : layer.getTowers()) {
         for (const auto& [id, tower] : towers) {
             if (!tower || !tower->isActive()) continue;
@@ -66,20 +72,24 @@ void BattleAutoPlayer::decide(GameLayer& layer) {
             v.side = side;
             v.idle = tower->getCurrIdleSoldierCount();
             const engine::Vec2 at = tower->getTowerConfigInfo().position;
-            byPlace[{at.x, at.y}] = id;
+            auto same = std::find_if(byPlace.begin(), byPlace.end(), [&](const Place& p) { return p.at == at; });
+            if (same != byPlace.end())
+                same->view = &v;
+            else
+                byPlace.push_back({at, &v});
         }
     }
     for (const auto& [side, soldiers] : layer.getSoldiers()) {
         for (const auto& [id, soldier] : soldiers) {
             if (!soldier || !soldier->isActive()) continue;
             const engine::Vec2 to = soldier->getMovePoint();
-            auto place = byPlace.find({to.x, to.y});
+            auto place = std::find_if(byPlace.begin(), byPlace.end(), [&](const Place& p) { return p.at == to; });
             if (place == byPlace.end()) continue;
-            TowerView& target = view[place->second];
+            TowerView& target = *place->view;
             if (side == kPlayer) {
                 ++target.ownComing;
             } else if (target.side != side) {
-                const int attack = soldier->getCurrSoldierInfo().soldierAttack;
+                const int attack = soldier->soldierInfo().soldierAttack;
                 target.threatFrom[soldier->getTowerID()] += attack;
                 target.threat += attack;
             }
@@ -89,9 +99,10 @@ void BattleAutoPlayer::decide(GameLayer& layer) {
     for (auto& [id, mine] : view) {
         if (mine.side != kPlayer) continue;
         Tower* tower = mine.tower;
-        const CurrSoldierInfo soldier = tower->getCurrSoldierInfo();
+        // Held by reference: the order given at the end of this tower's turn changes neither record.
+        const CurrSoldierInfo& soldier = tower->soldierInfo();
         const engine::Vec2 from = tower->getTowerConfigInfo().position;
-        const std::vector<int> links = tower->getTowerConfigInfo().connIds;
+        const std::vector<int>& links = tower->getTowerConfigInfo().connIds;
         bool front = false;
         for (int link : links) {
             auto other = view.find(link);
