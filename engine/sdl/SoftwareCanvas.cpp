@@ -198,13 +198,15 @@ RowKernel rowKernel(const Tint& tint, bool masked) {
 }
 
 // The same for a picture turned or scaled: texel coordinates in 16.16 fixed point. With `Clamped` every texel is
-// clamped to the source; without, the caller has made sure that the whole row lies inside it.
-template <int TintKind, bool Masked, bool Clamped>
+// clamped to the source; without, the caller has made sure that the whole row lies inside it. With `Tiled` the
+// texels are laid out in tiles of 4 x 4 (see TiledRegion) and `stride` counts tiles.
+template <int TintKind, bool Masked, bool Clamped, bool Tiled>
 void sampleRow(uint32_t* dst, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt,
                int count, int sx0, int sx1, int sy0, int sy1, const uint8_t* mask, const Tint& tint) {
     auto fetch = [&](int32_t ss, int32_t tt) {
         int tx = Clamped ? std::clamp(ss >> 16, sx0, sx1) : ss >> 16;
         int ty = Clamped ? std::clamp(tt >> 16, sy0, sy1) : tt >> 16;
+        if (Tiled) return texels[((ty >> 2) * stride + (tx >> 2)) << 4 | (ty & 3) << 2 | (tx & 3)];
         return texels[ty * stride + tx];
     };
     int i = 0;
@@ -235,17 +237,21 @@ void sampleRow(uint32_t* dst, const uint32_t* texels, int stride, int32_t s, int
 using SampleKernel = void (*)(uint32_t*, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, int, int, int,
                               int, const uint8_t*, const Tint&);
 
-SampleKernel sampleKernel(const Tint& tint, bool masked, bool clamped) {
+template <bool Tiled> SampleKernel sampleKernelOf(int kind, bool masked, bool clamped) {
     static const SampleKernel kernels[3][2][2] = {
-        {{sampleRow<0, false, false>, sampleRow<0, false, true>},
-         {sampleRow<0, true, false>, sampleRow<0, true, true>}},
-        {{sampleRow<1, false, false>, sampleRow<1, false, true>},
-         {sampleRow<1, true, false>, sampleRow<1, true, true>}},
-        {{sampleRow<2, false, false>, sampleRow<2, false, true>},
-         {sampleRow<2, true, false>, sampleRow<2, true, true>}},
+        {{sampleRow<0, false, false, Tiled>, sampleRow<0, false, true, Tiled>},
+         {sampleRow<0, true, false, Tiled>, sampleRow<0, true, true, Tiled>}},
+        {{sampleRow<1, false, false, Tiled>, sampleRow<1, false, true, Tiled>},
+         {sampleRow<1, true, false, Tiled>, sampleRow<1, true, true, Tiled>}},
+        {{sampleRow<2, false, false, Tiled>, sampleRow<2, false, true, Tiled>},
+         {sampleRow<2, true, false, Tiled>, sampleRow<2, true, true, Tiled>}},
     };
-    int kind = tint.none ? 0 : tint.uniform ? 1 : 2;
     return kernels[kind][masked ? 1 : 0][clamped ? 1 : 0];
+}
+
+SampleKernel sampleKernel(const Tint& tint, bool masked, bool clamped, bool tiled) {
+    int kind = tint.none ? 0 : tint.uniform ? 1 : 2;
+    return tiled ? sampleKernelOf<true>(kind, masked, clamped) : sampleKernelOf<false>(kind, masked, clamped);
 }
 
 // A constant premultiplied colour over a row.
@@ -642,10 +648,14 @@ void SoftwareCanvas::endFrame() {
     m_recordedContent.clear();
     m_depth = 0;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (!*it->second.alive)
+        if (!*it->second.alive) {
+            for (const std::vector<TiledRegion>* regions : {&it->second.regions, &it->second.greyRegions})
+                for (const TiledRegion& region : *regions)
+                    m_tiledBytes -= region.texels.size() * sizeof(uint32_t);
             it = m_textures.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -769,6 +779,29 @@ const SoftwareCanvas::Pixels* SoftwareCanvas::deviceTexture(const Texture& textu
     return slot.get();
 }
 
+const SoftwareCanvas::TiledRegion* SoftwareCanvas::tiledRegion(const Texture& texture, bool grey, const Pixels& pixels,
+                                                               const PixelBox& source) {
+    DeviceTexture& entry = m_textures[texture.getId()];
+    std::vector<TiledRegion>& regions = grey ? entry.greyRegions : entry.regions;
+    for (const TiledRegion& region : regions)
+        if (sameBox(region.source, source)) return &region;
+    const int width = source.x1 - source.x0, height = source.y1 - source.y0;
+    const int across = (width + 3) / 4, down = (height + 3) / 4;
+    const size_t bytes = size_t(across) * size_t(down) * 16 * sizeof(uint32_t);
+    if (m_tiledBytes + bytes > kMostTiledBytes) return nullptr;
+    TiledRegion& region = regions.emplace_back();
+    region.source = source;
+    region.tilesAcross = across;
+    region.texels.assign(size_t(across) * size_t(down) * 16, 0);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.argb.data() + size_t(source.y0 + y) * size_t(pixels.width) + size_t(source.x0);
+        for (int x = 0; x < width; ++x)
+            region.texels[size_t(((y >> 2) * across + (x >> 2)) << 4 | (y & 3) << 2 | (x & 3))] = row[x];
+    }
+    m_tiledBytes += bytes;
+    return &region;
+}
+
 SoftwareCanvas::ClipRect SoftwareCanvas::currentClip() const {
     return m_clips.empty() ? ClipRect{0, 0, m_width, m_height} : m_clips.back();
 }
@@ -815,6 +848,11 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
     // Upright at its own size (mirrored or not): texel after texel along the row, no sampling arithmetic.
     const bool unitStep = dt == 0 && (ds == 65536 || ds == -65536) && !stencil;
     RowKernel blend = rowKernel(colour, mask != nullptr);
+    // A turned picture walks its texels across rows: from a copy of its source in tiles it reads far fewer cache
+    // lines and pages than from the rows of a large sheet.
+    const TiledRegion* tiles = !unitStep && !stencil && dt != 0
+                                   ? tiledRegion(texture, command.grey, *pixels, PixelBox{sx0, sy0, sx1, sy1})
+                                   : nullptr;
     for (int y = y0; y < y1; ++y) {
         int first = 0, last = 0;
         double u = 0, v = 0;
@@ -873,8 +911,15 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
         auto inside = [](int32_t value, int lo, int hi) { return (value >> 16) >= lo && (value >> 16) < hi; };
         bool clamped =
             !(inside(s, sx0, sx1) && inside(sLast, sx0, sx1) && inside(t, sy0, sy1) && inside(tLast, sy0, sy1));
-        sampleKernel(colour, mask != nullptr, clamped)(row + first, texels, stride, s, t, ds, dt, count, sx0, sx1 - 1,
-                                                       sy0, sy1 - 1, maskRow, colour);
+        if (tiles) {
+            // The same texels, counted from the source's corner.
+            sampleKernel(colour, mask != nullptr, clamped, true)(row + first, tiles->texels.data(), tiles->tilesAcross,
+                                                                 s - (sx0 << 16), t - (sy0 << 16), ds, dt, count, 0,
+                                                                 sx1 - sx0 - 1, 0, sy1 - sy0 - 1, maskRow, colour);
+            continue;
+        }
+        sampleKernel(colour, mask != nullptr, clamped, false)(row + first, texels, stride, s, t, ds, dt, count, sx0,
+                                                              sx1 - 1, sy0, sy1 - 1, maskRow, colour);
     }
 }
 

@@ -16,7 +16,9 @@ namespace engine {
 // A design-sized picture (1280 x 720 by default) in SDL's native 32-bit layout, drawn by our own rasterizer: every
 // picture is a parallelogram mapped from its texture with nearest sampling, so upright, mirrored, turned, scaled,
 // tinted and faded pictures all take the same path, drawn straight into the picture with no temporary copy and no
-// allocation per draw. Textures are kept as premultiplied copies, made once per texture. Clipping by stencil uses
+// allocation per draw. Textures are kept as premultiplied copies, made once per texture, and a part of one drawn
+// turned also as a copy in tiles of 4 x 4 texels, made once per part (a turned walk across the rows of a large sheet
+// would read a new cache line and often a new page for nearly every pixel). Clipping by stencil uses
 // a coverage mask per nesting level (made once, cleared per use) that the content is drawn through; nothing is
 // read back. The window backend shows the picture scaled to the window and the offscreen backend keeps it, so
 // both produce the very same pixels.
@@ -84,11 +86,22 @@ public:
     };
 
 private:
+    // A copy of a part of a texture for drawing it turned, in tiles of 4 x 4 texels (16 words, one cache line),
+    // the tiles row after row: texel (x, y) of the part is word ((y / 4) * tilesAcross + x / 4) * 16 +
+    // (y % 4) * 4 + x % 4.
+    struct TiledRegion {
+        PixelBox source; // in texels of the texture
+        int tilesAcross = 0;
+        std::vector<uint32_t> texels;
+    };
     struct DeviceTexture {
         std::shared_ptr<bool> alive;
         std::unique_ptr<Pixels> normal;
         std::unique_ptr<Pixels> grey;
+        std::vector<TiledRegion> regions, greyRegions; // the parts drawn turned, made once each
     };
+    // The tiled copies held at most, in bytes; past it turned pictures are read from their textures.
+    static constexpr size_t kMostTiledBytes = size_t(16) << 20;
     using ClipRect = PixelBox;
     // One recorded call.
     struct Command {
@@ -133,6 +146,8 @@ private:
     void rasterStencil(float alphaThreshold, bool inverted, const PixelBox& region);
     void rasterStencilContent(const PixelBox& region);
     const Pixels* deviceTexture(const Texture& texture, bool grey);
+    // The tiled copy of the part `source` of the texture's pixels (null past kMostTiledBytes).
+    const TiledRegion* tiledRegion(const Texture& texture, bool grey, const Pixels& pixels, const PixelBox& source);
     ClipRect currentClip() const;
     // The mask content is drawn through (null: none), and the stencil level that draws are written into (null:
     // draws are shown).
@@ -144,6 +159,7 @@ private:
     SDL_Surface* m_surface = nullptr;
     uint32_t* m_pixels = nullptr; // the surface's, m_width per row
     std::unordered_map<uint64_t, DeviceTexture> m_textures;
+    size_t m_tiledBytes = 0;             // of their tiled copies
     std::vector<ClipRect> m_clips;       // while recording
     std::vector<bool> m_recordedContent; // the open stencil levels while recording: drawing their content?
     std::vector<Command> m_commands;     // this frame's

@@ -127,6 +127,45 @@ TEST_F(CanvasTest, StencilKeepsOrCutsTheCoveredArea) {
     }
 }
 
+// A turned picture is read from a copy of its part of the texture: a part that starts and ends off the copy's grain
+// comes out texel for texel, at a quarter turn each pixel its own texel, faded alike.
+TEST_F(CanvasTest, APartOfASheetTurnedAQuarterShowsEachTexelOnce) {
+    Image image(37, 29);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* p = image.at(x, y);
+            p[0] = uint8_t(x * 7);
+            p[1] = uint8_t(y * 9);
+            p[2] = uint8_t((x + y) * 3);
+            p[3] = 255;
+        }
+    RefPtr<Texture> sheet(Texture::createWithImage(image));
+    // Texels 3 to 15 across and 5 to 15 down, turned a quarter: the part's bottom edge runs up the canvas.
+    const Rect part(3, 5, 13, 11);
+    for (uint8_t opacity : {uint8_t(255), uint8_t(128)}) {
+        SCOPED_TRACE(int(opacity));
+        const float x0 = opacity == 255 ? 20.0f : 120.0f, y0 = 30.0f;
+        Renderer::Quad turned = {{{x0 + 11, y0}, {x0 + 11, y0 + 13}, {x0, y0 + 13}, {x0, y0}}};
+        m_canvas->drawTexture(*sheet, part, turned, Color4B(255, 255, 255, opacity), false);
+    }
+    Image drawn = finish();
+    for (uint8_t opacity : {uint8_t(255), uint8_t(128)}) {
+        const float x0 = opacity == 255 ? 20.0f : 120.0f, y0 = 30.0f;
+        for (int i = 0; i < 13; ++i)
+            for (int j = 0; j < 11; ++j) {
+                const uint8_t* texel = image.at(3 + i, 15 - j);
+                const Color4B shown = probe(drawn, x0 + 10.5f - float(j), y0 + float(i) + 0.5f);
+                auto faded = [opacity](uint8_t c) { return uint8_t((c * opacity + 127) / 255); };
+                const Color4B expected = opacity == 255
+                                             ? Color4B(texel[0], texel[1], texel[2], 255)
+                                             : Color4B(faded(texel[0]), faded(texel[1]), faded(texel[2]), 255);
+                ASSERT_NEAR(shown.r, expected.r, 1) << i << "," << j << " at opacity " << int(opacity);
+                ASSERT_NEAR(shown.g, expected.g, 1) << i << "," << j;
+                ASSERT_NEAR(shown.b, expected.b, 1) << i << "," << j;
+            }
+    }
+}
+
 TEST_F(CanvasTest, DeviceCopiesOfDestroyedTexturesAreFreed) {
     {
         RefPtr<Texture> texture = halves(4, 4);
