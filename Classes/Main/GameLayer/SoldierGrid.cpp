@@ -13,13 +13,18 @@ constexpr int kMaxCellsPerAxis = 512;
 // Cells are found by multiplying with the inverse of their side, the same way when filing and when asking.
 constexpr float kPerCell = 1.0f / SoldierGrid::kCellSize;
 
-int cellIndex(float value, float origin, int count) {
+inline int cellIndex(float value, float origin, int count) {
     const float cell = (value - origin) * kPerCell;          // at or above 0 for every filed soldier
     if (!(cell >= 0.0f)) return 0;                           // below the origin, or not a number
     return cell >= float(count - 1) ? count - 1 : int(cell); // truncation is the floor here
 }
 
 } // namespace
+
+// Inline: the build files every soldier with it.
+inline int SoldierGrid::cellOf(float x, float y) const {
+    return cellIndex(y, m_origin.y, m_rows) * m_columns + cellIndex(x, m_origin.x, m_columns);
+}
 
 void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) {
     m_entries.clear();
@@ -71,10 +76,6 @@ void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) 
         m_order[size_t(m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 1]++)] = i;
     }
     m_isValid = true;
-}
-
-int SoldierGrid::cellOf(float x, float y) const {
-    return cellIndex(y, m_origin.y, m_rows) * m_columns + cellIndex(x, m_origin.x, m_columns);
 }
 
 bool SoldierGrid::cellRange(const engine::Rect& rect, int& x0, int& y0, int& x1, int& y1) const {

@@ -62,11 +62,4 @@ const std::vector<int>& TowerGrid::bySide(int side) const {
     return it == m_bySide.end() ? kNone : it->second;
 }
 
-const std::vector<int>& TowerGrid::near(const engine::Vec2& centre) const {
-    if (m_columns == 0) return kNone;
-    const float x = (centre.x - m_origin.x) / kCellSize;
-    const float y = (centre.y - m_origin.y) / kCellSize;
-    // Below the origin (or not a number) is beyond the grid; at or above it truncation is the floor.
-    if (!(x >= 0 && x < float(m_columns) && y >= 0 && y < float(m_rows))) return kNone;
-    return m_cells[size_t(y) * size_t(m_columns) + size_t(x)];
-}
+const std::vector<int>& TowerGrid::none() { return kNone; }

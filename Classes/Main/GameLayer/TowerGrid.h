@@ -33,12 +33,21 @@ public:
     // The towers of one side in ascending id (indices into boxes()).
     const std::vector<int>& bySide(int side) const;
     // The towers of every side whose grown box covers the cell of `centre` (indices into boxes(), in the
-    // battle's order); none beyond the grid.
-    const std::vector<int>& near(const engine::Vec2& centre) const;
+    // battle's order); none beyond the grid. (Here in the header: every soldier asks it every frame.)
+    const std::vector<int>& near(const engine::Vec2& centre) const {
+        if (m_columns == 0) return none();
+        const float x = (centre.x - m_origin.x) / kCellSize;
+        const float y = (centre.y - m_origin.y) / kCellSize;
+        // Below the origin (or not a number) is beyond the grid; at or above it truncation is the floor.
+        if (!(x >= 0 && x < float(m_columns) && y >= 0 && y < float(m_rows))) return none();
+        return m_cells[size_t(y) * size_t(m_columns) + size_t(x)];
+    }
     // False when the towers lie too far apart for cells (near() then answers nothing: ask bySide()).
     bool hasCells() const { return m_columns > 0; }
 
 private:
+    static const std::vector<int>& none();
+
     bool m_isValid = false;
     engine::Vec2 m_reach;
     std::vector<Box> m_boxes;
