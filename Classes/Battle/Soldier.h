@@ -41,7 +41,7 @@ public:
     using engine::Node::init; // the plain init stays callable beside the battle's own
     // Takes the record, the source tower and the battle (its BattleWorld, not owned); loads the statistics of the side.
     virtual bool init(int towerID, const SoldierConfigInfo& info, BattleWorld* world);
-    virtual bool isPause() const { return paused; }
+    bool isPause() const { return paused; }
     // Stops the walk where it is and plays the death (with the death frames when `animate`).
     virtual void setDead(bool animate);
     // A hit: blood -= damage; `dealt` is the damage, or the blood it had when the hit takes it to 0 or below,
@@ -53,12 +53,12 @@ public:
     virtual void showDeadAnim(bool animate);
 
     virtual void setID(int value) { id = value; }
-    virtual int getID() const { return id; }
+    int getID() const { return id; }
     virtual void setUserID(int value) { userID = value; }
-    virtual int getUserID() const { return userID; }
+    int getUserID() const { return userID; }
     virtual void setTowerID(int value) { towerID = value; }
-    virtual int getTowerID() const { return towerID; }
-    virtual bool isActive() const { return active; }
+    int getTowerID() const { return towerID; }
+    bool isActive() const { return active; }
     // Turning a soldier inactive (spent at a tower, killed) ends its time on the way: its source tower's count
     // of soldiers on the way drops by one, once.
     virtual void setActive(bool value);
@@ -66,7 +66,7 @@ public:
     virtual void setDeadRemove(bool value) { deadRemove = value; }
     virtual int getCurrBlood() const { return currBlood; }
     virtual void setCurrBlood(int value) { currBlood = value; }
-    virtual engine::Vec2 getMovePoint() const { return movePoint; }
+    engine::Vec2 getMovePoint() const { return movePoint; }
     virtual void setMovePoint(engine::Vec2 point) { movePoint = point; }
     virtual void setSoldierConfigInfo(const SoldierConfigInfo& info);
     virtual SoldierConfigInfo getSoldierConfigInfo() const { return soldierConfigInfo; }

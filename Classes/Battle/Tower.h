@@ -40,7 +40,7 @@ public:
     using engine::Node::init; // the plain init stays callable beside the battle's own
     // Takes the record and the battle (its BattleWorld, not owned) and loads the statistics of the record's side.
     virtual bool init(TowerConfigInfo& info, BattleWorld* world);
-    virtual bool isPause() const { return paused; }
+    bool isPause() const { return paused; }
 
     // Tear-down after a capture (the side is not used): update stopped, flag and prop effects removed, prop
     // flags cleared, ready for removal and hidden.
@@ -58,9 +58,9 @@ public:
     // Both speed factors: 0.5 while the horn acts (twice the pace), 1.0 otherwise.
     virtual void setGameMode(float factor);
 
-    virtual int getID() const { return id; }
+    int getID() const { return id; }
     virtual void setID(int value) { id = value; }
-    virtual int getUserID() const { return userID; }
+    int getUserID() const { return userID; }
     virtual void setUserID(int value) { userID = value; }
     virtual int getSafeLevel() const { return safeLevel; }
     virtual void setSafeLevel(int value) { safeLevel = value; }
@@ -76,7 +76,7 @@ public:
     virtual int getCurrAttackUser() const { return currAttackUser; }
     virtual bool isDeadRemove() const { return deadRemove; }
     virtual void setDeadRemove(bool value) { deadRemove = value; }
-    virtual bool isActive() const { return active; }
+    bool isActive() const { return active; }
     virtual void setActive(bool value) { active = value; }
     // Prop ids 0 fire, 1 freeze, 2 lightning, 3 horn; any other id answers false and is ignored.
     virtual bool isPropAttacked(int propId) const;
