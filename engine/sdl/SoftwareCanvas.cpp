@@ -385,7 +385,10 @@ private:
 namespace {
 
 // Up to this many damage boxes per frame; more are merged, the pair that grows least first.
-constexpr size_t kMostDamageBoxes = 8;
+constexpr size_t kMostDamageBoxes = 32;
+// A turned picture's damage is a box per band of this many rows of the picture (bands on one grid, so that the
+// boxes of the same picture in two frames merge band by band), not its whole bounding box.
+constexpr int kDamageBandRows = 32;
 // Past this share of the picture, the frame is drawn whole in one go.
 constexpr double kWholeRedrawShare = 0.6;
 // How far the match of one frame's draws against the other's looks ahead for a draw added or removed.
@@ -591,9 +594,9 @@ bool SoftwareCanvas::findDamage(std::vector<PixelBox>& damage, size_t& same) con
     while (endBefore > first && endNow > first && before[endBefore - 1].sameAs(now[endNow - 1]))
         --endBefore, --endNow;
     // An unmatched stencil call changes what every draw inside it means: all is drawn again.
-    auto unmatched = [&damage](const Command& command) {
+    auto unmatched = [this, &damage](const Command& command) {
         if (command.kind != Command::Kind::TEXTURE && command.kind != Command::Kind::FILL) return false;
-        addDamage(damage, command.box);
+        addCommandDamage(damage, command);
         return true;
     };
     size_t i = first, j = first;
@@ -625,6 +628,40 @@ bool SoftwareCanvas::findDamage(std::vector<PixelBox>& damage, size_t& same) con
     for (const PixelBox& box : damage)
         area += box.area();
     return double(area) <= kWholeRedrawShare * double(m_width) * double(m_height);
+}
+
+void SoftwareCanvas::addCommandDamage(std::vector<PixelBox>& damage, const Command& command) const {
+    const Quad& quad = command.quad;
+    const bool upright = (quad.corners[0].x == quad.corners[3].x && quad.corners[1].x == quad.corners[2].x) ||
+                         (quad.corners[0].y == quad.corners[3].y && quad.corners[1].y == quad.corners[2].y);
+    if (upright || command.box.y1 - command.box.y0 <= kDamageBandRows) {
+        addDamage(damage, command.box);
+        return;
+    }
+    // The corners in pixels (y down), in order round the parallelogram.
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = quad.corners[i].x;
+        y[i] = double(m_height) - quad.corners[i].y;
+    }
+    // Each band: the columns the parallelogram spans between the band's top and bottom edges (its corners inside
+    // the band, and where its edges cross them), a pixel more on each side, inside the draw's own box.
+    for (int top = command.box.y0 - command.box.y0 % kDamageBandRows; top < command.box.y1; top += kDamageBandRows) {
+        const double bandTop = top, bandBottom = top + kDamageBandRows;
+        double low = 1e30, high = -1e30;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            if (y[i] >= bandTop && y[i] <= bandBottom) low = std::min(low, x[i]), high = std::max(high, x[i]);
+            for (double edge : {bandTop, bandBottom}) {
+                if ((y[i] - edge) * (y[j] - edge) > 0 || y[i] == y[j]) continue;
+                const double at = x[i] + (x[j] - x[i]) * (edge - y[i]) / (y[j] - y[i]);
+                low = std::min(low, at), high = std::max(high, at);
+            }
+        }
+        if (low > high) continue;
+        PixelBox band{int(std::floor(low)) - 1, top, int(std::ceil(high)) + 1, top + kDamageBandRows};
+        addDamage(damage, intersection(band, command.box));
+    }
 }
 
 void SoftwareCanvas::endFrame() {

@@ -135,6 +135,8 @@ private:
     // The boxes where `m_commands` and `m_previous` differ; false when the whole picture is to be drawn. `same`
     // is how many draws at the start are the same in both.
     bool findDamage(std::vector<PixelBox>& damage, size_t& same) const;
+    // Adds the pixels a draw may touch to the damage: its box, or for a turned picture a box per band of rows.
+    void addCommandDamage(std::vector<PixelBox>& damage, const Command& command) const;
     // Draws the recorded frame inside one box: from the backdrop and the draws after it, or from the clear.
     void replay(const PixelBox& region, bool fromBackdrop);
     // Whether the first draw covers the box with opaque pixels (so it needs no clear under it).

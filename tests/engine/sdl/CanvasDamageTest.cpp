@@ -145,6 +145,13 @@ TEST_F(CanvasDamageTest, EveryKindOfChangeIsDrawnAsAFullRedrawWould) {
         {"move", [&] { mover->setPosition(64, 61); }},
         {"move far", [&] { mover->setPosition(280, 150); }},
         {"turn", [&] { mover->setRotation(33.0f); }},
+        {"turn on", [&] { mover->setRotation(41.0f); }},
+        {"turn on, grown and faded",
+         [&] {
+             mover->setRotation(52.0f);
+             mover->setScale(3.2f);
+             mover->setOpacity(200);
+         }},
         {"mirror", [&] { scaled->setScaleX(-2.5f); }},
         {"scale", [&] { scaled->setScale(1.3f, 3.0f); }},
         {"fade", [&] { fading->setOpacity(90); }},
