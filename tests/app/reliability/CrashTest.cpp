@@ -254,8 +254,10 @@ TEST_F(CrashTest, KillsAtRandomMomentsOfTheStartLoseAndDamageNothing) {
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << chainCount.load()
                                   << " chains went wrong (OSTROVEL_CRASH_SEED=" << seed << "):\n"
                                   << report.str();
-    // Most runs must really have been cut short, or the test proves little.
-    EXPECT_GE(killed.load(), kills * 3 / 4) << "of " << kills;
+    // Most runs must really have been cut short, or the test proves little. Past its loading step a headless start
+    // ends within milliseconds, so a kill aimed just after the step can come after the end: under a loaded machine
+    // up to a third did (the start's times measured in the set-up are only a guide), hence half as the bar.
+    EXPECT_GE(killed.load(), kills / 2) << "of " << kills;
     std::printf("%ld kills (%ld of them cut a start short) in %ld chains, seed %u\n", kills, killed.load(),
                 chainCount.load(), seed);
 }
