@@ -23,7 +23,9 @@ void build(const std::string& text) {
         timeline->gotoFrameAndPlay(0, true);
         for (int i = 0; i < 4; ++i)
             timeline->step(1.0f / 60.0f);
-        timeline->gotoFrameAndPause(timeline->getLastFrame());
+        // The last frame posed on its own, as a clip that ends there does.
+        timeline->gotoFrameAndPlay(timeline->getLastFrame(), false);
+        timeline->step(1.0f / 60.0f);
     }
     engine::ReleasePool::instance().drain();
 }
