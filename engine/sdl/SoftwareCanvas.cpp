@@ -664,6 +664,13 @@ void SoftwareCanvas::addCommandDamage(std::vector<PixelBox>& damage, const Comma
     }
 }
 
+void SoftwareCanvas::drawInto(uint32_t* pixels) {
+    uint32_t* target = pixels ? pixels : static_cast<uint32_t*>(m_surface->pixels);
+    if (target == m_pixels) return;
+    m_pixels = target;
+    m_previousValid = false;
+}
+
 void SoftwareCanvas::endFrame() {
     if (m_inFrame) {
         m_inFrame = false;

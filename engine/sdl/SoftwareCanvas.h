@@ -20,8 +20,8 @@ namespace engine {
 // turned also as a copy in tiles of 4 x 4 texels, made once per part (a turned walk across the rows of a large sheet
 // would read a new cache line and often a new page for nearly every pixel). Clipping by stencil uses
 // a coverage mask per nesting level (made once, cleared per use) that the content is drawn through; nothing is
-// read back. The window backend shows the picture scaled to the window and the offscreen backend keeps it, so
-// both produce the very same pixels.
+// read back. The window backend has it draw into the window's own pixels at the design size (drawInto) and shows
+// it scaled otherwise, and the offscreen backend keeps it, so both produce the very same pixels.
 //
 // A frame's drawing calls are recorded, not drawn at once; endFrame() compares them with the last frame's and
 // draws again only where they differ. Each recorded draw knows the box of pixels it may touch (its parallelogram
@@ -47,7 +47,15 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // The canvas's own surface; it holds the picture unless the canvas draws elsewhere (drawInto).
     SDL_Surface* surface() const { return m_surface; }
+    // Draws from the next frame on into `pixels` (width x height words, rows packed, the canvas's layout: the
+    // window's own pixels, say), or into its own surface when null. Pixels drawn before are not carried over
+    // (those elsewhere may be gone): the next frame is drawn whole. The pixels must stay until drawInto is called
+    // again or the canvas is destroyed.
+    void drawInto(uint32_t* pixels);
+    // Where the picture is: the own surface's pixels or those given to drawInto.
+    const uint32_t* pixels() const { return m_pixels; }
 
     // Starts a frame, cleared to the colour.
     void beginFrame(const Color4B& clearColour);

@@ -128,6 +128,8 @@ WindowBackend::~WindowBackend() {
 
 void WindowBackend::getWindowSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
 
+void WindowBackend::setWindowSize(int width, int height) { SDL_SetWindowSize(m_window, width, height); }
+
 bool WindowBackend::translate(const SDL_Event& event, InputEvent& out) {
     int w = 0, h = 0;
     getWindowSize(w, h);
@@ -235,6 +237,14 @@ bool WindowBackend::pollEvents(Director& director) {
 }
 
 void WindowBackend::endFrame() {
+    // At the design size, in the canvas's layout, the canvas draws straight into the window's own pixels, so that
+    // showing a frame copies nothing; otherwise into its own picture, scaled into the window when shown. The
+    // window's surface is asked for anew every frame: SDL makes a new one (and frees the old) after a resize.
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    const bool direct =
+        target && target->w == m_canvas->width() && target->h == m_canvas->height() && target->pitch == target->w * 4 &&
+        (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+    m_canvas->drawInto(direct ? static_cast<uint32_t*>(target->pixels) : nullptr);
     m_canvas->endFrame();
     // A frame that changed nothing is not shown again, unless the window lost what it showed.
     if (m_showWhole || !m_canvas->lastDamage().empty()) present();
@@ -247,6 +257,21 @@ bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) 
 void WindowBackend::present() {
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (!target) return;
+    if (target->pixels == m_canvas->pixels()) {
+        // The canvas drew into the window's pixels: they are only shown, all of them or the boxes drawn again.
+        if (m_showWhole || target != m_shownSurface) {
+            SDL_UpdateWindowSurface(m_window);
+        } else {
+            std::vector<SDL_Rect> rects;
+            for (const SoftwareCanvas::PixelBox& box : m_canvas->lastDamage())
+                rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+            if (!rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+        }
+        m_shownSurface = target;
+        m_showWhole = false;
+        ++m_presents;
+        return;
+    }
     SDL_Surface* canvas = m_canvas->surface();
     SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
     const bool sameSize = target->w == canvas->w && target->h == canvas->h;

@@ -41,7 +41,8 @@ public:
     // Takes every pending SDL event and answers the input among them, in order.
     std::vector<InputEvent> takeInput();
     // Shows the canvas in the window: the boxes the last frame drew, or all of it when the window is not at the
-    // design size or has to be shown anew.
+    // design size or has to be shown anew. At the design size the canvas draws into the window's own pixels, and
+    // showing copies nothing; otherwise its picture is copied (scaled) into them.
     void present();
     // Frames shown in the window since it opened.
     unsigned long presentCount() const { return m_presents; }
@@ -51,6 +52,8 @@ public:
     Presentation presentation() const { return m_presentation; }
     // Window size in screen pixels.
     void getWindowSize(int& width, int& height) const;
+    // Resizes the window, as a player dragging its edge would (the events come with the next pollEvents).
+    void setWindowSize(int width, int height);
 
     // Records that the window went out of sight or focus (true) or came back (false); the next pollEvents tells
     // the application. The SDL window events arrive here.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 using Type = InputEvent::Type;
 
@@ -84,6 +86,73 @@ TEST_F(WindowBackendTest, WindowShowsTheSamePixelsAsTheOffscreenPicture) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_TRUE(window->pollEvents(director())) << "no quit request pending";
+}
+
+namespace {
+
+// Pixels whose colour differs between two pictures of one size (the alpha byte aside: a window may not keep it).
+size_t colourDifferences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return size_t(-1);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        differing += !std::equal(&a.pixels[i], &a.pixels[i] + 3, &b.pixels[i]);
+    return differing;
+}
+
+} // namespace
+
+TEST_F(WindowBackendTest, ResizedAwayAndBackTheWindowStillShowsWhatTheCanvasDraws) {
+    // At the design size the canvas draws into the window's own pixels; a resize gives the window new ones (the
+    // old are freed), so the canvas must move to its own picture and back, drawing whole each time.
+    std::string error;
+    auto window = WindowBackend::create("test", Size(320, 180), error);
+    ASSERT_TRUE(window) << error;
+    auto offscreen = OffscreenBackend::create(Size(320, 180), error);
+    ASSERT_TRUE(offscreen) << error;
+    Image picture(30, 20);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+        picture.pixels[i] = uint8_t(i % 253);
+        picture.pixels[i + 1] = uint8_t(i % 101);
+        picture.pixels[i + 3] = uint8_t(100 + i % 155);
+    }
+    Scene* scene = runEmptyScene();
+    scene->addChild(ColorLayer::create(Color4B(40, 50, 60, 255)));
+    Sprite* sprite = Sprite::createWithTexture(Texture::createWithImage(picture));
+    sprite->setPosition(100, 90);
+    sprite->setRotation(30);
+    scene->addChild(sprite);
+    auto frame = [&] {
+        window->pollEvents(director());
+        for (Backend* backend : {static_cast<Backend*>(window.get()), static_cast<Backend*>(offscreen.get())}) {
+            director().setBackend(backend);
+            step();
+        }
+        director().setBackend(nullptr);
+    };
+    struct Stage {
+        const char* what;
+        int width, height;
+        float rotation;
+    };
+    const Stage stages[] = {{"at the design size", 320, 180, 45},
+                            {"resized to twice the design size", 640, 360, 60},
+                            {"back at the design size", 320, 180, 75},
+                            {"still at the design size", 320, 180, 80}};
+    for (const Stage& stage : stages) {
+        int w = 0, h = 0;
+        window->getWindowSize(w, h);
+        if (w != stage.width || h != stage.height) window->setWindowSize(stage.width, stage.height);
+        frame();
+        sprite->setRotation(stage.rotation);
+        frame();
+        const Image wanted = offscreen->canvas().readPixels();
+        EXPECT_EQ(colourDifferences(window->canvas().readPixels(), wanted), 0u) << stage.what;
+        const Image shown = window->readWindowPixels();
+        ASSERT_EQ(shown.width, stage.width) << stage.what;
+        if (stage.width == 320) {
+            EXPECT_EQ(colourDifferences(shown, wanted), 0u) << stage.what;
+        }
+    }
 }
 
 namespace {
