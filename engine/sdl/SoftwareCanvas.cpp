@@ -199,10 +199,14 @@ RowKernel rowKernel(const Tint& tint, bool masked) {
 
 // The same for a picture turned or scaled: texel coordinates in 16.16 fixed point. With `Clamped` every texel is
 // clamped to the source; without, the caller has made sure that the whole row lies inside it. With `Tiled` the
-// texels are laid out in tiles of 4 x 4 (see TiledRegion) and `stride` counts tiles.
+// texels are laid out in tiles of 4 x 4 (see TiledRegion) and `stride` counts tiles; then (aheadS, aheadT) is how
+// far the same pixel lies in the texture a few rows further down, and the tiles there are asked for ahead of time
+// (after the sleep between frames the tiles are no longer in the cache, and a turned walk is one the processor does
+// not foresee); it changes no pixel.
 template <int TintKind, bool Masked, bool Clamped, bool Tiled>
 void sampleRow(uint32_t* dst, const uint32_t* texels, int stride, int32_t s, int32_t t, int32_t ds, int32_t dt,
-               int count, int sx0, int sx1, int sy0, int sy1, const uint8_t* mask, const Tint& tint) {
+               int count, int sx0, int sx1, int sy0, int sy1, const uint8_t* mask, const Tint& tint, int32_t aheadS,
+               int32_t aheadT) {
     auto fetch = [&](int32_t ss, int32_t tt) {
         int tx = Clamped ? std::clamp(ss >> 16, sx0, sx1) : ss >> 16;
         int ty = Clamped ? std::clamp(tt >> 16, sy0, sy1) : tt >> 16;
@@ -214,6 +218,11 @@ void sampleRow(uint32_t* dst, const uint32_t* texels, int stride, int32_t s, int
     if (!Masked && TintKind != 2) {
         const __m128i factor = _mm_set1_epi16(short(tint.alpha));
         for (; i + 4 <= count; i += 4, s += 4 * ds, t += 4 * dt) {
+            if (Tiled && (aheadS | aheadT) != 0) {
+                const int tx = std::clamp((s + aheadS) >> 16, sx0, sx1), ty = std::clamp((t + aheadT) >> 16, sy0, sy1);
+                _mm_prefetch(reinterpret_cast<const char*>(texels + (size_t((ty >> 2) * stride + (tx >> 2)) << 4)),
+                             _MM_HINT_T0);
+            }
             uint32_t p0 = fetch(s, t), p1 = fetch(s + ds, t + dt), p2 = fetch(s + 2 * ds, t + 2 * dt),
                      p3 = fetch(s + 3 * ds, t + 3 * dt);
             if ((p0 | p1 | p2 | p3) == 0) continue;
@@ -235,7 +244,7 @@ void sampleRow(uint32_t* dst, const uint32_t* texels, int stride, int32_t s, int
 }
 
 using SampleKernel = void (*)(uint32_t*, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, int, int, int,
-                              int, const uint8_t*, const Tint&);
+                              int, const uint8_t*, const Tint&, int32_t, int32_t);
 
 template <bool Tiled> SampleKernel sampleKernelOf(int kind, bool masked, bool clamped) {
     static const SampleKernel kernels[3][2][2] = {
@@ -897,6 +906,9 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
     const TiledRegion* tiles = !unitStep && !stencil && dt != 0
                                    ? tiledRegion(texture, command.grey, *pixels, PixelBox{sx0, sy0, sx1, sy1})
                                    : nullptr;
+    // For the tiles asked for ahead: where column 0 of the last row drawn lies in the texture.
+    int lastRow = -2;
+    int64_t lastS0 = 0, lastT0 = 0;
     for (int y = y0; y < y1; ++y) {
         int first = 0, last = 0;
         double u = 0, v = 0;
@@ -956,14 +968,20 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
         bool clamped =
             !(inside(s, sx0, sx1) && inside(sLast, sx0, sx1) && inside(t, sy0, sy1) && inside(tLast, sy0, sy1));
         if (tiles) {
+            // Four rows on (one row of tiles) the same column lies this far on in the texture.
+            const int64_t s0 = int64_t(s) - int64_t(first) * ds, t0 = int64_t(t) - int64_t(first) * dt;
+            const bool follows = lastRow == y - 1;
+            const int32_t aheadS = follows ? int32_t(4 * (s0 - lastS0)) : 0;
+            const int32_t aheadT = follows ? int32_t(4 * (t0 - lastT0)) : 0;
+            lastRow = y, lastS0 = s0, lastT0 = t0;
             // The same texels, counted from the source's corner.
-            sampleKernel(colour, mask != nullptr, clamped, true)(row + first, tiles->texels.data(), tiles->tilesAcross,
-                                                                 s - (sx0 << 16), t - (sy0 << 16), ds, dt, count, 0,
-                                                                 sx1 - sx0 - 1, 0, sy1 - sy0 - 1, maskRow, colour);
+            sampleKernel(colour, mask != nullptr, clamped,
+                         true)(row + first, tiles->texels.data(), tiles->tilesAcross, s - (sx0 << 16), t - (sy0 << 16),
+                               ds, dt, count, 0, sx1 - sx0 - 1, 0, sy1 - sy0 - 1, maskRow, colour, aheadS, aheadT);
             continue;
         }
         sampleKernel(colour, mask != nullptr, clamped, false)(row + first, texels, stride, s, t, ds, dt, count, sx0,
-                                                              sx1 - 1, sy0, sy1 - 1, maskRow, colour);
+                                                              sx1 - 1, sy0, sy1 - 1, maskRow, colour, 0, 0);
     }
 }
 
