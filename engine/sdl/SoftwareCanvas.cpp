@@ -906,8 +906,9 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
     const TiledRegion* tiles = !unitStep && !stencil && dt != 0
                                    ? tiledRegion(texture, command.grey, *pixels, PixelBox{sx0, sy0, sx1, sy1})
                                    : nullptr;
-    // For the tiles asked for ahead: where column 0 of the last row drawn lies in the texture.
-    int lastRow = -2;
+    // For the texels asked for ahead: the last row drawn, and where its column 0 lies in the texture (upright at its
+    // own size: the row of texels it read).
+    int lastRow = -2, lastTy = 0;
     int64_t lastS0 = 0, lastT0 = 0;
     for (int y = y0; y < y1; ++y) {
         int first = 0, last = 0;
@@ -933,6 +934,20 @@ void SoftwareCanvas::rasterTexture(const Command& command, const ClipRect& clip)
             i0 = std::max(i0, 0);
             i1 = std::min(i1, n);
             if (i0 >= i1) continue;
+#if defined(__SSE2__)
+            // The same texels of the row of texels the next row of pixels reads are asked for ahead of time: each
+            // row of a picture on a large sheet is a stream of its own, which the processor sees only late.
+            const int nextTy = lastRow == y - 1 ? ty + (ty - lastTy) : -1;
+            if (nextTy >= sy0 && nextTy < sy1 && nextTy != ty) {
+                const int lowX = step > 0 ? tx + i0 : tx - (i1 - 1), highX = step > 0 ? tx + i1 - 1 : tx - i0;
+                const char* from = reinterpret_cast<const char*>(texels + size_t(nextTy) * size_t(stride) + lowX);
+                const size_t bytes = size_t(highX - lowX) * 4;
+                for (size_t offset = 0; offset < bytes; offset += 64)
+                    _mm_prefetch(from + offset, _MM_HINT_T0);
+                _mm_prefetch(from + bytes, _MM_HINT_T0);
+            }
+#endif
+            lastRow = y, lastTy = ty;
             blend(row + first + i0, texels + size_t(ty) * size_t(stride) + size_t(tx + step * i0), step, i1 - i0,
                   maskRow ? maskRow + i0 : nullptr, colour);
             continue;
