@@ -17,6 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -37,22 +40,30 @@ Scene* soldiers(const std::function<void(Sprite*, int)>& look) {
     return scene;
 }
 
-// Draws `scene` frame after frame into the 1280 x 720 canvas.
-void drawScene(benchmark::State& state, const std::function<Scene*()>& build) {
+// The engine's services with `sheets` read, and a 1280 x 720 offscreen canvas the director draws into (kept as long
+// as the answer lives). Null, the benchmark skipped, when either cannot be had.
+std::unique_ptr<OffscreenBackend> startCanvas(benchmark::State& state, std::initializer_list<const char*> sheets) {
     if (!EngineServices::start({OSTROVEL_RESOURCES_DIR, "", {}})) {
         state.SkipWithError("no services");
-        return;
+        return nullptr;
     }
-    for (const char* sheet : {"GameLayer/tower_10.plist", "GameLayer/soldier_100.plist"})
+    for (const char* sheet : sheets)
         FrameCatalog::getInstance().addSpriteFramesWithFile(sheet);
     std::string error;
     auto backend = OffscreenBackend::create(Size(1280, 720), error);
     if (!backend) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
+    Director::getInstance().setBackend(backend.get());
+    return backend;
+}
+
+// Draws `scene` frame after frame into the 1280 x 720 canvas.
+void drawScene(benchmark::State& state, const std::function<Scene*()>& build) {
+    auto backend = startCanvas(state, {"GameLayer/tower_10.plist", "GameLayer/soldier_100.plist"});
+    if (!backend) return;
     Director& director = Director::getInstance();
-    director.setBackend(backend.get());
     director.runWithScene(build());
     director.step(Director::FIXED_DT);
     director.render(); // every cache filled
@@ -133,19 +144,9 @@ void BM_SpritesAndLabelsUnderAClippingHole(benchmark::State& state) {
 // The home hub's portal: a glow that turns and fades over the still hub background, drawn frame after frame (only
 // its box changes, so the canvas draws its damage alone).
 void BM_TurningGlow(benchmark::State& state) {
-    if (!EngineServices::start({OSTROVEL_RESOURCES_DIR, "", {}})) {
-        state.SkipWithError("no services");
-        return;
-    }
-    FrameCatalog::getInstance().addSpriteFramesWithFile("HomeLayer/homelayer.plist");
-    std::string error;
-    auto backend = OffscreenBackend::create(Size(1280, 720), error);
-    if (!backend) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto backend = startCanvas(state, {"HomeLayer/homelayer.plist"});
+    if (!backend) return;
     Director& director = Director::getInstance();
-    director.setBackend(backend.get());
     Scene* scene = Scene::create();
     Sprite* background = Sprite::createWithSpriteFrameName("homelayer_bg.png");
     background->setPosition(640, 360);

@@ -1,6 +1,7 @@
 // Runs the real ostrovel executable as a child process with temporary data directories.
 
 #include "engine/files/DirectoryLock.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,10 @@ protected:
     }
     // The same with an environment of `assignments` ("A=1 B=2", or "-u NAME" to drop one).
     ProcessResult runWithEnvironment(const std::string& assignments, const std::string& args) {
-        std::string outFile = tmp.file("output.txt");
         std::string command = "cd '" + tmp.path() + "' && env -u OSTROVEL_DATA_DIR " + assignments + " ";
-        command += std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' " + args + " > '" + outFile + "' 2>&1";
-        int status = std::system(command.c_str());
+        command += std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' " + args;
         ProcessResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(outFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.output = text.str();
+        result.exitCode = testing_support::runCommand(command, tmp.file("output.txt"), result.output);
         return result;
     }
     std::string writeScript(const std::string& name, const std::string& text) {
@@ -112,11 +107,7 @@ TEST_F(ExecutableTest, AScriptFromAPipeOrAFifoRunsAndItsChecksCount) {
     const std::string program =
         std::string("'") + OSTROVEL_BUILD_DIR + "/ostrovel' --headless --data-dir '" + dataDir() + "' --script ";
     auto exitOf = [&](const std::string& command, std::string& output) {
-        std::string outFile = tmp.file("output.txt");
-        int status = std::system(("cd '" + tmp.path() + "' && " + command + " > '" + outFile + "' 2>&1").c_str());
-        std::ifstream in(outFile);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testing_support::runCommand("cd '" + tmp.path() + "' && " + command, tmp.file("output.txt"), output);
     };
     std::string output;
     EXPECT_EQ(exitOf("printf 'frames 2\\nexpect scene 7\\n' | " + program + "/dev/stdin", output), 1) << output;

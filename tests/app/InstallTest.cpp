@@ -1,15 +1,13 @@
 // `cmake --install` into a prefix of the test's own: the program, its resources, the desktop entry and the icons
 // land where a desktop looks for them, and the installed program plays from any working directory with the
 // resources installed beside it (unless --resources names others).
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,14 +22,8 @@ struct Outcome {
 class InstallTest : public ::testing::Test {
 protected:
     Outcome shell(const std::string& command) {
-        const std::string log = tmp.file("output.txt");
-        const int status = std::system(("(" + command + ") > '" + log + "' 2>&1").c_str());
         Outcome run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(log);
-        std::ostringstream text;
-        text << in.rdbuf();
-        run.output = text.str();
+        run.exitCode = testing_support::runCommand(command, tmp.file("output.txt"), run.output);
         return run;
     }
     // The installed program, started in a working directory of its own, headless for 300 frames (the start-up
@@ -42,12 +34,7 @@ protected:
                      "--data-dir '" + tmp.file("data") + "' " + extra);
     }
     std::string prefix() const { return tmp.file("prefix/"); }
-    std::string read(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& path) { return testing_support::readFile(path); }
 
     testing_support::TempDir tmp;
 };

@@ -14,15 +14,18 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+int runCommand(const std::string& command, const std::string& logFile, std::string& output) {
+    const int status = std::system(("(" + command + ") > '" + logFile + "' 2>&1").c_str());
+    output = readFile(logFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int runProgram(const std::string& workDir, const std::string& dataDir, const std::string& scriptFile,
                std::string& output) {
-    const std::string log = workDir + "/output.txt";
     const std::string command = "cd '" + workDir + "' && '" + std::string(OSTROVEL_BUILD_DIR) +
                                 "/ostrovel' --headless --lang en --data-dir '" + dataDir + "' --screenshot-dir '" +
-                                workDir + "' --script '" + scriptFile + "' > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    output = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                                workDir + "' --script '" + scriptFile + "'";
+    return runCommand(command, workDir + "/output.txt", output);
 }
 
 const rapidjson::Value* findDumpNode(const rapidjson::Value& node, const std::string& key, const std::string& value) {

@@ -9,6 +9,10 @@ namespace testing_support {
 // The whole file as text ("" when it cannot be read).
 std::string readFile(const std::string& path);
 
+// Runs `command` through the shell with its standard output and error going to `logFile`. Answers its exit code
+// (-1 when it did not exit) and leaves what it printed in `output`.
+int runCommand(const std::string& command, const std::string& logFile, std::string& output);
+
 // Runs the real program of the build headless on a script file, in English, from `workDir` (its screenshots and
 // dumps go there too), with `dataDir` as its data directory. Answers its exit code (-1 when it did not exit) and
 // leaves what it printed in `output`.

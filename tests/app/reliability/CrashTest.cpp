@@ -21,7 +21,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,18 +241,11 @@ TEST_F(CrashTest, KillsAtRandomMomentsOfTheStartLoseAndDamageNothing) {
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers; ++i)
-        threads.emplace_back(work);
-    for (auto& thread : threads)
-        thread.join();
+    onThreads(workers, work);
 
-    std::ostringstream report;
-    for (size_t i = 0; i < failures.size() && i < 5; ++i)
-        report << failures[i] << "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << chainCount.load()
                                   << " chains went wrong (OSTROVEL_CRASH_SEED=" << seed << "):\n"
-                                  << report.str();
+                                  << firstOf(failures);
     // Most runs must really have been cut short, or the test proves little. Past its loading step a headless start
     // ends within milliseconds, so a kill aimed just after the step can come after the end: under a loaded machine
     // up to a third did (the start's times measured in the set-up are only a guide), hence half as the bar.

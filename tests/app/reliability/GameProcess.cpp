@@ -106,4 +106,19 @@ GameResult run(const GameProcess& process) {
     return result;
 }
 
+void onThreads(unsigned count, const std::function<void()>& work) {
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back(work);
+    for (auto& thread : threads)
+        thread.join();
+}
+
+std::string firstOf(const std::vector<std::string>& failures, size_t most) {
+    std::string lines;
+    for (size_t i = 0; i < failures.size() && i < most; ++i)
+        lines += failures[i] + "\n";
+    return lines;
+}
+
 } // namespace reliability

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,5 +46,10 @@ inline GameProcess withArgs(std::vector<std::string> args) {
 
 // The executable under test.
 std::string executable();
+
+// Runs `work` on `count` threads side by side and waits for all of them.
+void onThreads(unsigned count, const std::function<void()>& work);
+// The first few of `failures`, a line each, for a test's message.
+std::string firstOf(const std::vector<std::string>& failures, size_t most = 5);
 
 } // namespace reliability

@@ -443,15 +443,10 @@ TEST_F(KillAtEveryWriteTest, EveryFlowIsStoredAllOrNothingWhereverTheGameIsKille
     std::vector<std::string> problems(flows.size());
     {
         std::atomic<size_t> nextFlow{0};
-        std::vector<std::thread> threads;
-        for (unsigned i = 0; i < workers; ++i) {
-            threads.emplace_back([&] {
-                for (size_t f; (f = nextFlow.fetch_add(1)) < flows.size();)
-                    problems[f] = reference(flows[f], allowedStates[f], flowPoints[f]);
-            });
-        }
-        for (auto& thread : threads)
-            thread.join();
+        onThreads(workers, [&] {
+            for (size_t f; (f = nextFlow.fetch_add(1)) < flows.size();)
+                problems[f] = reference(flows[f], allowedStates[f], flowPoints[f]);
+        });
     }
     std::vector<Job> jobs;
     for (size_t f = 0; f < flows.size(); ++f) {
@@ -506,18 +501,11 @@ TEST_F(KillAtEveryWriteTest, EveryFlowIsStoredAllOrNothingWhereverTheGameIsKille
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers; ++i)
-        threads.emplace_back(work);
-    for (auto& thread : threads)
-        thread.join();
+    onThreads(workers, work);
 
-    std::ostringstream report;
-    for (size_t i = 0; i < failures.size() && i < 5; ++i)
-        report << failures[i] << "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << jobs.size()
                                   << " kills left a mixed or broken state (OSTROVEL_KILL_SEED=" << seed << "):\n"
-                                  << report.str();
+                                  << firstOf(failures);
     // Most kills must really have stopped the game, or the test proves little.
     EXPECT_GE(killed.load(), static_cast<long>(jobs.size() * 3 / 4)) << "of " << jobs.size();
     for (const std::string& line : m_report)

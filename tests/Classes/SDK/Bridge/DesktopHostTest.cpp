@@ -1,13 +1,12 @@
 // The desktop game with and without the Java host, run as a child process.
 
 #include "Classes/SDK/Bridge/HostForTest.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/wait.h>
+
+#include <string>
 
 namespace {
 
@@ -20,17 +19,11 @@ class DesktopHostTest : public ::testing::Test {
 protected:
     // With traceLibraries the dynamic loader also reports every library it opens.
     GameRun runGame(const std::string& args, bool traceLibraries = false) {
-        std::string outFile = tmp.file("output.txt");
         std::string command = "cd '" + tmp.path() + "' && " + (traceLibraries ? "LD_DEBUG=files '" : "'") +
                               OSTROVEL_BUILD_DIR + "/ostrovel' --headless --frames 120 --data-dir '" +
-                              tmp.file("data" + std::to_string(++m_runs)) + "' " + args + " > '" + outFile + "' 2>&1";
-        int status = std::system(command.c_str());
+                              tmp.file("data" + std::to_string(++m_runs)) + "' " + args;
         GameRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(outFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.output = text.str();
+        run.exitCode = testing_support::runCommand(command, tmp.file("output.txt"), run.output);
         return run;
     }
     static bool mentions(const GameRun& run, const std::string& text) {
