@@ -254,6 +254,18 @@ bool WindowBackend::saveScreenshot(const std::string& path, std::string& error) 
     return saveImagePng(m_canvas->readPixels(), path, &error);
 }
 
+namespace {
+
+// The boxes the canvas's last frame drew again, as the window's rectangles.
+std::vector<SDL_Rect> damageRects(const SoftwareCanvas& canvas) {
+    std::vector<SDL_Rect> rects;
+    for (const SoftwareCanvas::PixelBox& box : canvas.lastDamage())
+        rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+    return rects;
+}
+
+} // namespace
+
 void WindowBackend::present() {
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (!target) return;
@@ -262,9 +274,7 @@ void WindowBackend::present() {
         if (m_showWhole || target != m_shownSurface) {
             SDL_UpdateWindowSurface(m_window);
         } else {
-            std::vector<SDL_Rect> rects;
-            for (const SoftwareCanvas::PixelBox& box : m_canvas->lastDamage())
-                rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+            const std::vector<SDL_Rect> rects = damageRects(*m_canvas);
             if (!rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
         }
         m_shownSurface = target;
@@ -280,13 +290,11 @@ void WindowBackend::present() {
         SDL_UpdateWindowSurface(m_window);
     } else {
         // At the design size only the boxes the frame drew again are copied and shown.
-        std::vector<SDL_Rect> rects;
-        for (const SoftwareCanvas::PixelBox& box : m_canvas->lastDamage())
-            rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+        const std::vector<SDL_Rect> rects = damageRects(*m_canvas);
         // The window's own layout is the canvas's, or the same with its alpha byte unused: rows are copied.
         const Uint32 format = target->format->format;
         const bool copyRows = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-        for (SDL_Rect& rect : rects) {
+        for (const SDL_Rect& rect : rects) {
             if (!copyRows) {
                 SDL_Rect to = rect;
                 SDL_BlitSurface(canvas, &rect, target, &to);
