@@ -12,9 +12,10 @@ namespace {
 
 // Hundredths of a design unit (or of a second), rounded half away from zero, as an integer.
 int64_t hundredths(float value) {
-    if (!std::isfinite(value) || std::fabs(value) > 1e15f) return INT64_MIN;
+    // One test for not a number, infinite and too large alike.
+    if (!(std::fabs(value) <= 1e15f)) return INT64_MIN;
     const double scaled = double(value) * 100.0;
-    return int64_t(scaled + (scaled >= 0 ? 0.5 : -0.5));
+    return int64_t(scaled + std::copysign(0.5, scaled)); // -0 rounds to 0 either way
 }
 
 // Two 32-bit values in one word.
@@ -41,12 +42,10 @@ void BattleDigest::fold(const GameLayer& layer) {
             add(tower->isActive() ? 1 : 0);
         }
     }
-    for (const auto& [side, soldiers] : layer.getSoldiers()) {
-        for (const auto& [id, soldier] : soldiers) {
-            if (!soldier) continue;
-            add(pair(side, id) ^ (soldier->isActive() ? int64_t(1) << 62 : 0));
-            add(pair(hundredths(soldier->getPositionX()), hundredths(soldier->getPositionY())));
-        }
+    for (const FieldSoldier& field : layer.getSoldierRoster()) {
+        const Soldier* soldier = field.soldier;
+        add(pair(field.side, field.id) ^ (soldier->isActive() ? int64_t(1) << 62 : 0));
+        add(pair(hundredths(soldier->getPositionX()), hundredths(soldier->getPositionY())));
     }
     for (const auto& [side, hero] : layer.getHeroes()) {
         if (!hero) continue;

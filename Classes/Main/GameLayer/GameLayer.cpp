@@ -253,6 +253,13 @@ void GameLayer::addSoldier(int side, int towerId, int targetSide, int targetTowe
     soldier->setOpacity(0);
     m_pMapLayer->addChild(soldier, source->getLocalZOrder() + 1);
     m_mapSoldier[side][info.id] = soldier;
+    // Ids only grow: a new soldier goes at the end of its side's run.
+    const auto at =
+        std::upper_bound(m_vecSoldierRoster.begin(), m_vecSoldierRoster.end(), std::make_pair(side, info.id),
+                         [](const std::pair<int, int>& key, const FieldSoldier& field) {
+                             return key < std::make_pair(field.side, field.id);
+                         });
+    m_vecSoldierRoster.insert(at, {side, info.id, soldier});
     if (const TowerConfigInfo* target = recordOf(m_vecTowerConfigInfo, targetTowerId))
         soldier->startMove(target->position);
 }

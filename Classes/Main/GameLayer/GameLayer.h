@@ -307,6 +307,8 @@ public:
     // Remove the listed dead units that are ready to go. A unit's map entry is erased only while it still holds
     // that unit: a hero revived before its dead one was removed, or a tower taken back in the same pass, stays.
     void cleanDeadSoldier(float dt);
+    // Takes a soldier leaving the map of soldiers out of the roster too.
+    void forgetInRoster(const Soldier* soldier);
     void cleanDeadHero(float dt);
     void cleanDeadTower(float dt);
 
@@ -431,6 +433,8 @@ public:
     const std::map<int, std::map<RoadNode*, RoadNode*>>& getRoads() const { return m_roads.getRoads(); }
     const std::map<int, std::map<int, Tower*>>& getTowers() const { return m_mapTower; }
     const std::map<int, std::map<int, Soldier*>>& getSoldiers() const { return m_mapSoldier; }
+    // The same soldiers in the same order as one list.
+    const SoldierRoster& getSoldierRoster() const { return m_vecSoldierRoster; }
     const std::map<int, Hero*>& getHeroes() const { return m_mapHero; }
     const std::map<int, TowerSoldierNum*>& getTowerSoldierNums() const { return m_mapTowerSoldierNum; }
     const std::map<int, TowerStarNum*>& getTowerStarNums() const { return m_mapTowerStarNum; }
@@ -769,6 +773,7 @@ private:
     std::map<int, TowerStarNum*> m_mapTowerStarNum;
     std::map<int, std::map<int, Tower*>> m_mapTower;
     std::map<int, std::map<int, Soldier*>> m_mapSoldier;
+    SoldierRoster m_vecSoldierRoster; // m_mapSoldier as a list, kept with it
     std::map<int, Hero*> m_mapHero;
     std::vector<Soldier*> m_vecDeadSoldier;
     std::vector<Tower*> m_vecDeadTower;

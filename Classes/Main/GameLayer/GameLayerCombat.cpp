@@ -44,7 +44,7 @@ void GameLayer::updateCollision(float dt) {
 }
 
 const SoldierGrid& GameLayer::soldierGrid() {
-    if (!m_isInFrame || !m_pSoldierGrid->isValid()) m_pSoldierGrid->build(m_mapSoldier);
+    if (!m_isInFrame || !m_pSoldierGrid->isValid()) m_pSoldierGrid->build(m_vecSoldierRoster);
     return *m_pSoldierGrid;
 }
 
@@ -59,7 +59,7 @@ const TowerGrid& GameLayer::towerGrid() {
 
 void GameLayer::collisionSoldier(float dt) {
     if (m_isGameOver || m_isPause) return;
-    m_pSoldierGrid->build(m_mapSoldier);
+    m_pSoldierGrid->build(m_vecSoldierRoster);
     // Outside a frame (a direct call) the pass keeps this view too: nothing moves during it.
     const bool inFrame = m_isInFrame;
     m_isInFrame = true;
@@ -188,7 +188,8 @@ bool GameLayer::isCollisionSoldierWithTower(Soldier* soldier, int side, int& att
     return soldierMeetsTower(probeOf(soldier, body), side, attack, dealt);
 }
 
-GameLayer::SoldierProbe GameLayer::probeOf(Soldier* soldier, const engine::Rect& body) {
+// Inlined into the soldier pass, which asks it for every soldier in every frame.
+[[gnu::always_inline]] inline GameLayer::SoldierProbe GameLayer::probeOf(Soldier* soldier, const engine::Rect& body) {
     SoldierProbe probe;
     probe.soldier = soldier;
     probe.body = body;
@@ -199,11 +200,14 @@ GameLayer::SoldierProbe GameLayer::probeOf(Soldier* soldier, const engine::Rect&
     probe.metCount = -1;
     probe.heroesKnown = false;
     probe.heroes = 0;
-    // Inside the soldier pass the grid is ready (a capture renews it at once); outside it, it is checked.
-    const TowerGrid& grid = m_isHeroBoxValid && m_pTowerGrid->isValid() ? *m_pTowerGrid : towerGrid();
+    // Inside the soldier pass the grid is ready (a capture renews it at once) and made for every soldier's box;
+    // outside it, both are checked.
+    const bool inPass = m_isHeroBoxValid && m_pTowerGrid->isValid();
+    const TowerGrid& grid = inPass ? *m_pTowerGrid : towerGrid();
     // The towers near the soldier; without cells (or for a soldier larger than the grid was made for) its tests
     // ask every tower of the side.
-    if (grid.hasCells() && body.size.width / 2 <= grid.getReach().x && body.size.height / 2 <= grid.getReach().y) {
+    if (grid.hasCells() &&
+        (inPass || (body.size.width / 2 <= grid.getReach().x && body.size.height / 2 <= grid.getReach().y))) {
         probe.towers = &grid.near(engine::Vec2(body.getMidX(), body.getMidY()));
         probe.metCount = 0;
         for (int index : *probe.towers) {
@@ -420,13 +424,26 @@ void GameLayer::cleanDeadSoldier(float) {
         auto side = m_mapSoldier.find(soldier->getUserID());
         if (side != m_mapSoldier.end()) {
             auto entry = side->second.find(soldier->getID());
-            if (entry != side->second.end() && entry->second == soldier) side->second.erase(entry);
+            if (entry != side->second.end() && entry->second == soldier) {
+                side->second.erase(entry);
+                forgetInRoster(soldier);
+            }
         }
         // The frame's view of the soldiers forgets it (it is about to go) rather than being made again.
         m_pSoldierGrid->forget(soldier);
         soldier->removeFromParentAndCleanup(true);
     }
     m_vecDeadSoldier.resize(kept);
+}
+
+void GameLayer::forgetInRoster(const Soldier* soldier) {
+    // The roster is in side, then id order, filed as the map files it.
+    const std::pair<int, int> key(soldier->getUserID(), soldier->getID());
+    const auto it = std::lower_bound(m_vecSoldierRoster.begin(), m_vecSoldierRoster.end(), key,
+                                     [](const FieldSoldier& field, const std::pair<int, int>& k) {
+                                         return std::make_pair(field.side, field.id) < k;
+                                     });
+    if (it != m_vecSoldierRoster.end() && it->soldier == soldier) m_vecSoldierRoster.erase(it);
 }
 
 void GameLayer::cleanDeadHero(float) {

@@ -26,31 +26,30 @@ inline int SoldierGrid::cellOf(float x, float y) const {
     return cellIndex(y, m_origin.y, m_rows) * m_columns + cellIndex(x, m_origin.x, m_columns);
 }
 
-void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) {
-    m_entries.clear();
+void SoldierGrid::build(const SoldierRoster& soldiers) {
+    m_entries.resize(soldiers.size());
     std::fill(std::begin(m_sideCount), std::end(m_sideCount), 0);
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     m_reachX = m_reachY = 0.0f;
-    for (const auto& [side, byId] : soldiers) {
-        if (side < 0 || side >= kSides) continue;
-        for (const auto& [id, soldier] : byId) {
-            if (!soldier) continue;
-            const engine::Rect box = soldier->bodyRect();
-            const float cx = box.getMidX(), cy = box.getMidY();
-            if (m_entries.empty()) {
-                minX = maxX = cx;
-                minY = maxY = cy;
-            }
-            minX = std::min(minX, cx);
-            maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy);
-            maxY = std::max(maxY, cy);
-            m_reachX = std::max(m_reachX, box.size.width / 2);
-            m_reachY = std::max(m_reachY, box.size.height / 2);
-            m_entries.push_back({soldier, id, side, 0, box});
-            ++m_sideCount[side];
+    size_t filed = 0;
+    for (const FieldSoldier& field : soldiers) {
+        if (field.side < 0 || field.side >= kSides || !field.soldier) continue;
+        const engine::Rect box = field.soldier->bodyRect();
+        const float cx = box.getMidX(), cy = box.getMidY();
+        if (filed == 0) {
+            minX = maxX = cx;
+            minY = maxY = cy;
         }
+        minX = std::min(minX, cx);
+        maxX = std::max(maxX, cx);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
+        m_reachX = std::max(m_reachX, box.size.width / 2);
+        m_reachY = std::max(m_reachY, box.size.height / 2);
+        m_entries[filed++] = {field.soldier, field.id, field.side, 0, box};
+        ++m_sideCount[field.side];
     }
+    m_entries.resize(filed);
     m_origin = engine::Vec2(minX, minY);
     m_columns = std::clamp(int(std::floor((maxX - minX) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
     m_rows = std::clamp(int(std::floor((maxY - minY) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
@@ -60,21 +59,18 @@ void SoldierGrid::build(const std::map<int, std::map<int, Soldier*>>& soldiers) 
         entry.cell = cellOf(entry.box.getMidX(), entry.box.getMidY());
         m_sides[size_t(entry.cell)] |= (unsigned char)(1u << entry.side);
     }
-    // One counting sort by (side, cell): the entries come in side and id order and the sort keeps it, so every
-    // cell lists its soldiers in ascending id. The counts go one place further on, so that after the prefix sum
-    // m_start[key + 1] is where `key` begins: as the fill cursor it ends where key + 1 begins, which leaves
-    // m_start[key] at the beginning of every key with no pass to put it back.
-    const size_t keys = size_t(kSides) * size_t(cells);
-    m_start.assign(keys + 2, 0);
+    // One counting sort by cell: the entries come in side and id order and the sort keeps it, so every cell lists
+    // its soldiers by side, then ascending id. The counts go one place further on, so that after the prefix sum
+    // m_start[cell + 1] is where `cell` begins: as the fill cursor it ends where cell + 1 begins, which leaves
+    // m_start[cell] at the beginning of every cell with no pass to put it back.
+    m_start.assign(size_t(cells) + 2, 0);
     for (const Entry& entry : m_entries)
-        ++m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 2];
-    for (size_t key = 2; key < keys + 2; ++key)
+        ++m_start[size_t(entry.cell) + 2];
+    for (size_t key = 2; key < size_t(cells) + 2; ++key)
         m_start[key] += m_start[key - 1];
     m_order.resize(m_entries.size());
-    for (int i = 0; i < int(m_entries.size()); ++i) {
-        const Entry& entry = m_entries[size_t(i)];
-        m_order[size_t(m_start[size_t(entry.side) * size_t(cells) + size_t(entry.cell) + 1]++)] = i;
-    }
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        m_order[size_t(m_start[size_t(m_entries[size_t(i)].cell) + 1]++)] = i;
     m_isValid = true;
 }
 

@@ -2,10 +2,19 @@
 
 #include "engine/base/Geometry.h"
 
-#include <map>
 #include <vector>
 
 class Soldier;
+
+// A soldier on the field with the side and id it is filed under in the battle.
+struct FieldSoldier {
+    int side;
+    int id;
+    Soldier* soldier;
+};
+// Every soldier on the field in the battle's order (sides ascending, then ids ascending), as one list: the battle
+// keeps it beside its map of soldiers, so that the passes of every frame walk a list, not a tree.
+using SoldierRoster = std::vector<FieldSoldier>;
 
 // The soldiers on the field filed by side and by a square cell of the map, so that the collision pass asks
 // "which soldier of this side, lowest id first, has a box meeting this rectangle" without walking every soldier.
@@ -23,8 +32,8 @@ public:
     // Side of a cell in design units; larger than a soldier's box, so a small query covers at most four cells.
     static constexpr float kCellSize = 96.0f;
 
-    // Files every soldier of the map (active or not); the grid is valid until invalidate().
-    void build(const std::map<int, std::map<int, Soldier*>>& soldiers);
+    // Files every soldier of the roster (active or not); the grid is valid until invalidate().
+    void build(const SoldierRoster& soldiers);
     void invalidate() { m_isValid = false; }
     // Leaves a soldier that is about to be removed out of every later answer (its entry stays, empty).
     void forget(const Soldier* soldier);
@@ -61,6 +70,12 @@ public:
     // of it can meet the rectangle.
     unsigned sidesNear(const Range& range) const {
         if (!range.any) return 0;
+        // A soldier's own box spans at most two cells each way: four cells, read without a loop.
+        if (range.x1 - range.x0 <= 1 && range.y1 - range.y0 <= 1) {
+            const size_t low = size_t(range.y0 * m_columns), high = size_t(range.y1 * m_columns);
+            return unsigned(m_sides[low + size_t(range.x0)] | m_sides[low + size_t(range.x1)] |
+                            m_sides[high + size_t(range.x0)] | m_sides[high + size_t(range.x1)]);
+        }
         unsigned sides = 0;
         for (int cy = range.y0; cy <= range.y1; ++cy)
             for (int cx = range.x0; cx <= range.x1; ++cx)
@@ -78,13 +93,18 @@ public:
         if (!range.any || side < 0 || side >= kSides || m_sideCount[side] == 0) return nullptr;
         const int x0 = range.x0, y0 = range.y0, x1 = range.x1, y1 = range.y1;
         const Entry* best = nullptr;
-        const int cells = m_columns * m_rows;
         for (int cy = y0; cy <= y1; ++cy) {
             for (int cx = x0; cx <= x1; ++cx) {
-                const int key = side * cells + cy * m_columns + cx;
-                // Each cell holds its soldiers in ascending id: past the best so far nothing can win.
-                for (int i = m_start[size_t(key)]; i < m_start[size_t(key) + 1]; ++i) {
+                const size_t cell = size_t(cy * m_columns + cx);
+                if (!(m_sides[cell] & (1u << unsigned(side)))) continue;
+                // Each cell holds its soldiers by side, then in ascending id: past the best so far nothing of the
+                // side can win.
+                for (int i = m_start[cell]; i < m_start[cell + 1]; ++i) {
                     const Entry& entry = m_entries[size_t(m_order[size_t(i)])];
+                    if (entry.side != side) {
+                        if (entry.side > side) break;
+                        continue;
+                    }
                     if (best && entry.id >= best->id) break;
                     if (entry.soldier && entry.box.intersectsRect(rect) && counts(entry.soldier)) {
                         best = &entry;
@@ -104,8 +124,8 @@ private:
 
     bool m_isValid = false;
     std::vector<Entry> m_entries;
-    // Entry indices sorted by side, then cell, then id, and where each (side, cell) begins: key side x cells +
-    // cell, with an end marker (and one place more, used while building).
+    // Entry indices sorted by cell, then side, then id, and where each cell begins, with an end marker (and one
+    // place more, used while building).
     std::vector<int> m_order;
     std::vector<int> m_start;
     std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there

@@ -15,6 +15,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,35 @@ TEST(BattleSimRun, TheSameArgumentsGiveTheSameBattleAndRecordedOrdersReplayIt) {
     for (const battle_sim::Order& o : slow.orders)
         EXPECT_EQ(o.frame % 180, 0u) << o.frame;
     EXPECT_NE(slow.digest, first.digest);
+}
+
+TEST(BattleSimRun, TheSoldierRosterListsTheMapOfSoldiersInEveryFrame) {
+    // The busiest map, soldiers made, killed and spent at towers all battle long: after every frame the roster
+    // the passes walk holds exactly the soldiers of the map, in its order.
+    battle_sim::Options options;
+    options.map = 44;
+    options.player = "greedy";
+    options.seconds = 120;
+    unsigned long mismatches = 0, listed = 0;
+    options.observer = [&](const GameLayer& layer, unsigned long frame) {
+        std::vector<FieldSoldier> walked;
+        for (const auto& [side, soldiers] : layer.getSoldiers())
+            for (const auto& [id, soldier] : soldiers)
+                walked.push_back({side, id, soldier});
+        const SoldierRoster& roster = layer.getSoldierRoster();
+        const bool same = std::equal(walked.begin(), walked.end(), roster.begin(), roster.end(),
+                                     [](const FieldSoldier& a, const FieldSoldier& b) {
+                                         return a.side == b.side && a.id == b.id && a.soldier == b.soldier;
+                                     });
+        if (!same && mismatches++ == 0) ADD_FAILURE() << "frame " << frame << ": the roster differs from the map";
+        listed += roster.size();
+        return true;
+    };
+    battle_sim::Result result;
+    std::string error;
+    ASSERT_TRUE(battle_sim::run(options, result, error)) << error;
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(listed, 1000u * result.frames / 60) << "a battle with soldiers on the field";
 }
 
 TEST(BattleSimRun, AReturningPlayerSeesNoGuideAndAKeptDataDirectoryKeepsTheOutcome) {

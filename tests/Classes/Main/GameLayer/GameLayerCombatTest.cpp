@@ -405,7 +405,7 @@ TEST_F(GameLayerCombatTest, TheCollisionPassAnswersAsAWalkOverEverySoldierWould)
         all.push_back(s);
     }
     SoldierGrid grid;
-    grid.build(b->getSoldiers());
+    grid.build(b->getSoldierRoster());
     for (int side : {0, 1, 3}) {
         for (float x = 180; x < 720; x += 23) {
             for (float y = 230; y < 480; y += 19) {

@@ -192,8 +192,9 @@ TEST_F(GameLayerEndTest, WinsUnlockOnlyFromTheHighestMapAndPromptOnlyOnTheirMaps
         decide(true);
         step(14);
         EXPECT_EQ(stored("SELECT maxMapID FROM UserInfo"), c.maxAfter) << c.map;
-        if (c.maxAfter > c.maxMapID)
+        if (c.maxAfter > c.maxMapID) {
             EXPECT_EQ(stored("SELECT mapStatus FROM Map WHERE mapID = " + std::to_string(c.maxAfter)), 1) << c.map;
+        }
         EXPECT_EQ(battle()->getResultPopup(), c.popup) << c.map;
     }
     // Map 44 was the last of module 2: its module task is done.
