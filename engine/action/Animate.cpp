@@ -9,6 +9,11 @@ namespace engine {
 
 Animate* Animate::create(Animation* animation) { return createObject<Animate>(animation); }
 
+Animate::Animate() {
+    m_idleClock = &m_elapsed;
+    m_idleUntil = &m_idleBound;
+}
+
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
     m_animation = animation;
@@ -18,7 +23,7 @@ bool Animate::init(Animation* animation) {
 void Animate::startWithTarget(Node* target) {
     GradualAction::startWithTarget(target);
     m_shown = -1;
-    m_stillUntil = -1.0;
+    setStillUntil(-1.0);
     m_sprite = dynamic_cast<Sprite*>(target);
     m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
 }
@@ -29,20 +34,26 @@ void Animate::step(float dt) {
         m_elapsed += dt;
         return;
     }
-    m_stillUntil = -1.0;
+    setStillUntil(-1.0);
     GradualAction::step(dt); // update() keeps the picture's number
     const auto& frames = m_animation->getFrames();
     if (frames.empty() || m_shown < 0) return;
     const double total = double(frames.size() * std::max(1u, m_animation->getLoops()));
     if (double(m_index) + 1.0 >= total) {
-        m_stillUntil = HUGE_VAL; // the last picture stays until the action starts again
+        setStillUntil(HUGE_VAL); // the last picture stays until the action starts again
         return;
     }
     // The number grows with the time and reaches the next at about duration * (index + 1) / total: a little
     // earlier is asked, far beyond the rounding of the progress (a float) and of the sum in update(), and
     // before the progress jumps to 1 near the end.
     const double next = double(m_duration) * (double(m_index) + 1.0 - 1e-6) / total * (1.0 - 1e-5);
-    m_stillUntil = std::min(next, double(m_duration) - 2.0 * kActionTimeEpsilon);
+    setStillUntil(std::min(next, double(m_duration) - 2.0 * kActionTimeEpsilon));
+}
+
+void Animate::setStillUntil(double until) {
+    m_stillUntil = until;
+    // Below the end by twice the tolerance, so that an idle step never reaches isDone().
+    m_idleBound = std::min(until, double(m_duration) - 2.0 * kActionTimeEpsilon);
 }
 
 void Animate::update(float t) {

@@ -16,6 +16,7 @@ class Animate : public GradualAction {
 public:
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
+    Animate();
 
     void startWithTarget(Node* target) override;
     // As a gradual action steps, but without working out the picture while it cannot have changed.
@@ -32,6 +33,9 @@ private:
     // cannot reach the next one (the number only grows with the time).
     size_t m_index = 0;
     double m_stillUntil = -1.0;
+    // The bound of the idle steps: before the next picture and before the end (m_idleClock is the elapsed time).
+    double m_idleBound = -1.0;
+    void setStillUntil(double until);
 };
 
 } // namespace engine

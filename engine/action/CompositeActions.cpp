@@ -169,6 +169,8 @@ bool RepeatForever::init(TimedAction* action) {
     }
     m_inner = action;
     m_gradual = dynamic_cast<GradualAction*>(action);
+    // Its inner action's idle steps are its own: not done, the inner one idles and it does nothing else.
+    idleWith(*action);
     return true;
 }
 

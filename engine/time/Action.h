@@ -21,6 +21,11 @@ public:
     virtual void update(float t) {}
     virtual bool isDone() const = 0;
 
+    // Where the action says how far its steps only count time (see m_idleClock): both null, or the clock and its
+    // bound. Fixed once the action is made, so whoever steps it may keep them.
+    double* getIdleClock() const { return m_idleClock; }
+    const double* getIdleUntil() const { return m_idleUntil; }
+
     Node* getTarget() const { return m_target; }
     bool isStopped() const { return m_stopped; }
     void setTag(int tag) { m_tag = tag; }
@@ -28,10 +33,21 @@ public:
 
 protected:
     Action() = default;
+    // Idles when `inner` idles (a wrapper whose step is then only the inner one's).
+    void idleWith(const Action& inner) {
+        m_idleClock = inner.m_idleClock;
+        m_idleUntil = inner.m_idleUntil;
+    }
 
     Node* m_target = nullptr;
     bool m_stopped = false;
     int m_tag = INVALID_TAG;
+    // An action whose coming steps only count time may say so: while *m_idleClock + dt < *m_idleUntil, step(dt)
+    // does nothing but add dt to *m_idleClock, runs no other code and leaves the action not done. Whoever steps it
+    // may then add dt itself, without the call (an animation between two pictures, most frames). Set by the
+    // constructor or init(), never changed afterwards.
+    double* m_idleClock = nullptr;
+    const double* m_idleUntil = nullptr;
 };
 
 // An action with a duration in seconds (0 for instant ones).

@@ -4,24 +4,30 @@
 #include "engine/time/Action.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
 namespace engine {
 
-struct ActionManager::Record {
-    Action* action = nullptr; // retained until the record is dropped
-    bool paused = false;
-    bool fresh = false;
-    bool dead = false;
-};
-
+// A target's actions. Most targets have one action at a time, so the first record lives in the entry itself and
+// only the others in `more`: record i is `first` for i = 0, else more[i - 1].
 struct ActionManager::TargetEntry {
     Node* target = nullptr;
     Ref* keep = nullptr; // the target as the object kept alive while its actions step
-    std::vector<Record> records;
+    Record first;
+    std::vector<Record> more;
+    size_t count = 0; // records, dead ones included until the compaction
     bool dead = false;
     bool dirty = false; // has dead records, or is dead, and waits for the compaction
-    std::list<TargetEntry>::iterator self;
+
+    Record& at(size_t i) { return i == 0 ? first : more[i - 1]; }
+    const Record& at(size_t i) const { return i == 0 ? first : more[i - 1]; }
+    void push(const Record& record) {
+        if (count == 0)
+            first = record;
+        else
+            more.push_back(record);
+        ++count;
+    }
 };
 
 ActionManager::ActionManager() = default;
@@ -31,21 +37,28 @@ ActionManager::~ActionManager() {
     compact();
 }
 
+ActionManager::TargetEntry* ActionManager::entryOf(const Node* target) const {
+    auto it = m_byTarget.find(target);
+    return it == m_byTarget.end() ? nullptr : it->second;
+}
+
 void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held) {
     if (!action || !target) return;
-    auto it = m_byTarget.find(target);
-    TargetEntry* entry = nullptr;
-    if (it == m_byTarget.end()) {
-        entry = &m_entries.emplace_back();
+    TargetEntry* entry = entryOf(target);
+    if (!entry) {
+        if (m_free.empty()) {
+            entry = &m_slots.emplace_back();
+        } else {
+            entry = m_free.back();
+            m_free.pop_back();
+        }
         entry->target = target;
         entry->keep = keep;
-        entry->self = std::prev(m_entries.end());
-        m_byTarget[target] = entry;
-    } else {
-        entry = it->second;
+        m_order.push_back(entry);
+        m_byTarget.emplace(target, entry);
     }
     action->retain();
-    entry->records.push_back({action, held, m_stepping, false});
+    entry->push({action, action->getIdleClock(), action->getIdleUntil(), held, m_stepping, false});
     if (m_stepping) m_fresh.push_back(entry);
     action->startWithTarget(target);
 }
@@ -64,11 +77,12 @@ void ActionManager::removeRecord(TargetEntry& entry, Record& record) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records) {
+    TargetEntry* entry = entryOf(target);
+    if (!entry) return;
+    for (size_t i = 0; i < entry->count; ++i) {
+        Record& record = entry->at(i);
         if (!record.dead && record.action->getTag() == tag) {
-            removeRecord(*it->second, record);
+            removeRecord(*entry, record);
             break;
         }
     }
@@ -83,8 +97,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     entry->dead = true;
     markDirty(*entry);
     // Index loop: stopping an action may run code that adds actions to other targets.
-    for (size_t i = 0; i < entry->records.size(); ++i)
-        removeRecord(*entry, entry->records[i]);
+    for (size_t i = 0; i < entry->count; ++i)
+        removeRecord(*entry, entry->at(i));
     if (!m_stepping) compact();
 }
 
@@ -94,9 +108,10 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return nullptr;
-    for (const Record& record : it->second->records) {
+    const TargetEntry* entry = entryOf(target);
+    if (!entry) return nullptr;
+    for (size_t i = 0; i < entry->count; ++i) {
+        const Record& record = entry->at(i);
         if (!record.dead && record.action->getTag() == tag && !record.action->isStopped()) return record.action;
     }
     return nullptr;
@@ -104,58 +119,67 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 std::vector<Action*> ActionManager::getActionsOf(const Node* target) const {
     std::vector<Action*> actions;
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return actions;
-    for (const Record& record : it->second->records) {
+    const TargetEntry* entry = entryOf(target);
+    if (!entry) return actions;
+    for (size_t i = 0; i < entry->count; ++i) {
+        const Record& record = entry->at(i);
         if (!record.dead && !record.action->isStopped()) actions.push_back(record.action);
     }
     return actions;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return 0;
-    return std::count_if(it->second->records.begin(), it->second->records.end(),
-                         [](const Record& r) { return !r.dead; });
+    const TargetEntry* entry = entryOf(target);
+    if (!entry) return 0;
+    size_t running = 0;
+    for (size_t i = 0; i < entry->count; ++i)
+        running += entry->at(i).dead ? 0 : 1;
+    return running;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records)
-        record.paused = true;
+    if (TargetEntry* entry = entryOf(target)) {
+        for (size_t i = 0; i < entry->count; ++i)
+            entry->at(i).paused = true;
+    }
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    auto it = m_byTarget.find(target);
-    if (it == m_byTarget.end()) return;
-    for (Record& record : it->second->records)
-        record.paused = false;
+    if (TargetEntry* entry = entryOf(target)) {
+        for (size_t i = 0; i < entry->count; ++i)
+            entry->at(i).paused = false;
+    }
 }
 
 void ActionManager::update(float dt) {
     m_stepping = true;
-    // Entries are only marked while stepping, never erased, so the iterator stays good; entries added meanwhile
-    // come at the end and hold fresh records only.
-    for (auto e = m_entries.begin(); e != m_entries.end(); ++e) {
-        TargetEntry* entry = &*e;
+    // Entries are only marked while stepping, never dropped, so their addresses stay good; entries added meanwhile
+    // come at the end of m_order and hold fresh records only.
+    for (size_t k = 0; k < m_order.size(); ++k) {
+        TargetEntry* entry = m_order[k];
         if (entry->dead) continue;
-        KeepAlive keepTarget(entry->keep);
+        std::optional<KeepAlive> keepTarget; // taken before the first step that runs code
         // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
-        for (size_t i = 0; i < entry->records.size() && !entry->dead; ++i) {
-            if (entry->records[i].dead || entry->records[i].fresh || entry->records[i].paused) continue;
+        for (size_t i = 0; i < entry->count && !entry->dead; ++i) {
+            Record* record = &entry->at(i);
+            if (record->dead || record->fresh || record->paused) continue;
             // Its record holds the action until the compaction after the loop, whatever the step removes.
-            Action* action = entry->records[i].action;
+            Action* action = record->action;
+            if (record->idleClock && *record->idleClock + dt < *record->idleUntil) {
+                *record->idleClock += dt; // only time counted: not done, and no code ran
+                continue;
+            }
+            if (!keepTarget) keepTarget.emplace(entry->keep);
             action->step(dt);
-            Record& record = entry->records[i];
-            if (!record.dead && action->isDone()) removeRecord(*entry, record);
+            record = &entry->at(i);
+            if (!record->dead && action->isDone()) removeRecord(*entry, *record);
         }
     }
     m_stepping = false;
-    // Only entries given actions meanwhile hold fresh records; none of them has gone (only compact() erases).
+    // Only entries given actions meanwhile hold fresh records; none of them has gone (only compact() drops).
     for (TargetEntry* entry : m_fresh) {
-        for (Record& record : entry->records)
-            record.fresh = false;
+        for (size_t i = 0; i < entry->count; ++i)
+            entry->at(i).fresh = false;
     }
     m_fresh.clear();
     compact();
@@ -168,17 +192,42 @@ void ActionManager::compact() {
     dirty.swap(m_dirty);
     for (TargetEntry* entry : dirty) {
         entry->dirty = false;
-        auto& records = entry->records;
-        for (Record& record : records) {
-            if (record.dead) released.push_back(record.action);
+        size_t kept = 0;
+        for (size_t i = 0; i < entry->count; ++i) {
+            Record& record = entry->at(i);
+            if (record.dead)
+                released.push_back(record.action);
+            else
+                entry->at(kept++) = record;
         }
-        records.erase(std::remove_if(records.begin(), records.end(), [](const Record& r) { return r.dead; }),
-                      records.end());
-        if (records.empty() && !entry->dead) {
+        entry->count = kept;
+        entry->more.resize(kept > 1 ? kept - 1 : 0);
+        if (kept == 0 && !entry->dead) {
             entry->dead = true;
             m_byTarget.erase(entry->target);
         }
-        if (entry->dead) m_entries.erase(entry->self);
+        if (entry->dead) {
+            entry->target = nullptr;
+            entry->keep = nullptr;
+            ++m_droppedInOrder;
+        }
+    }
+    // Dropped entries leave the order in one sweep once they are half of it, so each costs a constant share.
+    if (m_droppedInOrder > 0 && m_droppedInOrder * 2 >= m_order.size()) {
+        const size_t reused = m_free.size();
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(),
+                                     [this](TargetEntry* e) {
+                                         if (e->dead) m_free.push_back(e);
+                                         return e->dead;
+                                     }),
+                      m_order.end());
+        for (size_t i = reused; i < m_free.size(); ++i)
+            m_free[i]->dead = false;
+        m_droppedInOrder = 0;
+        if (m_order.empty()) {
+            m_free.clear();
+            m_slots.clear();
+        }
     }
     // Released last: an action's destructor may release nodes whose clean-up comes back here.
     for (Action* action : released)

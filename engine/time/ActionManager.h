@@ -1,7 +1,7 @@
 #pragma once
 
-#include <list>
-#include <memory>
+#include <cstddef>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -46,13 +46,25 @@ public:
 
 private:
     void addAction(Action* action, Node* target, Ref* keep, bool held);
-    struct Record;
+    struct Record {
+        Action* action = nullptr;    // retained until the record is dropped
+        double* idleClock = nullptr; // the action's own (Action::getIdleClock), kept here to skip the call
+        const double* idleUntil = nullptr;
+        bool paused = false;
+        bool fresh = false;
+        bool dead = false;
+    };
     struct TargetEntry;
+    TargetEntry* entryOf(const Node* target) const;
     void removeRecord(TargetEntry& entry, Record& record);
     void markDirty(TargetEntry& entry);
     void compact();
 
-    std::list<TargetEntry> m_entries; // in order of the targets' first action
+    std::deque<TargetEntry> m_slots;   // the entries, at fixed addresses; a dropped one waits in m_free
+    std::vector<TargetEntry*> m_free;  // slots to reuse
+    std::vector<TargetEntry*> m_order; // the entries in order of the targets' first action (dropped ones too,
+                                       // until the sweep)
+    size_t m_droppedInOrder = 0;       // dropped entries still in m_order
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
     std::vector<TargetEntry*> m_dirty; // entries with something to drop since the last compaction
     std::vector<TargetEntry*> m_fresh; // entries given an action while the actions stepped

@@ -1,4 +1,5 @@
 #include "engine/action/Animate.h"
+#include "engine/action/CompositeActions.h"
 #include "engine/app/Language.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/SoftwareCanvas.h"
+#include "engine/time/ActionManager.h"
 #include "support/EngineTest.h"
 
 #include <cstdlib>
@@ -125,23 +127,48 @@ TEST_F(DrawablesTest, AnimateSteppedShowsAtEveryStepWhatItsProgressShows) {
         Animation* animation = Animation::createWithSpriteFrames(raw(k.pictures), k.delay, k.loops);
         RefPtr<Sprite> fast(Sprite::createWithSpriteFrame(frames[0].get()));
         RefPtr<Sprite> plain(Sprite::createWithSpriteFrame(frames[0].get()));
+        RefPtr<Sprite> managed(Sprite::createWithSpriteFrame(frames[0].get()));
         RefPtr<Animate> own(Animate::create(animation));
         RefPtr<Animate> twin(Animate::create(animation));
+        // A third one run by an action manager, which counts the time of the steps without a new picture itself.
+        RefPtr<Animate> run(Animate::create(animation));
+        ActionManager manager;
         // Stopped after a few steps and started again (a walk cut short), then played to its end.
         for (int steps : {7, 400}) {
             own->startWithTarget(fast.get());
             twin->startWithTarget(plain.get());
+            manager.addAction(run.get(), managed.get());
             for (int n = 0; n < steps && !twin->isDone(); ++n) {
                 const float dt = k.dt(n);
                 own->step(dt);
                 twin->GradualAction::step(dt);
+                manager.update(dt);
                 ASSERT_EQ(shownIndex(fast.get()), shownIndex(plain.get())) << "case " << c << ", step " << n;
+                ASSERT_EQ(shownIndex(managed.get()), shownIndex(plain.get())) << "case " << c << ", step " << n;
                 ASSERT_EQ(own->isDone(), twin->isDone()) << "case " << c << ", step " << n;
+                ASSERT_EQ(run->getElapsed(), twin->getElapsed()) << "case " << c << ", step " << n;
+                ASSERT_EQ(manager.getNumberOfRunningActionsInTarget(managed.get()), twin->isDone() ? 0u : 1u)
+                    << "case " << c << ", step " << n;
             }
             own->stop();
             twin->stop();
+            manager.removeAllActionsFromTarget(managed.get());
         }
         EXPECT_TRUE(own->isDone()) << "case " << c;
+
+        // Repeated for ever, by hand and by the manager: the same picture after every step.
+        RefPtr<Sprite> byHand(Sprite::createWithSpriteFrame(frames[0].get()));
+        RefPtr<RepeatForever> loop(RepeatForever::create(Animate::create(animation)));
+        RefPtr<RepeatForever> managedLoop(RepeatForever::create(Animate::create(animation)));
+        loop->startWithTarget(byHand.get());
+        manager.addAction(managedLoop.get(), managed.get());
+        for (int n = 0; n < 400; ++n) {
+            const float dt = k.dt(n);
+            loop->step(dt);
+            manager.update(dt);
+            ASSERT_EQ(shownIndex(managed.get()), shownIndex(byHand.get())) << "case " << c << ", step " << n;
+        }
+        manager.removeAllActions();
     }
 }
 
