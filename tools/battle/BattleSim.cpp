@@ -82,11 +82,19 @@ private:
     std::string m_path;
 };
 
-// The game's services for one run, stopped whatever way the run ends.
+// The game's services for one run, stopped whatever way the run ends, unless left to the process's end.
 struct Services {
     ~Services() {
-        if (GameServices::isStarted()) GameServices::stop();
+        if (!leftToExit && GameServices::isStarted()) GameServices::stop();
     }
+    // Only what must reach the disk: the settings written and the database closed. The rest is memory, which the
+    // system frees faster than a teardown of every node and cache.
+    void leaveToExit() {
+        engine::SettingsStore::getInstance().flush();
+        GameDataBaseManager::releaseInstance();
+        leftToExit = true;
+    }
+    bool leftToExit = false;
 };
 
 // Writes not flushed to disk while it lives, as they were after: for a data directory removed at the end.
@@ -408,6 +416,7 @@ bool run(const Options& options, Result& result, std::string& error) {
         director.step(engine::Director::FIXED_DT);
         ++stepped;
     }
+    if (options.endsProcess) services.leaveToExit();
     return true;
 }
 

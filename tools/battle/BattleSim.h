@@ -35,6 +35,11 @@ struct Options {
     std::string dataDir;          // empty: a fresh directory, removed afterwards
     std::string ordersFile;
     std::string resourcesDir; // empty: the build's resources
+    // The command's own run, whose process ends right after it: the scene, the caches and the game's services
+    // are left for the system to free, while what must reach the disk still does (the settings written, the
+    // database closed, the scratch directory removed). The caller ends the process without its clean-up
+    // (std::_Exit after flushing its output).
+    bool endsProcess = false;
     // For the tests: called after every frame of the battle with the frames run so far; false stops the battle
     // there (it then counts as undecided unless it was decided).
     std::function<bool(const GameLayer&, unsigned long)> observer;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -26,12 +27,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "battle_sim: %s\nTry 'battle_sim --help'.\n", error.c_str());
         return 2;
     }
+    options.endsProcess = true;
     battle_sim::Result result;
     if (!battle_sim::run(options, result, error)) {
         std::fprintf(stderr, "battle_sim: %s\n", error.c_str());
         return 2;
     }
     std::printf("%s\n", battle_sim::toJson(result).c_str());
-
-    return 0;
+    // The run left its scene and caches to the system (the data on disk is complete): end without a teardown.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
