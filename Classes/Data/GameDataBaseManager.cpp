@@ -286,23 +286,31 @@ std::string GameDataBaseManager::shippedProblem(const std::string& source) {
     if (engine::FileSystem::getInstance().getFileSize(source) <= 0) return "missing or empty";
     GameDatabase shipped;
     std::string problem;
-    if (!shipped.openReadOnly(source) || !shipped.checkIntegrity(problem)) return shipped.lastErrorMessage();
+    // Every look below is one read of the same file: one lock for all of them, not one per statement.
+    if (!shipped.openReadOnly(source) || !shipped.executeUnlogged("BEGIN;") || !shipped.checkIntegrity(problem))
+        return shipped.lastErrorMessage();
     if (!problem.empty()) return "its check (SQLite's quick check) says: " + problem;
     bool schemaRead = false;
     std::string missing = missingSchema(shipped, 0, schemaRead);
     if (!schemaRead) return shipped.lastErrorMessage();
     if (!missing.empty()) return "it lacks " + missing;
     // Every table of content must hold rows: a new game or an upgrade made from an empty one would lose them.
+    // One query answers for all of them, a column per table.
+    const std::vector<NeededTable> tables = neededTables(0);
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < tables.size(); ++i)
+        sql += std::string(i ? ", " : "") + "EXISTS (SELECT 1 FROM \"" + tables[i].name + "\")";
+    sql += ";";
     std::string empty;
-    for (const NeededTable& table : neededTables(0)) {
-        auto query = shipped.prepare("SELECT EXISTS (SELECT 1 FROM \"" + table.name + "\");", false);
-        try {
-            if (!query || !query->executeStep()) return shipped.lastErrorMessage();
-            if (query->getColumn(0).getInt() == 0) empty += (empty.empty() ? "" : ", ") + table.name;
-        } catch (const std::exception& e) {
-            shipped.reportFailure("count the rows of " + table.name, e);
-            return shipped.lastErrorMessage();
+    auto query = shipped.prepare(sql, false);
+    try {
+        if (!query || !query->executeStep()) return shipped.lastErrorMessage();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (query->getColumn(int(i)).getInt() == 0) empty += (empty.empty() ? "" : ", ") + tables[i].name;
         }
+    } catch (const std::exception& e) {
+        shipped.reportFailure("count the rows of the tables", e);
+        return shipped.lastErrorMessage();
     }
     return empty.empty() ? "" : "it has no rows in " + empty;
 }
@@ -352,7 +360,8 @@ bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     if (!files.getDataFromFile(temporary, copied, &error) || copied != bytes) {
         return discard("the copy " + temporary + " does not read back as the shipped database");
     }
-    if (!m_dataBase.open(temporary) || !m_dataBase.executeUnlogged("BEGIN IMMEDIATE;") ||
+    // The copy reads back as the file just checked: it needs no look of its own before its header is written.
+    if (!m_dataBase.openCopy(temporary) || !m_dataBase.executeUnlogged("BEGIN IMMEDIATE;") ||
         !m_dataBase.setUserVersion(version) || !m_dataBase.executeUnlogged("COMMIT;")) {
         return discard(m_dataBase.lastErrorMessage());
     }

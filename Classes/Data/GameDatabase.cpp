@@ -26,7 +26,11 @@ bool GameDatabase::open(const std::string& path) { return openWith(path, SQLite:
 
 bool GameDatabase::openReadOnly(const std::string& path) { return openWith(path, SQLite::OPEN_READONLY); }
 
-bool GameDatabase::openWith(const std::string& path, int flags) {
+bool GameDatabase::openCopy(const std::string& path) {
+    return openWith(path, SQLite::OPEN_READWRITE | SQLite::OPEN_URI, false);
+}
+
+bool GameDatabase::openWith(const std::string& path, int flags, bool probe) {
     close();
     clearError();
     m_path = path;
@@ -34,9 +38,10 @@ bool GameDatabase::openWith(const std::string& path, int flags) {
     try {
         m_db = std::make_unique<SQLite::Database>(path, flags, g_busyTimeoutMs);
         // A file that is no database fails only at its first read; find out now.
-        m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
+        if (probe) m_db->execAndGet("SELECT count(*) FROM sqlite_master;");
         // Where nothing written is kept (a tool's scratch data), commits are not waited for on the disk.
-        if (!engine::FileSystem::isFlushToDisk() && !(flags & SQLite::OPEN_READONLY))
+        // (Both read the schema; a copy made whole, with its one change to come, reads none.)
+        if (probe && !engine::FileSystem::isFlushToDisk() && !(flags & SQLite::OPEN_READONLY))
             m_db->exec("PRAGMA synchronous = OFF;");
         return true;
     } catch (const std::exception& e) {

@@ -24,6 +24,10 @@ public:
     bool open(const std::string& path);
     // Opens a file for reading only (the shipped database).
     bool openReadOnly(const std::string& path);
+    // Opens for reading and writing a byte-for-byte copy of a database checked just before, without the first
+    // read that tells a file that is no database at once (its first statement still would) and without reading
+    // its schema: for a change of its header (its commit waits for the disk as every commit of the game does).
+    bool openCopy(const std::string& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -88,7 +92,7 @@ public:
     static int busyTimeoutMs();
 
 private:
-    bool openWith(const std::string& path, int flags);
+    bool openWith(const std::string& path, int flags, bool probe = true);
     // False (with lastError set) when the open transaction is lost and `sql` would run outside of it.
     bool mayRun(const std::string& sql);
     // Whether SQLite holds a transaction open on the connection.
