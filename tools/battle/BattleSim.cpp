@@ -322,15 +322,18 @@ bool run(const Options& options, Result& result, std::string& error) {
     GameDataManager::setClock([&stepped, clockStart] { return clockStart + int64_t(stepped) * 1000 / 60; });
     GameUtils::seedRandom(options.seed);
 
-    // A map whose battle could never end (no tower, no main city) is refused, not run to the time limit.
-    const std::string endless = GameLayer::whyBattleCannotEnd(options.map);
-    if (!endless.empty()) {
-        error = endless + ", so its battle could never end";
-        return false;
-    }
     engine::Director& director = engine::Director::getInstance();
     director.setBackend(nullptr);
     engine::Scene* scene = GameLayer::createScene();
+    // A map whose battle could never end (no tower, no main city) is refused, not run to the time limit: the
+    // battle layer is not made, and the map read once more says why.
+    if (scene->getChildrenCount() == 0) {
+        const std::string endless = GameLayer::whyBattleCannotEnd(options.map);
+        if (!endless.empty()) {
+            error = endless + ", so its battle could never end";
+            return false;
+        }
+    }
     director.runWithScene(scene);
     director.step(engine::Director::FIXED_DT);
     ++stepped;
