@@ -64,6 +64,86 @@ TEST(SpriteSheet, RejectsMalformedSheetsNamingTheFile) {
     }
 }
 
+// Sheets are read in their plain form directly and in any other through the XML library; both give the same
+// sheet. Each case writes the same two frames another way (or frames whose text only the library reads right).
+TEST(SpriteSheet, EveryWayOfWritingTheSameSheetReadsTheSame) {
+    const std::string frames = frame("a.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2);
+    const std::string prolog =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+        "\"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* firstName; // the first frame's name as read
+    };
+    std::string crlf = prolog + sheetText(frames);
+    for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
+    std::string padded = sheetText(frames);
+    padded.replace(padded.find("<integer>4</integer>"), 20, "<integer> 4\n</integer>");
+    const Case cases[] = {
+        {"plain", sheetText(frames), "a.png"},
+        {"with a declaration and a document type", prolog + sheetText(frames), "a.png"},
+        {"indented, with blanks inside tags",
+         "\n<plist version='1.0' >\n <dict>\n  <key>frames</key>\n  <dict>" + frames +
+             "</dict><key>metadata</key><dict><key>texture</key><string>pic.png"
+             "</string></dict> </dict>\n</plist>\n",
+         "a.png"},
+        {"with carriage returns", crlf, "a.png"},
+        {"with comments",
+         "<!-- made by hand --><plist version=\"1.0\"><dict><!-- frames --><key>frames</key><dict>" + frames +
+             "</dict><key>metadata</key><dict><key>texture</key><string>pic.png</string>"
+             "</dict></dict></plist>",
+         "a.png"},
+        {"a number with blanks", padded, "a.png"},
+        {"an entity in a name", sheetText(frame("a&amp;b.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2)), "a&b.png"},
+        {"a CDATA name", sheetText(frame("<![CDATA[a<b.png]]>", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2)), "a<b.png"},
+        {"empty metadata keys before the texture",
+         "<plist><dict><key>frames</key><dict>" + frames +
+             "</dict><key>metadata</key><dict><key/><string/><key>texture</key><string>pic.png</string></dict></dict>"
+             "</plist>",
+         "a.png"},
+    };
+    for (const Case& c : cases) {
+        SpriteSheet sheet;
+        std::string error;
+        ASSERT_TRUE(parseSpriteSheet(c.text, "s.plist", sheet, &error)) << c.what << ": " << error;
+        EXPECT_EQ(sheet.textureFile, "pic.png") << c.what;
+        ASSERT_EQ(sheet.frames.size(), 2u) << c.what;
+        EXPECT_EQ(sheet.frames[0].name, c.firstName) << c.what;
+        EXPECT_EQ(sheet.frames[0].rect, Rect(0, 0, 4, 2)) << c.what;
+        EXPECT_EQ(sheet.frames[1].rect, Rect(4, 0, 2, 2)) << c.what;
+    }
+}
+
+// What is no well-formed document is refused whichever reader looks at it, with the library's own words.
+TEST(SpriteSheet, MalformedDocumentsAreRefusedAsTheLibraryRefusesThem) {
+    const std::string good = sheetText(frame("a.png", 0, 0, 4, 2));
+    const std::string cases[] = {
+        good + "text after the root",
+        "<plist><dict><key>frames</dict></key></dict></plist>",
+        "<plist a=\"1\" a=\"2\"><dict/></plist>",
+        "<plist version=1.0><dict/></plist>",
+        good.substr(0, good.size() - 3),
+        std::string("<plist><dict><key>fr\0ames</key></dict></plist>", 46),
+        std::string(200, '<'),
+    };
+    for (const std::string& text : cases) {
+        SpriteSheet sheet;
+        std::string error;
+        EXPECT_FALSE(parseSpriteSheet(text, "bad.plist", sheet, &error)) << text;
+        EXPECT_NE(error.find("bad.plist: not a property list"), std::string::npos) << text << ": " << error;
+    }
+    // Nested far deeper than any sheet: read by the library, which refuses what passes its limit.
+    std::string deep;
+    for (int i = 0; i < 40; ++i)
+        deep = "<dict>" + deep + "</dict>";
+    SpriteSheet sheet;
+    std::string error;
+    EXPECT_FALSE(parseSpriteSheet("<plist>" + deep + "</plist>", "deep.plist", sheet, &error));
+    EXPECT_NE(error.find("metadata/texture"), std::string::npos) << error;
+}
+
 class FrameCacheTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
