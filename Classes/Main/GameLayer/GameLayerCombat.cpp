@@ -79,9 +79,15 @@ void GameLayer::collisionSoldier(float dt) {
         const engine::Rect& body = entry.box;
         if (soldier->getOpacity() != 255) revealSoldier(soldier, body);
         const SoldierProbe probe = probeOf(soldier, body);
-        const SoldierGrid::Range cells = m_pSoldierGrid->rangeOf(body);
-        // What can meet it at all: soldiers of other sides in its cells, a tower's box, another side's hero.
-        const unsigned others = m_pSoldierGrid->sidesNear(cells) & ~(1u << unsigned(soldierSide));
+        // What can meet it at all: soldiers of other sides in its cells, a tower's box, another side's hero. The
+        // cells are looked at only with another side about.
+        const unsigned own = 1u << unsigned(soldierSide);
+        SoldierGrid::Range cells;
+        unsigned others = 0;
+        if (m_pSoldierGrid->sidesAround(entry) & ~own) {
+            cells = m_pSoldierGrid->rangeOf(body);
+            others = m_pSoldierGrid->sidesNear(cells) & ~own;
+        }
         const bool anything = others != 0 || probe.metCount != 0 || probe.heroes != 0;
         bool contact = false;
         for (int side : m_vecUserID) {

@@ -13,24 +13,23 @@ constexpr int kMaxCellsPerAxis = 512;
 // Cells are found by multiplying with the inverse of their side, the same way when filing and when asking.
 constexpr float kPerCell = 1.0f / SoldierGrid::kCellSize;
 
-inline int cellIndex(float value, float origin, int count) {
-    const float cell = (value - origin) * kPerCell;          // at or above 0 for every filed soldier
-    if (!(cell >= 0.0f)) return 0;                           // below the origin, or not a number
-    return cell >= float(count - 1) ? count - 1 : int(cell); // truncation is the floor here
+// The cell of a coordinate on an axis of `count` cells (`last` is count - 1 as a float).
+inline int cellIndex(float value, float origin, int count, float last) {
+    const float cell = (value - origin) * kPerCell; // at or above 0 for every filed soldier
+    if (!(cell >= 0.0f)) return 0;                  // below the origin, or not a number
+    return cell >= last ? count - 1 : int(cell);    // truncation is the floor here
 }
 
 } // namespace
 
-// Inline: the build files every soldier with it.
-inline int SoldierGrid::cellOf(float x, float y) const {
-    return cellIndex(y, m_origin.y, m_rows) * m_columns + cellIndex(x, m_origin.x, m_columns);
-}
-
 void SoldierGrid::build(const SoldierRoster& soldiers) {
+    // The loops work on locals: stores through the buffers could otherwise alias the members, read again at
+    // every soldier.
     m_entries.resize(soldiers.size());
-    std::fill(std::begin(m_sideCount), std::end(m_sideCount), 0);
+    Entry* entries = m_entries.data();
+    int sideCount[kSides] = {};
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    m_reachX = m_reachY = 0.0f;
+    float reachX = 0.0f, reachY = 0.0f;
     size_t filed = 0;
     for (const FieldSoldier& field : soldiers) {
         if (field.side < 0 || field.side >= kSides || !field.soldier) continue;
@@ -44,20 +43,49 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
         maxX = std::max(maxX, cx);
         minY = std::min(minY, cy);
         maxY = std::max(maxY, cy);
-        m_reachX = std::max(m_reachX, box.size.width / 2);
-        m_reachY = std::max(m_reachY, box.size.height / 2);
-        m_entries[filed++] = {field.soldier, field.id, field.side, 0, box};
-        ++m_sideCount[field.side];
+        reachX = std::max(reachX, box.size.width / 2);
+        reachY = std::max(reachY, box.size.height / 2);
+        entries[filed++] = {field.soldier, field.id, field.side, 0, box};
+        ++sideCount[field.side];
     }
     m_entries.resize(filed);
+    std::copy(std::begin(sideCount), std::end(sideCount), std::begin(m_sideCount));
+    m_reachX = reachX;
+    m_reachY = reachY;
     m_origin = engine::Vec2(minX, minY);
-    m_columns = std::clamp(int(std::floor((maxX - minX) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
-    m_rows = std::clamp(int(std::floor((maxY - minY) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
-    const int cells = m_columns * m_rows;
+    const int columns = std::clamp(int(std::floor((maxX - minX) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
+    const int rows = std::clamp(int(std::floor((maxY - minY) * kPerCell)) + 1, 1, kMaxCellsPerAxis);
+    m_columns = columns;
+    m_rows = rows;
+    const int cells = columns * rows;
     m_sides.assign(size_t(cells), 0);
-    for (Entry& entry : m_entries) {
-        entry.cell = cellOf(entry.box.getMidX(), entry.box.getMidY());
-        m_sides[size_t(entry.cell)] |= (unsigned char)(1u << entry.side);
+    unsigned char* sides = m_sides.data();
+    const float lastX = float(columns - 1), lastY = float(rows - 1);
+    for (size_t i = 0; i < filed; ++i) {
+        Entry& entry = entries[i];
+        entry.cell = cellIndex(entry.box.getMidY(), minY, rows, lastY) * columns +
+                     cellIndex(entry.box.getMidX(), minX, columns, lastX);
+        sides[entry.cell] |= (unsigned char)(1u << entry.side);
+    }
+    // A box at most half a cell across reaches from its centre's cell at most one cell on: the sides around a
+    // cell are then those a soldier filed there can meet.
+    m_hasSidesAround = std::max(m_reachX, m_reachY) * 4.0f <= kCellSize;
+    if (m_hasSidesAround) {
+        m_sidesRow.resize(size_t(cells));
+        m_sidesAround.resize(size_t(cells));
+        for (int y = 0; y < m_rows; ++y) {
+            const unsigned char* row = &m_sides[size_t(y * m_columns)];
+            unsigned char* out = &m_sidesRow[size_t(y * m_columns)];
+            for (int x = 0; x < m_columns; ++x)
+                out[x] = (unsigned char)(row[x] | (x > 0 ? row[x - 1] : 0) | (x + 1 < m_columns ? row[x + 1] : 0));
+        }
+        for (int y = 0; y < m_rows; ++y) {
+            for (int x = 0; x < m_columns; ++x) {
+                const size_t at = size_t(y * m_columns + x);
+                m_sidesAround[at] = (unsigned char)(m_sidesRow[at] | (y > 0 ? m_sidesRow[at - size_t(m_columns)] : 0) |
+                                                    (y + 1 < m_rows ? m_sidesRow[at + size_t(m_columns)] : 0));
+            }
+        }
     }
     // One counting sort by cell: the entries come in side and id order and the sort keeps it, so every cell lists
     // its soldiers by side, then ascending id. The counts go one place further on, so that after the prefix sum

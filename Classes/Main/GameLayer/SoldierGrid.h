@@ -83,6 +83,13 @@ public:
         return sides;
     }
 
+    // The sides with a soldier filed in the cell of a filed soldier or in the eight cells around it: a side not
+    // among them has no soldier in the cells of the soldier's own box (rangeOf(entry.box)). Every side when
+    // boxes are filed too large for that to hold.
+    unsigned sidesAround(const Entry& entry) const {
+        return m_hasSidesAround ? m_sidesAround[size_t(entry.cell)] : (1u << kSides) - 1;
+    }
+
     // The soldier of `side` with the lowest id whose box (as built) meets `rect` and that `counts`; null when none.
     template <class Counts> Soldier* findFirst(int side, const engine::Rect& rect, Counts counts) const {
         return findFirst(side, rect, rangeOf(rect), counts);
@@ -120,7 +127,6 @@ private:
     static constexpr int kSides = 4;
     // The cells a query rectangle can reach (boxes are filed by their centres); false when it lies beyond them.
     bool cellRange(const engine::Rect& rect, int& x0, int& y0, int& x1, int& y1) const;
-    int cellOf(float x, float y) const;
 
     bool m_isValid = false;
     std::vector<Entry> m_entries;
@@ -129,6 +135,10 @@ private:
     std::vector<int> m_order;
     std::vector<int> m_start;
     std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there
+    // Per cell: m_sides of it and the eight around it (m_sidesRow: of it and its left and right neighbours).
+    std::vector<unsigned char> m_sidesRow;
+    std::vector<unsigned char> m_sidesAround;
+    bool m_hasSidesAround = false;
     int m_sideCount[kSides] = {};
     engine::Vec2 m_origin;
     int m_columns = 0;

@@ -406,6 +406,12 @@ TEST_F(GameLayerCombatTest, TheCollisionPassAnswersAsAWalkOverEverySoldierWould)
     }
     SoldierGrid grid;
     grid.build(b->getSoldierRoster());
+    // The sides around a soldier's cell hold every side in the cells of its own box.
+    for (const SoldierGrid::Entry& entry : grid.entries()) {
+        const unsigned near = grid.sidesNear(grid.rangeOf(entry.box));
+        EXPECT_EQ(near & ~grid.sidesAround(entry), 0u) << "soldier " << entry.id;
+        EXPECT_NE(near & (1u << unsigned(entry.side)), 0u) << "soldier " << entry.id << " is near itself";
+    }
     for (int side : {0, 1, 3}) {
         for (float x = 180; x < 720; x += 23) {
             for (float y = 230; y < 480; y += 19) {

@@ -150,7 +150,9 @@ TEST_F(ScreenHeaderTest, AToastHasRoomAroundItsTextAndKeepsClearOfTheWindowsEdge
         const float left = toast->convertToWorldSpace(engine::Vec2::ZERO).x;
         EXPECT_GE(left, TipToast::kScreenMargin - 0.01f) << "asked at " << x;
         EXPECT_LE(left + box.width, 1280.0f - TipToast::kScreenMargin + 0.01f) << "asked at " << x;
-        if (x == 640.0f) EXPECT_FLOAT_EQ(left + box.width / 2, 640.0f) << "a toast with room stays where it was asked";
+        if (x == 640.0f) {
+            EXPECT_FLOAT_EQ(left + box.width / 2, 640.0f) << "a toast with room stays where it was asked";
+        }
     }
 }
 
