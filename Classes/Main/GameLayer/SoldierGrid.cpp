@@ -73,18 +73,27 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     if (m_hasSidesAround) {
         m_sidesRow.resize(size_t(cells));
         m_sidesAround.resize(size_t(cells));
-        for (int y = 0; y < m_rows; ++y) {
-            const unsigned char* row = &m_sides[size_t(y * m_columns)];
-            unsigned char* out = &m_sidesRow[size_t(y * m_columns)];
-            for (int x = 0; x < m_columns; ++x)
-                out[x] = (unsigned char)(row[x] | (x > 0 ? row[x - 1] : 0) | (x + 1 < m_columns ? row[x + 1] : 0));
-        }
-        for (int y = 0; y < m_rows; ++y) {
-            for (int x = 0; x < m_columns; ++x) {
-                const size_t at = size_t(y * m_columns + x);
-                m_sidesAround[at] = (unsigned char)(m_sidesRow[at] | (y > 0 ? m_sidesRow[at - size_t(m_columns)] : 0) |
-                                                    (y + 1 < m_rows ? m_sidesRow[at + size_t(m_columns)] : 0));
+        // Each cell with its left and right neighbours, then with the rows above and below: straight loops over
+        // the rows, the borders outside them.
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* row = sides + size_t(y * columns);
+            unsigned char* out = m_sidesRow.data() + size_t(y * columns);
+            if (columns == 1) {
+                out[0] = row[0];
+                continue;
             }
+            out[0] = (unsigned char)(row[0] | row[1]);
+            for (int x = 1; x + 1 < columns; ++x)
+                out[x] = (unsigned char)(row[x - 1] | row[x] | row[x + 1]);
+            out[columns - 1] = (unsigned char)(row[columns - 2] | row[columns - 1]);
+        }
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* middle = m_sidesRow.data() + size_t(y * columns);
+            const unsigned char* above = y > 0 ? middle - columns : middle;
+            const unsigned char* below = y + 1 < rows ? middle + columns : middle;
+            unsigned char* out = m_sidesAround.data() + size_t(y * columns);
+            for (int x = 0; x < columns; ++x)
+                out[x] = (unsigned char)(above[x] | middle[x] | below[x]);
         }
     }
     // One counting sort by cell: the entries come in side and id order and the sort keeps it, so every cell lists
