@@ -129,10 +129,12 @@ protected:
     bool deadRemove = false;
     bool onTheWay = true;
     SoldierConfigInfo soldierConfigInfo;
-    CurrSoldierInfo currSoldierInfo;
     engine::Vec2 movePoint;
     float moveDuration = 0.0f;
     engine::Sprite* soldierSprite = nullptr;
     BattleWorld* battleWorld = nullptr;
     const SoldierFrames* frames = nullptr; // the battle's set of the soldier's kind; null: the frame cache
+    // Last: the fields above lie next to the node's position, where every frame's collision pass reads them;
+    // the statistics, with their texts, are read only at a contact.
+    CurrSoldierInfo currSoldierInfo;
 };

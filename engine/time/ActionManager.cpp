@@ -4,20 +4,22 @@
 #include "engine/time/Action.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace engine {
 
 // A target's actions. Most targets have one action at a time, so the first record lives in the entry itself and
-// only the others in `more`: record i is `first` for i = 0, else more[i - 1].
-struct ActionManager::TargetEntry {
-    Node* target = nullptr;
-    Ref* keep = nullptr; // the target as the object kept alive while its actions step
-    Record first;
-    std::vector<Record> more;
-    size_t count = 0; // records, dead ones included until the compaction
+// only the others in `more`: record i is `first` for i = 0, else more[i - 1]. What a step reads of a target with
+// one action lies in the entry's first cache line.
+struct alignas(64) ActionManager::TargetEntry {
+    uint32_t count = 0; // records, dead ones included until the compaction
     bool dead = false;
     bool dirty = false; // has dead records, or is dead, and waits for the compaction
+    Record first;
+    Ref* keep = nullptr; // the target as the object kept alive while its actions step
+    Node* target = nullptr;
+    std::vector<Record> more;
 
     Record& at(size_t i) { return i == 0 ? first : more[i - 1]; }
     const Record& at(size_t i) const { return i == 0 ? first : more[i - 1]; }
@@ -200,7 +202,7 @@ void ActionManager::compact() {
             else
                 entry->at(kept++) = record;
         }
-        entry->count = kept;
+        entry->count = uint32_t(kept);
         entry->more.resize(kept > 1 ? kept - 1 : 0);
         if (kept == 0 && !entry->dead) {
             entry->dead = true;

@@ -664,13 +664,13 @@ private:
     // The towers by cell for the soldiers' tests, built again when the towers change.
     const TowerGrid& towerGrid();
     // What a soldier's tests need of it, worked out once per soldier and pass: its box, the cells of the soldier
-    // grid it reaches and the towers near it.
+    // grid it reaches and the towers near it. Not its attack: that is read from the soldier at a contact, since
+    // most soldiers meet nothing and the statistics lie apart from what the pass reads.
     struct SoldierProbe {
         Soldier* soldier;
         engine::Rect body;
         int side;
-        int source; // its tower's id
-        int attack;
+        int source;                     // its tower's id
         const std::vector<int>* towers; // the near towers of every side (indices into the tower grid's boxes);
                                         // null: ask all of a side's towers
         // The near towers whose boxes meet the body (its own tower left out), in the battle's order; -1: more than

@@ -201,7 +201,6 @@ bool GameLayer::isCollisionSoldierWithTower(Soldier* soldier, int side, int& att
     probe.body = body;
     probe.side = soldier->getUserID();
     probe.source = soldier->getTowerID();
-    probe.attack = soldier->soldierInfo().soldierAttack;
     probe.towers = nullptr;
     probe.metCount = -1;
     probe.heroesKnown = false;
@@ -243,7 +242,7 @@ bool GameLayer::soldierMeetsSoldier(const SoldierProbe& probe, const SoldierGrid
     Soldier* other = soldierGrid().findFirst(side, probe.body, cells, isActiveSoldier);
     if (!other) return false;
     attack = other->soldierInfo().soldierAttack;
-    if (other->isDead(probe.attack, dealt)) killSoldierLater(other);
+    if (other->isDead(probe.soldier->soldierInfo().soldierAttack, dealt)) killSoldierLater(other);
     return true;
 }
 
@@ -266,7 +265,7 @@ bool GameLayer::soldierMeetsHero(const SoldierProbe& probe, int side, int& attac
     Hero* hero = found.hero;
     if (!hero || !hero->isActive() || !probe.body.intersectsRect(found.box)) return false;
     attack = heroDamage(hero);
-    if (hero->isDead(probe.attack, dealt)) {
+    if (hero->isDead(probe.soldier->soldierInfo().soldierAttack, dealt)) {
         onHeroDeath(side);
         killHeroLater(hero);
     }
