@@ -79,20 +79,19 @@ void BattleAutoPlayer::decide(GameLayer& layer) {
                 byPlace.push_back({at, &v});
         }
     }
-    for (const auto& [side, soldiers] : layer.getSoldiers()) {
-        for (const auto& [id, soldier] : soldiers) {
-            if (!soldier || !soldier->isActive()) continue;
-            const engine::Vec2 to = soldier->getMovePoint();
-            auto place = std::find_if(byPlace.begin(), byPlace.end(), [&](const Place& p) { return p.at == to; });
-            if (place == byPlace.end()) continue;
-            TowerView& target = *place->view;
-            if (side == kPlayer) {
-                ++target.ownComing;
-            } else if (target.side != side) {
-                const int attack = soldier->soldierInfo().soldierAttack;
-                target.threatFrom[soldier->getTowerID()] += attack;
-                target.threat += attack;
-            }
+    for (const FieldSoldier& field : layer.getSoldierRoster()) {
+        const Soldier* soldier = field.soldier;
+        if (!soldier->isActive()) continue;
+        const engine::Vec2 to = soldier->getMovePoint();
+        auto place = std::find_if(byPlace.begin(), byPlace.end(), [&](const Place& p) { return p.at == to; });
+        if (place == byPlace.end()) continue;
+        TowerView& target = *place->view;
+        if (field.side == kPlayer) {
+            ++target.ownComing;
+        } else if (target.side != field.side) {
+            const int attack = soldier->soldierInfo().soldierAttack;
+            target.threatFrom[soldier->getTowerID()] += attack;
+            target.threat += attack;
         }
     }
     const bool atLimit = layer.getCurrTotalSoldierCount(kPlayer) >= layer.getCurrTotalSoldierCountLimit(kPlayer);
