@@ -160,6 +160,21 @@ void ActionManager::update(float dt) {
     for (size_t k = 0; k < m_order.size(); ++k) {
         TargetEntry* entry = m_order[k];
         if (entry->dead) continue;
+        if (entry->count == 1) {
+            // Most targets have one action: the loop below, for one record. Actions run during the step come after
+            // it (fresh, not stepped now), and nothing is dropped while stepping, so `first` stays this record.
+            Record& record = entry->first;
+            if (record.dead || record.fresh || record.paused) continue;
+            Action* action = record.action;
+            if (record.idleClock && *record.idleClock + dt < *record.idleUntil) {
+                *record.idleClock += dt;
+                continue;
+            }
+            KeepAlive keepTarget(entry->keep);
+            action->step(dt);
+            if (!record.dead && action->isDone()) removeRecord(*entry, record);
+            continue;
+        }
         std::optional<KeepAlive> keepTarget; // taken before the first step that runs code
         // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
         for (size_t i = 0; i < entry->count && !entry->dead; ++i) {

@@ -40,7 +40,7 @@ public:
         const float y = (centre.y - m_origin.y) / kCellSize;
         // Below the origin (or not a number) is beyond the grid; at or above it truncation is the floor.
         if (!(x >= 0 && x < float(m_columns) && y >= 0 && y < float(m_rows))) return none();
-        return m_cells[size_t(y) * size_t(m_columns) + size_t(x)];
+        return m_cells[size_t(int(y) * m_columns + int(x))]; // both below the grid's size: ints suffice
     }
     // False when the towers lie too far apart for cells (near() then answers nothing: ask bySide()).
     bool hasCells() const { return m_columns > 0; }
