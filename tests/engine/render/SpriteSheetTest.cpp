@@ -64,8 +64,8 @@ TEST(SpriteSheet, RejectsMalformedSheetsNamingTheFile) {
     }
 }
 
-// Sheets are read in their plain form directly and in any other through the XML library; both give the same
-// sheet. Each case writes the same two frames another way (or frames whose text only the library reads right).
+// However a sheet is written, it reads as the same sheet. Each case writes the same two frames another way (or
+// frames whose text needs the XML reading done right: an entity, a CDATA section).
 TEST(SpriteSheet, EveryWayOfWritingTheSameSheetReadsTheSame) {
     const std::string frames = frame("a.png", 0, 0, 4, 2) + frame("b.png", 4, 0, 2, 2);
     const std::string prolog =
@@ -116,7 +116,7 @@ TEST(SpriteSheet, EveryWayOfWritingTheSameSheetReadsTheSame) {
     }
 }
 
-// What is no well-formed document is refused whichever reader looks at it, with the library's own words.
+// What is no well-formed document is refused, with the XML library's own words.
 TEST(SpriteSheet, MalformedDocumentsAreRefusedAsTheLibraryRefusesThem) {
     const std::string good = sheetText(frame("a.png", 0, 0, 4, 2));
     const std::string cases[] = {
@@ -134,7 +134,7 @@ TEST(SpriteSheet, MalformedDocumentsAreRefusedAsTheLibraryRefusesThem) {
         EXPECT_FALSE(parseSpriteSheet(text, "bad.plist", sheet, &error)) << text;
         EXPECT_NE(error.find("bad.plist: not a property list"), std::string::npos) << text << ": " << error;
     }
-    // Nested far deeper than any sheet: read by the library, which refuses what passes its limit.
+    // Nested far deeper than any sheet: read, and refused for what it lacks.
     std::string deep;
     for (int i = 0; i < 40; ++i)
         deep = "<dict>" + deep + "</dict>";
