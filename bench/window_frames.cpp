@@ -56,6 +56,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kHubSheet = "HomeLayer/homelayer.png";
 constexpr std::chrono::nanoseconds kFrame(16666667);
+// The script that runs a start until the home hub stands.
+constexpr const char* kToHub = "frames 240\nexpect scene 2\n";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -128,13 +130,15 @@ public:
 
     // A returning player's data directory: one start made it; the guide and the gift are then marked done.
     bool prepare(std::string& error) {
-        if (!start(error) || !run("frames 240\nexpect scene 2\n", error)) return false;
+        if (!start(error) || !run(kToHub, error)) return false;
         stop();
         SQLite::Database db((m_dir / "data" / "KelvarinDB.db").string(), SQLite::OPEN_READWRITE);
         db.exec("UPDATE LoginGift SET rewardFinish = 1;");
         m_frames.clear();
         return true;
     }
+    // A returning player's start, run until the home hub stands.
+    bool startAtHub(std::string& error) { return prepare(error) && start(error) && run(kToHub, error); }
 
     std::vector<FrameRecord>& frames() { return m_frames; }
     // Whether the frames sleep to keep 60 a second (off: one after the other).
@@ -213,7 +217,7 @@ BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 void BM_HubHeroesHub(benchmark::State& state) {
     WindowedGame game;
     std::string error;
-    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+    if (!game.startAtHub(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -256,7 +260,7 @@ double threadCpuMs() {
 void BM_IdleHub(benchmark::State& state) {
     WindowedGame game;
     std::string error;
-    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+    if (!game.startAtHub(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -277,7 +281,7 @@ BENCHMARK(BM_IdleHub)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 void BM_BattleEntry(benchmark::State& state) {
     WindowedGame game;
     std::string error;
-    if (!game.prepare(error) || !game.start(error) || !game.run("frames 240\nexpect scene 2\n", error)) {
+    if (!game.startAtHub(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
