@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -13,11 +14,12 @@ constexpr int kMaxCellsPerAxis = 512;
 // Cells are found by multiplying with the inverse of their side, the same way when filing and when asking.
 constexpr float kPerCell = 1.0f / SoldierGrid::kCellSize;
 
-// The cell of a coordinate on an axis of `count` cells (`last` is count - 1 as a float).
-inline int cellIndex(float value, float origin, int count, float last) {
-    const float cell = (value - origin) * kPerCell; // at or above 0 for every filed soldier
-    if (!(cell >= 0.0f)) return 0;                  // below the origin, or not a number
-    return cell >= last ? count - 1 : int(cell);    // truncation is the floor here
+// The cell of a coordinate on an axis whose last cell is `last` (as a float).
+inline int cellIndex(float value, float origin, float last) {
+    float cell = (value - origin) * kPerCell; // at or above 0 for every filed soldier
+    cell = cell > 0.0f ? cell : 0.0f;         // below the origin, or not a number: the first cell
+    cell = cell < last ? cell : last;         // beyond the last cell: the last
+    return int(cell);                         // truncation is the floor here
 }
 
 } // namespace
@@ -32,7 +34,7 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     float reachX = 0.0f, reachY = 0.0f;
     size_t filed = 0;
     for (const FieldSoldier& field : soldiers) {
-        if (field.side < 0 || field.side >= kSides || !field.soldier) continue;
+        if (field.side < 0 || field.side >= kSides || !field.soldier || !field.soldier->isActive()) continue;
         const engine::Rect box = field.soldier->bodyRect();
         const float cx = box.getMidX(), cy = box.getMidY();
         if (filed == 0) {
@@ -58,14 +60,26 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     m_columns = columns;
     m_rows = rows;
     const int cells = columns * rows;
-    m_sides.assign(size_t(cells), 0);
+    // Filled as bytes (-1 is every byte 0xff): the element loops would go one cell at a time.
+    m_sides.resize(size_t(cells));
     unsigned char* sides = m_sides.data();
+    std::memset(sides, 0, size_t(cells));
+    // Each soldier's cell, and the cells' lists: filled from the last entry to the first, each entry put in front
+    // of its cell's list, so that every list runs in the entries' order.
+    m_head.resize(size_t(cells));
+    m_next.resize(filed);
+    int* head = m_head.data();
+    std::memset(head, 0xff, size_t(cells) * sizeof(int));
+    int* next = m_next.data();
     const float lastX = float(columns - 1), lastY = float(rows - 1);
-    for (size_t i = 0; i < filed; ++i) {
+    for (size_t i = filed; i-- > 0;) {
         Entry& entry = entries[i];
-        entry.cell = cellIndex(entry.box.getMidY(), minY, rows, lastY) * columns +
-                     cellIndex(entry.box.getMidX(), minX, columns, lastX);
-        sides[entry.cell] |= (unsigned char)(1u << entry.side);
+        const int cell =
+            cellIndex(entry.box.getMidY(), minY, lastY) * columns + cellIndex(entry.box.getMidX(), minX, lastX);
+        entry.cell = cell;
+        sides[cell] |= (unsigned char)(1u << entry.side);
+        next[i] = head[cell];
+        head[cell] = int(i);
     }
     // A box at most half a cell across reaches from its centre's cell at most one cell on: the sides around a
     // cell are then those a soldier filed there can meet.
@@ -96,18 +110,6 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
                 out[x] = (unsigned char)(above[x] | middle[x] | below[x]);
         }
     }
-    // One counting sort by cell: the entries come in side and id order and the sort keeps it, so every cell lists
-    // its soldiers by side, then ascending id. The counts go one place further on, so that after the prefix sum
-    // m_start[cell + 1] is where `cell` begins: as the fill cursor it ends where cell + 1 begins, which leaves
-    // m_start[cell] at the beginning of every cell with no pass to put it back.
-    m_start.assign(size_t(cells) + 2, 0);
-    for (const Entry& entry : m_entries)
-        ++m_start[size_t(entry.cell) + 2];
-    for (size_t key = 2; key < size_t(cells) + 2; ++key)
-        m_start[key] += m_start[key - 1];
-    m_order.resize(m_entries.size());
-    for (int i = 0; i < int(m_entries.size()); ++i)
-        m_order[size_t(m_start[size_t(m_entries[size_t(i)].cell) + 1]++)] = i;
     m_isValid = true;
 }
 

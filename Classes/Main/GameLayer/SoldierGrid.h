@@ -32,7 +32,8 @@ public:
     // Side of a cell in design units; larger than a soldier's box, so a small query covers at most four cells.
     static constexpr float kCellSize = 96.0f;
 
-    // Files every soldier of the roster (active or not); the grid is valid until invalidate().
+    // Files every active soldier of the roster; the grid is valid until invalidate(). An inactive soldier is left
+    // out: no query counts it, and a soldier once inactive never becomes active again.
     void build(const SoldierRoster& soldiers);
     void invalidate() { m_isValid = false; }
     // Leaves a soldier that is about to be removed out of every later answer (its entry stays, empty).
@@ -104,10 +105,10 @@ public:
             for (int cx = x0; cx <= x1; ++cx) {
                 const size_t cell = size_t(cy * m_columns + cx);
                 if (!(m_sides[cell] & (1u << unsigned(side)))) continue;
-                // Each cell holds its soldiers by side, then in ascending id: past the best so far nothing of the
+                // Each cell lists its soldiers by side, then in ascending id: past the best so far nothing of the
                 // side can win.
-                for (int i = m_start[cell]; i < m_start[cell + 1]; ++i) {
-                    const Entry& entry = m_entries[size_t(m_order[size_t(i)])];
+                for (int i = m_head[cell]; i >= 0; i = m_next[size_t(i)]) {
+                    const Entry& entry = m_entries[size_t(i)];
                     if (entry.side != side) {
                         if (entry.side > side) break;
                         continue;
@@ -130,10 +131,10 @@ private:
 
     bool m_isValid = false;
     std::vector<Entry> m_entries;
-    // Entry indices sorted by cell, then side, then id, and where each cell begins, with an end marker (and one
-    // place more, used while building).
-    std::vector<int> m_order;
-    std::vector<int> m_start;
+    // Per cell the first of its entries (-1 for none), and per entry the next one in the same cell: each cell's
+    // list runs in the entries' order (sides ascending, then ids ascending).
+    std::vector<int> m_head;
+    std::vector<int> m_next;
     std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there
     // Per cell: m_sides of it and the eight around it (m_sidesRow: of it and its left and right neighbours).
     std::vector<unsigned char> m_sidesRow;
