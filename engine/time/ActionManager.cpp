@@ -13,7 +13,8 @@ namespace engine {
 // only the others in `more`: record i is `first` for i = 0, else more[i - 1]. What a step reads of a target with
 // one action lies in the entry's first cache line.
 struct alignas(64) ActionManager::TargetEntry {
-    uint32_t count = 0; // records, dead ones included until the compaction
+    uint32_t count = 0;      // records, dead ones included until the compaction
+    uint32_t orderIndex = 0; // its place in m_order
     bool dead = false;
     bool dirty = false; // has dead records, or is dead, and waits for the compaction
     Record first;
@@ -56,6 +57,7 @@ void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held
         }
         entry->target = target;
         entry->keep = keep;
+        entry->orderIndex = uint32_t(m_order.size());
         m_order.push_back(entry);
         m_byTarget.emplace(target, entry);
     }
@@ -159,7 +161,7 @@ void ActionManager::update(float dt) {
     // come at the end of m_order and hold fresh records only.
     for (size_t k = 0; k < m_order.size(); ++k) {
         TargetEntry* entry = m_order[k];
-        if (entry->dead) continue;
+        if (!entry || entry->dead) continue;
         if (entry->count == 1) {
             // Most targets have one action: the loop below, for one record. Actions run during the step come after
             // it (fresh, not stepped now), and nothing is dropped while stepping, so `first` stays this record.
@@ -224,22 +226,21 @@ void ActionManager::compact() {
             m_byTarget.erase(entry->target);
         }
         if (entry->dead) {
+            // Its place in the order is emptied (the steps pass over it without reading the entry), and the
+            // entry is free for the next target.
+            m_order[entry->orderIndex] = nullptr;
+            ++m_droppedInOrder;
             entry->target = nullptr;
             entry->keep = nullptr;
-            ++m_droppedInOrder;
+            entry->dead = false;
+            m_free.push_back(entry);
         }
     }
-    // Dropped entries leave the order in one sweep once they are half of it, so each costs a constant share.
+    // The emptied places leave the order in one sweep once they are half of it, so each costs a constant share.
     if (m_droppedInOrder > 0 && m_droppedInOrder * 2 >= m_order.size()) {
-        const size_t reused = m_free.size();
-        m_order.erase(std::remove_if(m_order.begin(), m_order.end(),
-                                     [this](TargetEntry* e) {
-                                         if (e->dead) m_free.push_back(e);
-                                         return e->dead;
-                                     }),
-                      m_order.end());
-        for (size_t i = reused; i < m_free.size(); ++i)
-            m_free[i]->dead = false;
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), nullptr), m_order.end());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_order[i]->orderIndex = uint32_t(i);
         m_droppedInOrder = 0;
         if (m_order.empty()) {
             m_free.clear();

@@ -62,9 +62,9 @@ private:
 
     std::deque<TargetEntry> m_slots;   // the entries, at fixed addresses; a dropped one waits in m_free
     std::vector<TargetEntry*> m_free;  // slots to reuse
-    std::vector<TargetEntry*> m_order; // the entries in order of the targets' first action (dropped ones too,
-                                       // until the sweep)
-    size_t m_droppedInOrder = 0;       // dropped entries still in m_order
+    std::vector<TargetEntry*> m_order; // the entries in order of the targets' first action; a dropped one's
+                                       // place is null until the sweep
+    size_t m_droppedInOrder = 0;       // null places in m_order
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
     std::vector<TargetEntry*> m_dirty; // entries with something to drop since the last compaction
     std::vector<TargetEntry*> m_fresh; // entries given an action while the actions stepped
