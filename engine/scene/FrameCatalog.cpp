@@ -37,12 +37,20 @@ bool FrameCatalog::loadSheet(const std::string& sheetFile, const std::string& te
         logWarning("sprite frames: %s: sheet file not found", sheetFile.c_str());
         return false;
     }
-    SpriteSheet sheet;
-    std::string error;
-    if (!parseSpriteSheet(files.getStringFromFile(sheetFile), sheetFile, sheet, &error)) {
-        logWarning("sprite frames: %s", error.c_str());
-        return false;
+    std::string text = files.getStringFromFile(sheetFile);
+    auto read = m_readSheets.find(sheetFile);
+    if (read == m_readSheets.end() || read->second.text != text) {
+        // New, or changed since: parsed now.
+        if (read != m_readSheets.end()) m_readSheets.erase(read);
+        SpriteSheet parsed;
+        std::string error;
+        if (!parseSpriteSheet(text, sheetFile, parsed, &error)) {
+            logWarning("sprite frames: %s", error.c_str());
+            return false;
+        }
+        read = m_readSheets.emplace(sheetFile, ReadSheet{std::move(text), std::move(parsed)}).first;
     }
+    const SpriteSheet& sheet = read->second.sheet;
     std::string picture = texturePathFor(sheetFile, textureFile.empty() ? sheet.textureFile : textureFile);
     Texture* texture = TextureCache::getInstance().addImage(picture);
     if (!texture) {
@@ -122,6 +130,7 @@ void FrameCatalog::removeAllSpriteFrames() {
     for (auto& entry : m_frames)
         entry.second->release();
     m_frames.clear();
+    m_readSheets.clear();
 }
 
 } // namespace engine

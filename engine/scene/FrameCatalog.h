@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteSheet.h"
 
 #include <map>
 #include <string>
@@ -32,6 +33,7 @@ public:
     // Drops the frames the sheet declared.
     void removeSpriteFramesFromFile(const std::string& sheetFile);
     void removeSpriteFrameByName(const std::string& name);
+    // Drops every frame and forgets the sheets read.
     void removeAllSpriteFrames();
     size_t size() const { return m_frames.size(); }
 
@@ -42,6 +44,13 @@ private:
     std::map<std::string, SpriteFrame*> m_frames;
     // Name -> the sheet file (and its picture override) that declared it; kept across removals.
     std::map<std::string, std::pair<std::string, std::string>> m_origins;
+    // The last reading of each sheet file: its text and what it declares. A sheet loaded again (a screen that
+    // comes back, two layers sharing one) is parsed again only when its file no longer holds that text.
+    struct ReadSheet {
+        std::string text;
+        SpriteSheet sheet;
+    };
+    std::map<std::string, ReadSheet> m_readSheets;
 };
 
 } // namespace engine

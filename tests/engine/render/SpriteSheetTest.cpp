@@ -193,6 +193,28 @@ TEST_F(FrameCacheTest, PurgedFrameIsReloadedFromItsSheet) {
     EXPECT_NE(cache.getSpriteFrameByName("left.png"), nullptr);
 }
 
+// A sheet read once is not parsed again while its file holds the same text; a changed file is read anew.
+TEST_F(FrameCacheTest, ASheetLoadedAgainGivesWhatItsFileHoldsNow) {
+    FrameCatalog& cache = FrameCatalog::getInstance();
+    const std::string good = sheetText(frame("left.png", 0, 0, 4, 4) + frame("right.png", 4, 0, 4, 4));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("right.png")->getRect(), Rect(4, 0, 4, 4));
+
+    write("Sheets/good.plist", sheetText(frame("left.png", 0, 0, 2, 4) + frame("right.png", 2, 0, 6, 4)));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("right.png")->getRect(), Rect(2, 0, 6, 4));
+
+    write("Sheets/good.plist", "<plist><dict>");
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    EXPECT_NE(m_log.find("not a property list"), std::string::npos) << m_log;
+    EXPECT_EQ(cache.getSpriteFrameByName("right.png")->getRect(), Rect(2, 0, 6, 4)) << "nothing added";
+
+    write("Sheets/good.plist", good);
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("Sheets/good.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("right.png")->getRect(), Rect(4, 0, 4, 4));
+}
+
 TEST_F(FrameCacheTest, BadSheetsAddNothingAndUnknownNamesAnswerNull) {
     FrameCatalog& cache = FrameCatalog::getInstance();
     EXPECT_FALSE(cache.addSpriteFramesWithFile("Sheets/absent.plist"));
