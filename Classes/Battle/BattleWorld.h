@@ -3,6 +3,7 @@
 #include "Battle/HeroDirection.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Animation.h"
 
 #include <map>
 #include <string>
@@ -18,7 +19,20 @@ class SpriteFrame;
 // The pictures of one soldier kind by frame name ("mesoldier_facemove_00.png", ...). Every kind's sheet names
 // its frames alike, so the frame cache can hold one kind at a time; a battle keeps each kind's frames in a set of
 // its own (getSoldierFrames below), read from the sheet once, and its soldiers draw from their kind's set.
-using SoldierFrames = std::map<std::string, engine::RefPtr<engine::SpriteFrame>>;
+struct SoldierFrames {
+    std::map<std::string, engine::RefPtr<engine::SpriteFrame>> byName;
+    // A soldier of the kind, side and facing always walks and dies with the same pictures: its soldiers make
+    // each walk and death once, on first use, and share it (Soldier::readyAnimation).
+    struct Ready {
+        bool made = false;
+        int count = 0;                               // the pictures asked for
+        engine::RefPtr<engine::Animation> animation; // null: none of them is in the set
+    };
+    static constexpr int kSides = 4;
+    mutable Ready ready[kSides][2][2]; // side, facing (front, back), action (walk, death)
+
+    bool empty() const { return byName.empty(); }
+};
 
 // What the units (towers, soldiers, heroes) may ask of the battle they stand in, and nothing more: the battle
 // layer implements it (GameLayer), and a unit keeps a plain pointer to it. The battle is the authority on soldier

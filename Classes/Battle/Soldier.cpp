@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string& loadedSheet() {
 const char* const kPrefixes[] = {"mesoldier", "aisoldier", "thirdsoldier", "fourthsoldier"};
 constexpr int kMostPictures = 10;
 
-// "<prefix>_<facing><action>_<two digits>.png"; made by hand, since a soldier's every walk names its frames.
+// "<prefix>_<facing><action>_<two digits>.png".
 std::string frameName(const char* prefix, const char* facing, const char* action, int index) {
     if (index < 0 || index > 99) {
         char name[64];
@@ -41,6 +42,14 @@ std::string frameName(const char* prefix, const char* facing, const char* action
     name.append(prefix).append(1, '_').append(facing).append(action).append(1, '_');
     name.append(1, char('0' + index / 10)).append(1, char('0' + index % 10)).append(".png");
     return name;
+}
+
+// The side whose frames a prefix names (its place in kPrefixes), or -1.
+int sideOf(const char* prefix) {
+    for (int side = 0; side < SoldierFrames::kSides; ++side) {
+        if (prefix == kPrefixes[side] || std::strcmp(prefix, kPrefixes[side]) == 0) return side;
+    }
+    return -1;
 }
 
 std::string sheetOf(int soldierKind) { return engine::formatString("GameLayer/soldier_%03d.plist", soldierKind); }
@@ -160,7 +169,7 @@ bool Soldier::loadFrames(int soldierKind, SoldierFrames& out) {
                 for (int i = 0; i < kMostPictures; ++i) {
                     const std::string name = frameName(prefix, facing, action, i);
                     if (!cache.hasSpriteFrame(name)) break;
-                    out[name] = cache.getSpriteFrameByName(name);
+                    out.byName[name] = cache.getSpriteFrameByName(name);
                 }
             }
         }
@@ -188,8 +197,8 @@ std::vector<engine::SpriteFrame*> Soldier::framesOf(const char* prefix, const ch
     for (int i = 0; i < count; ++i) {
         const std::string name = frameName(prefix, facing, action, i);
         if (frames) {
-            auto it = frames->find(name);
-            if (it != frames->end()) found.push_back(it->second.get());
+            auto it = frames->byName.find(name);
+            if (it != frames->byName.end()) found.push_back(it->second.get());
         } else if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(name)) {
             found.push_back(frame);
         }
@@ -200,8 +209,8 @@ std::vector<engine::SpriteFrame*> Soldier::framesOf(const char* prefix, const ch
 void Soldier::makeSprite(const char* firstFrame) {
     if (soldierSprite) return;
     if (frames) {
-        auto it = frames->find(firstFrame);
-        soldierSprite = it != frames->end() ? engine::Sprite::createWithSpriteFrame(it->second.get()) : nullptr;
+        auto it = frames->byName.find(firstFrame);
+        soldierSprite = it != frames->byName.end() ? engine::Sprite::createWithSpriteFrame(it->second.get()) : nullptr;
         if (!soldierSprite)
             engine::logWarning("soldier of kind %d: frame %s is missing", currSoldierInfo.soldierID, firstFrame);
     } else {
@@ -244,23 +253,42 @@ Soldier::Look Soldier::lookByKind(const char* prefix, int soldierKind) {
     return look;
 }
 
+engine::Animation* Soldier::readyAnimation(const Look& look, bool away, bool death) const {
+    const int count = death ? look.deathFrames : look.walkFrames;
+    const int side = sideOf(look.prefix);
+    SoldierFrames::Ready* ready = frames && side >= 0 ? &frames->ready[side][away ? 1 : 0][death ? 1 : 0] : nullptr;
+    if (ready && ready->made && ready->count == count) return ready->animation.get();
+    std::vector<engine::SpriteFrame*> found =
+        framesOf(look.prefix, away ? "back" : "face", death ? "dead" : "move", count);
+    engine::Animation* animation = nullptr;
+    if (!found.empty()) {
+        if (!death) {
+            // One stride forward and back, as one animation (the frames, then the same backwards).
+            std::vector<engine::SpriteFrame*> stride = found;
+            stride.insert(stride.end(), found.rbegin(), found.rend());
+            found.swap(stride);
+        }
+        animation = engine::Animation::createWithSpriteFrames(found, kFrameDelay);
+        animation->setRestoreOriginalFrame(!death); // a walk shows the first picture again; the dead stay down
+    }
+    if (ready) {
+        ready->made = true;
+        ready->count = count;
+        ready->animation = animation;
+    }
+    return animation;
+}
+
 void Soldier::walkWith(const engine::Vec2& target, const Look& look) {
     movePoint = target;
     const engine::Vec2 position = getPosition();
     const float distance = (target - position).length();
     moveDuration = walkDuration(distance, currSoldierInfo.soldierSpeed);
     const bool away = target.y > position.y;
-    std::vector<engine::SpriteFrame*> frames = framesOf(look.prefix, away ? "back" : "face", "move", look.walkFrames);
+    engine::Animation* stride = readyAnimation(look, away, false);
     if (soldierSprite) {
         soldierSprite->setFlippedX(target.x < position.x);
-        if (!frames.empty()) {
-            // One stride forward and back, as one animation (the frames, then the same backwards).
-            std::vector<engine::SpriteFrame*> stride = frames;
-            stride.insert(stride.end(), frames.rbegin(), frames.rend());
-            engine::Animation* animation = engine::Animation::createWithSpriteFrames(stride, kFrameDelay);
-            animation->setRestoreOriginalFrame(true);
-            soldierSprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-        }
+        if (stride) soldierSprite->runAction(engine::RepeatForever::create(engine::Animate::create(stride)));
     }
     runAction(engine::MoveTo::create(moveDuration, target));
 }
@@ -268,13 +296,10 @@ void Soldier::walkWith(const engine::Vec2& target, const Look& look) {
 void Soldier::dieWith(bool animate, const Look& look) {
     if (animate) {
         const bool away = movePoint.y > getPositionY();
-        std::vector<engine::SpriteFrame*> frames =
-            framesOf(look.prefix, away ? "back" : "face", "dead", look.deathFrames);
-        if (soldierSprite && !frames.empty()) {
+        engine::Animation* fall = readyAnimation(look, away, true);
+        if (soldierSprite && fall) {
             soldierSprite->setFlippedX(movePoint.x < getPositionX());
-            engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kFrameDelay);
-            animation->setRestoreOriginalFrame(false);
-            soldierSprite->runAction(engine::Animate::create(animation));
+            soldierSprite->runAction(engine::Animate::create(fall));
         }
     }
     engine::WeakRef<Soldier> self(this);

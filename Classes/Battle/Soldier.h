@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class Animation;
 class Sprite;
 } // namespace engine
 
@@ -112,6 +113,10 @@ protected:
     // The frames of a side's walk or death ("move", "dead") in a facing ("face", "back"), from the kind's set.
     std::vector<engine::SpriteFrame*> framesOf(const char* prefix, const char* facing, const char* action,
                                                int count) const;
+    // The side's walk (the stride forward and back, repeated; back to the first picture when stopped) or death
+    // (stays on its last picture) in a facing; null when the kind has none of its pictures. Made once per kind,
+    // side and facing in a battle and shared by its soldiers; made anew each time without a battle.
+    engine::Animation* readyAnimation(const Look& look, bool away, bool death) const;
     // Makes the picture from the side's first frame, at the bottom centre of the body.
     void makeSprite(const char* firstFrame);
     // The look of the sides whose frame counts follow the soldier kind (sides 1 to 3).

@@ -144,6 +144,27 @@ TEST_F(SoldierTest, FacingAndMirroringFollowTheTarget) {
     }
 }
 
+TEST_F(SoldierTest, SoldiersOfAKindStrideForwardAndBackEachOnItsOwnClock) {
+    ASSERT_NE(startLine(), nullptr);
+    battle()->unscheduleUpdate(); // the walk alone
+    // Kind 100 walks on two pictures: 00, 01, 01, 00, a tenth of a second each, over and over.
+    const auto stride = [](int frames) {
+        const int tenth = (frames % 24) / 6;
+        return tenth == 0 || tenth == 3 ? "aisoldier_facemove_00.png" : "aisoldier_facemove_01.png";
+    };
+    Soldier* first = send(1, 2, 1);
+    Soldier* second = nullptr;
+    for (int frame = 1; frame <= 60; ++frame) {
+        step();
+        if (frame == 9) second = send(1, 2, 1); // the same walk, started 0.15 s later
+        if (frame % 6 != 3) continue;           // mid-picture, away from the changes
+        EXPECT_TRUE(shows(first, stride(frame))) << "frame " << frame;
+        if (second) {
+            EXPECT_TRUE(shows(second, stride(frame - 9))) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(SoldierTest, DeathEndsHalfASecondLaterWithOrWithoutItsFrames) {
     ASSERT_NE(startLine(), nullptr);
     Soldier* animated = send(1, 2, 1);
