@@ -98,8 +98,9 @@ bool readSchema(GameDatabase& db, std::map<std::string, std::set<std::string>>& 
 }
 
 // What a database lacks of what the loaders need, from one look at its schema: "the tables A, B" and "the column
-// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all.
-std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
+// T.c"; empty when nothing. `schemaRead` is false when the schema could not be read at all. The tables found go to
+// `tables` too when it is given.
+std::string missingSchema(GameDatabase& db, int version, bool& schemaRead, std::set<std::string>* tables = nullptr) {
     std::map<std::string, std::set<std::string>> present;
     schemaRead = false;
     auto lacking = [&] {
@@ -125,6 +126,7 @@ std::string missingSchema(GameDatabase& db, int version, bool& schemaRead) {
     std::set<std::string> tableNames;
     for (const auto& [table, columnsOfTable] : present)
         tableNames.insert(table);
+    if (tables) *tables = tableNames;
     db.rememberTables(std::move(tableNames));
     return missing;
 }
@@ -282,7 +284,7 @@ void GameDataBaseManager::failOnDatabase(const std::string& path, const std::str
     emit("Error: " + m_problem.message());
 }
 
-std::string GameDataBaseManager::shippedProblem(const std::string& source) {
+std::string GameDataBaseManager::shippedProblem(const std::string& source, std::set<std::string>* tablesFound) {
     if (engine::FileSystem::getInstance().getFileSize(source) <= 0) return "missing or empty";
     GameDatabase shipped;
     std::string problem;
@@ -291,7 +293,7 @@ std::string GameDataBaseManager::shippedProblem(const std::string& source) {
         return shipped.lastErrorMessage();
     if (!problem.empty()) return "its check (SQLite's quick check) says: " + problem;
     bool schemaRead = false;
-    std::string missing = missingSchema(shipped, 0, schemaRead);
+    std::string missing = missingSchema(shipped, 0, schemaRead, tablesFound);
     if (!schemaRead) return shipped.lastErrorMessage();
     if (!missing.empty()) return "it lacks " + missing;
     // Every table of content must hold rows: a new game or an upgrade made from an empty one would lose them.
@@ -323,7 +325,8 @@ std::string GameDataBaseManager::shippedProblem(const std::string& source) {
 bool GameDataBaseManager::createGameDataBase(const std::string& path) {
     auto& files = engine::FileSystem::getInstance();
     std::string source = files.fullPathForFilename(kShippedDataBaseFile);
-    std::string problem = shippedProblem(source);
+    std::set<std::string> checkedTables;
+    std::string problem = shippedProblem(source, &checkedTables);
     if (!problem.empty()) {
         fail(GameDataProblem::Kind::SHIPPED_BROKEN, source, problem);
         return false;
@@ -371,6 +374,9 @@ bool GameDataBaseManager::createGameDataBase(const std::string& path) {
         failOnDatabase(path, "");
         return false;
     }
+    // The file holds the bytes whose schema was checked (its header's version aside): loadAllTables need not
+    // look at it again.
+    m_dataBase.rememberCheckedSchema(std::move(checkedTables));
     GameDataManager::getInstance()->setVersionCode(version);
     return true;
 }
@@ -397,11 +403,15 @@ void GameDataBaseManager::noteLoad(bool ok) {
 
 void GameDataBaseManager::loadAllTables() {
     if (!m_problem.isNone()) return;
-    // Before anything changes the file: a database without the tables and columns the game reads is damaged.
-    bool schemaRead = false;
-    std::string missing = missingSchema(m_dataBase, storedVersion(), schemaRead);
-    if (!schemaRead) return failOnDatabase(gameDataBasePath(), "");
-    if (!missing.empty()) return failOnDatabase(gameDataBasePath(), "it lacks " + missing);
+    // Before anything changes the file: a database without the tables and columns the game reads is damaged. A
+    // copy just made from the shipped file has passed that check as the shipped file (at version 0, which asks
+    // for every table and column any version needs).
+    if (!m_dataBase.schemaChecked()) {
+        bool schemaRead = false;
+        std::string missing = missingSchema(m_dataBase, storedVersion(), schemaRead);
+        if (!schemaRead) return failOnDatabase(gameDataBasePath(), "");
+        if (!missing.empty()) return failOnDatabase(gameDataBasePath(), "it lacks " + missing);
+    }
     // What the last run stored in the database but could not give the settings file.
     replaySettingsJournal();
     int ownVersion = m_dataBase.userVersion();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,8 +273,8 @@ private:
     bool createGameDataBase(const std::string& path);
     // What is wrong with the shipped database at `source`, for a new game's copy and an upgrade alike: missing or
     // empty, not sound, lacking a table or column the game reads, or a table of content without rows; empty
-    // when nothing is.
-    static std::string shippedProblem(const std::string& source);
+    // when nothing is. The tables it found go to `tablesFound` when it is given.
+    static std::string shippedProblem(const std::string& source, std::set<std::string>* tablesFound = nullptr);
     static bool writeWhole(int fd, const std::vector<uint8_t>& bytes);
     // Removes what an interrupted upgrade of an earlier version left in the data directory.
     static void removeOldUpgradeCopy();

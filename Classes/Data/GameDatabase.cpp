@@ -101,7 +101,7 @@ bool GameDatabase::setUserVersion(int version) {
 
 void GameDatabase::close() {
     m_db.reset();
-    m_tables.reset();
+    forgetTables();
     m_transaction = Transaction::NONE;
 }
 
@@ -143,7 +143,7 @@ void GameDatabase::rollback() {
             engine::logDebug("Error: ROLLBACK failed: %s", e.what());
         }
     }
-    m_tables.reset(); // a table made inside it is gone again
+    forgetTables(); // a table made inside it is gone again
 }
 
 bool GameDatabase::mayRun(const std::string& sql) {
@@ -160,7 +160,7 @@ bool GameDatabase::execute(const std::string& sql) {
 
 bool GameDatabase::executeUnlogged(const std::string& sql) {
     // Anything but the start or end of a transaction may create or drop a table.
-    if (sql != "BEGIN;" && sql != "BEGIN IMMEDIATE;" && sql != "COMMIT;" && sql != "ROLLBACK;") m_tables.reset();
+    if (sql != "BEGIN;" && sql != "BEGIN IMMEDIATE;" && sql != "COMMIT;" && sql != "ROLLBACK;") forgetTables();
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
         engine::logDebug("%s", m_lastError.c_str());
@@ -180,7 +180,7 @@ std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql,
     if (logText) engine::logDebug("%s", sql.c_str());
     // A statement that creates, drops or changes a table makes the next look at the tables a fresh one.
     for (const char* change : {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH"}) {
-        if (sql.compare(0, std::strlen(change), change) == 0) m_tables.reset();
+        if (sql.compare(0, std::strlen(change), change) == 0) forgetTables();
     }
     if (!m_db) {
         m_lastError = "Error: the game database is not open";
@@ -197,6 +197,16 @@ std::unique_ptr<SQLite::Statement> GameDatabase::prepare(const std::string& sql,
 }
 
 void GameDatabase::rememberTables(std::set<std::string> tables) { m_tables = std::move(tables); }
+
+void GameDatabase::rememberCheckedSchema(std::set<std::string> tables) {
+    m_tables = std::move(tables);
+    m_schemaChecked = true;
+}
+
+void GameDatabase::forgetTables() {
+    m_tables.reset();
+    m_schemaChecked = false;
+}
 
 bool GameDatabase::tableExists(const std::string& name) {
     if (!m_db) return false;

@@ -40,6 +40,11 @@ public:
     bool tableExists(const std::string& name);
     // The tables a look at the schema just found (so that the next tableExists needs no look of its own).
     void rememberTables(std::set<std::string> tables);
+    // The tables of a byte-for-byte copy of a database whose schema was checked just before: schemaChecked()
+    // answers true until a statement that may change the schema runs (a look of the copy's own would read the
+    // same bytes again).
+    void rememberCheckedSchema(std::set<std::string> tables);
+    bool schemaChecked() const { return m_schemaChecked; }
     // The names of every table, from one look at the schema; false when the schema cannot be read.
     bool tableNames(std::vector<std::string>& names);
     // SQLite's own check of the whole file: true when it could run, with `problem` empty when the file is sound
@@ -109,4 +114,6 @@ private:
     bool m_warnOnFileFailures = false;
     // The tables as the last look at the schema found them; empty when not looked at since the last change.
     std::optional<std::set<std::string>> m_tables;
+    bool m_schemaChecked = false;
+    void forgetTables();
 };

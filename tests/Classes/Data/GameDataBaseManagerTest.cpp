@@ -310,3 +310,32 @@ TEST_F(GameDataBaseLifeTest, ReleaseClosesTheFileAndANewInstanceStartsEmpty) {
     fresh->initUserInfo();
     EXPECT_EQ(fresh->getUserInfo().currCoins, 1234);
 }
+
+// A copy's checked schema stands only until a statement that may change it runs: then it is looked at again.
+TEST_F(GameDataBaseLifeTest, ACheckedSchemaIsForgottenAtAnyStatementThatMayChangeIt) {
+    installShipped();
+    std::filesystem::copy_file(shippedDatabase(), playerDatabase());
+    struct Case {
+        const char* sql;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"BEGIN;", true},
+        {"COMMIT;", true},
+        {"CREATE TABLE Extra (a INTEGER);", false},
+        {"DROP TABLE Map;", false},
+        {"UPDATE UserInfo SET currCoins = 5;", false},
+    };
+    GameDatabase db;
+    ASSERT_TRUE(db.open(playerDatabase())) << db.lastError();
+    for (const Case& c : cases) {
+        db.rememberCheckedSchema({"Map", "UserInfo"});
+        ASSERT_TRUE(db.executeUnlogged(c.sql)) << c.sql << ": " << db.lastError();
+        EXPECT_EQ(db.schemaChecked(), c.keeps) << c.sql;
+    }
+    db.rememberCheckedSchema({"UserInfo"});
+    EXPECT_TRUE(db.schemaChecked());
+    EXPECT_FALSE(db.tableExists("Map")) << "the tables given stand for the schema";
+    db.close();
+    EXPECT_FALSE(db.schemaChecked());
+}
