@@ -21,6 +21,9 @@ using namespace gamelayer;
 
 namespace {
 
+// The sides a soldier with nothing about it tests.
+const std::vector<int> kNoSides;
+
 bool isActiveSoldier(Soldier* soldier) { return soldier->isActive(); }
 bool isActiveUnpausedSoldier(Soldier* soldier) { return soldier->isActive() && !soldier->isPause(); }
 
@@ -90,8 +93,8 @@ void GameLayer::collisionSoldier(float dt) {
         }
         const bool anything = others != 0 || probe.metCount != 0 || probe.heroes != 0;
         bool contact = false;
-        for (int side : m_vecUserID) {
-            if (m_isGameOver || !anything) break;
+        for (int side : anything ? m_vecUserID : kNoSides) {
+            if (m_isGameOver) break;
             int attack = 0, dealt = 0, taken = 0;
             const bool soldiersThere = side >= 0 && side < 4 && (others & (1u << unsigned(side)));
             if (soldiersThere && soldierMeetsSoldier(probe, cells, side, attack, dealt)) {
@@ -274,6 +277,13 @@ bool GameLayer::soldierMeetsHero(const SoldierProbe& probe, int side, int& attac
 }
 
 void GameLayer::revealSoldier(Soldier* soldier, const engine::Rect& body) {
+    // Inside the soldier pass the tower grid holds every tower with its box (towers never move).
+    if (m_isHeroBoxValid && m_pTowerGrid->isValid()) {
+        const TowerGrid::Box* source = m_pTowerGrid->find(soldier->getUserID(), soldier->getTowerID());
+        if (source && source->tower->isActive() && !source->tower->isPause() && !body.intersectsRect(source->box))
+            soldier->setOpacity(255);
+        return;
+    }
     Tower* source = getTower(soldier->getUserID(), soldier->getTowerID());
     if (source && source->isActive() && !source->isPause() && !body.intersectsRect(source->getInjuryRect()))
         soldier->setOpacity(255);

@@ -25,6 +25,16 @@ void TowerGrid::build(const std::map<int, std::map<int, Tower*>>& towers, const 
             m_boxes.push_back({tower, side, id, tower->getInjuryRect()});
         }
     }
+    // Each indexed side's boxes by id (ids are small: a table, not a search).
+    for (auto& byId : m_byId)
+        byId.clear();
+    for (int i = 0; i < int(m_boxes.size()); ++i) {
+        const Box& b = m_boxes[size_t(i)];
+        if (b.side < 0 || b.side >= kIndexedSides || b.id < 0 || b.id >= kMostIndexedId) continue;
+        std::vector<int>& byId = m_byId[b.side];
+        if (byId.size() <= size_t(b.id)) byId.resize(size_t(b.id) + 1, -1);
+        byId[size_t(b.id)] = i;
+    }
     for (auto& cell : m_cells)
         cell.clear();
     m_columns = m_rows = 0;
@@ -44,6 +54,8 @@ void TowerGrid::build(const std::map<int, std::map<int, Tower*>>& towers, const 
     if (!(columns * rows <= float(kMaxCells))) return; // no cells: near() answers nothing, callers scan bySide
     m_columns = int(columns);
     m_rows = int(rows);
+    m_lastColumn = float(m_columns - 1);
+    m_lastRow = float(m_rows - 1);
     m_cells.resize(size_t(m_columns) * size_t(m_rows));
     for (int i = 0; i < int(m_boxes.size()); ++i) {
         const engine::Rect& r = m_boxes[size_t(i)].box;
@@ -60,6 +72,20 @@ void TowerGrid::build(const std::map<int, std::map<int, Tower*>>& towers, const 
 const std::vector<int>& TowerGrid::bySide(int side) const {
     auto it = m_bySide.find(side);
     return it == m_bySide.end() ? kNone : it->second;
+}
+
+const TowerGrid::Box* TowerGrid::find(int side, int id) const {
+    if (side >= 0 && side < kIndexedSides && id >= 0 && id < kMostIndexedId) {
+        const std::vector<int>& byId = m_byId[side];
+        const int index = size_t(id) < byId.size() ? byId[size_t(id)] : -1;
+        return index >= 0 ? &m_boxes[size_t(index)] : nullptr;
+    }
+    // The boxes are in the battle's order: sides ascending, then ids ascending.
+    const auto it = std::lower_bound(m_boxes.begin(), m_boxes.end(), std::make_pair(side, id),
+                                     [](const Box& box, const std::pair<int, int>& key) {
+                                         return box.side < key.first || (box.side == key.first && box.id < key.second);
+                                     });
+    return it != m_boxes.end() && it->side == side && it->id == id ? &*it : nullptr;
 }
 
 const std::vector<int>& TowerGrid::none() { return kNone; }

@@ -9,6 +9,7 @@
 #include "Battle/TowerSoldierNum.h"
 #include "Main/GameLayer/GameLayer.h"
 #include "Main/GameLayer/SoldierGrid.h"
+#include "Main/GameLayer/TowerGrid.h"
 #include "engine/ui/Widget.h"
 #include "support/BattleTest.h"
 
@@ -387,6 +388,44 @@ TEST_F(GameLayerCombatTest, ASideWithoutAStartingTowerTakesTheCapturedTowersReco
     side3.rect = info.rect;
     b->readTowerConfigInfo(side3);
     EXPECT_EQ(info.sideRect, side3.sideRect) << "side 3's hit box";
+}
+
+TEST_F(GameLayerCombatTest, TheTowerGridFindsEveryTowerAndMeetsWhatAWalkOverTheTowersMeets) {
+    installMap(kMap, row({0, 1, 3}, {2}));
+    ASSERT_NE(startBattle(kMap), nullptr);
+    GameLayer* b = battle();
+    TowerGrid grid;
+    const engine::Vec2 reach(10, 10);
+    grid.build(b->getTowers(), reach);
+    ASSERT_TRUE(grid.hasCells());
+    size_t towers = 0;
+    for (const auto& [side, byId] : b->getTowers()) {
+        for (const auto& [id, tower] : byId) {
+            const TowerGrid::Box* box = grid.find(side, id);
+            ASSERT_NE(box, nullptr) << "side " << side << ", tower " << id;
+            EXPECT_EQ(box->tower, tower);
+            EXPECT_EQ(box->box, tower->getInjuryRect());
+            ++towers;
+        }
+    }
+    EXPECT_GT(towers, 2u);
+    for (auto [side, id] : {std::pair(2, 1), std::pair(0, -1), std::pair(0, 5000), std::pair(9, 1), std::pair(-1, 1)})
+        EXPECT_EQ(grid.find(side, id), nullptr) << "side " << side << ", tower " << id;
+    // A soldier's box centred anywhere, within the grid or far beyond it: the towers of near() that it meets are
+    // those a walk over every tower meets.
+    for (float x = -300; x < 1400; x += 17) {
+        for (float y = -300; y < 1000; y += 13) {
+            const engine::Rect body(x - reach.x, y - reach.y, 2 * reach.x, 2 * reach.y);
+            std::vector<const Tower*> walked, near;
+            for (const auto& [side, byId] : b->getTowers())
+                for (const auto& [id, tower] : byId)
+                    if (body.intersectsRect(tower->getInjuryRect())) walked.push_back(tower);
+            for (int index : grid.near(engine::Vec2(x, y)))
+                if (body.intersectsRect(grid.boxes()[size_t(index)].box))
+                    near.push_back(grid.boxes()[size_t(index)].tower);
+            EXPECT_EQ(near, walked) << "at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(GameLayerCombatTest, TheCollisionPassAnswersAsAWalkOverEverySoldierWould) {
