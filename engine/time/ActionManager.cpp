@@ -10,8 +10,8 @@
 namespace engine {
 
 // A target's actions. Most targets have one action at a time, so the first record lives in the entry itself and
-// only the others in `more`: record i is `first` for i = 0, else more[i - 1]. What a step reads of a target with
-// one action lies in the entry's first cache line.
+// only the others in `more`: record i is `first` for i = 0, else more[i - 1]. A target whose one record steps is
+// stepped from its place in the order (Slot), which repeats what the step needs of the entry.
 struct alignas(64) ActionManager::TargetEntry {
     uint32_t count = 0;      // records, dead ones included until the compaction
     uint32_t orderIndex = 0; // its place in m_order
@@ -58,13 +58,24 @@ void ActionManager::addAction(Action* action, Node* target, Ref* keep, bool held
         entry->target = target;
         entry->keep = keep;
         entry->orderIndex = uint32_t(m_order.size());
-        m_order.push_back(entry);
+        m_order.push_back({entry});
         m_byTarget.emplace(target, entry);
     }
     action->retain();
     entry->push({action, action->getIdleClock(), action->getIdleUntil(), held, m_stepping, false});
+    refreshSlot(*entry);
     if (m_stepping) m_fresh.push_back(entry);
     action->startWithTarget(target);
+}
+
+void ActionManager::refreshSlot(TargetEntry& entry) {
+    Slot& slot = m_order[entry.orderIndex];
+    const Record& first = entry.first;
+    const bool fromOrder = !entry.dead && entry.count == 1 && !first.dead && !first.fresh && !first.paused;
+    slot.action = fromOrder ? first.action : nullptr;
+    slot.idleClock = first.idleClock;
+    slot.idleUntil = first.idleUntil;
+    slot.keep = entry.keep;
 }
 
 void ActionManager::markDirty(TargetEntry& entry) {
@@ -76,6 +87,7 @@ void ActionManager::markDirty(TargetEntry& entry) {
 void ActionManager::removeRecord(TargetEntry& entry, Record& record) {
     if (record.dead) return;
     record.dead = true;
+    refreshSlot(entry);
     markDirty(entry);
     if (!record.action->isStopped()) record.action->stop();
 }
@@ -99,6 +111,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     TargetEntry* entry = it->second;
     m_byTarget.erase(it);
     entry->dead = true;
+    refreshSlot(*entry);
     markDirty(*entry);
     // Index loop: stopping an action may run code that adds actions to other targets.
     for (size_t i = 0; i < entry->count; ++i)
@@ -145,6 +158,7 @@ void ActionManager::pauseTarget(const Node* target) {
     if (TargetEntry* entry = entryOf(target)) {
         for (size_t i = 0; i < entry->count; ++i)
             entry->at(i).paused = true;
+        refreshSlot(*entry);
     }
 }
 
@@ -152,6 +166,7 @@ void ActionManager::resumeTarget(const Node* target) {
     if (TargetEntry* entry = entryOf(target)) {
         for (size_t i = 0; i < entry->count; ++i)
             entry->at(i).paused = false;
+        refreshSlot(*entry);
     }
 }
 
@@ -160,7 +175,24 @@ void ActionManager::update(float dt) {
     // Entries are only marked while stepping, never dropped, so their addresses stay good; entries added meanwhile
     // come at the end of m_order and hold fresh records only.
     for (size_t k = 0; k < m_order.size(); ++k) {
-        TargetEntry* entry = m_order[k];
+        const Slot& slot = m_order[k]; // good until a step: actions run during one append to the order
+        if (Action* action = slot.action) {
+            // One record that steps, read from the order alone.
+            if (slot.idleClock && *slot.idleClock + dt < *slot.idleUntil) {
+                *slot.idleClock += dt;
+                continue;
+            }
+            TargetEntry* entry = slot.entry;
+            {
+                KeepAlive keepTarget(slot.keep);
+                action->step(dt);
+            }
+            // Still the one record that steps, or else whatever the step did to it is in the entry.
+            if (m_order[k].action == action ? action->isDone() : !entry->first.dead && action->isDone())
+                removeRecord(*entry, entry->first);
+            continue;
+        }
+        TargetEntry* entry = slot.entry;
         if (!entry || entry->dead) continue;
         if (entry->count == 1) {
             // Most targets have one action: the loop below, for one record. Actions run during the step come after
@@ -199,6 +231,7 @@ void ActionManager::update(float dt) {
     for (TargetEntry* entry : m_fresh) {
         for (size_t i = 0; i < entry->count; ++i)
             entry->at(i).fresh = false;
+        refreshSlot(*entry);
     }
     m_fresh.clear();
     compact();
@@ -225,10 +258,11 @@ void ActionManager::compact() {
             entry->dead = true;
             m_byTarget.erase(entry->target);
         }
+        if (!entry->dead) refreshSlot(*entry);
         if (entry->dead) {
             // Its place in the order is emptied (the steps pass over it without reading the entry), and the
             // entry is free for the next target.
-            m_order[entry->orderIndex] = nullptr;
+            m_order[entry->orderIndex] = Slot();
             ++m_droppedInOrder;
             entry->target = nullptr;
             entry->keep = nullptr;
@@ -238,9 +272,10 @@ void ActionManager::compact() {
     }
     // The emptied places leave the order in one sweep once they are half of it, so each costs a constant share.
     if (m_droppedInOrder > 0 && m_droppedInOrder * 2 >= m_order.size()) {
-        m_order.erase(std::remove(m_order.begin(), m_order.end(), nullptr), m_order.end());
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [](const Slot& slot) { return !slot.entry; }),
+                      m_order.end());
         for (size_t i = 0; i < m_order.size(); ++i)
-            m_order[i]->orderIndex = uint32_t(i);
+            m_order[i].entry->orderIndex = uint32_t(i);
         m_droppedInOrder = 0;
         if (m_order.empty()) {
             m_free.clear();

@@ -60,11 +60,21 @@ private:
     void markDirty(TargetEntry& entry);
     void compact();
 
-    std::deque<TargetEntry> m_slots;   // the entries, at fixed addresses; a dropped one waits in m_free
-    std::vector<TargetEntry*> m_free;  // slots to reuse
-    std::vector<TargetEntry*> m_order; // the entries in order of the targets' first action; a dropped one's
-                                       // place is null until the sweep
-    size_t m_droppedInOrder = 0;       // null places in m_order
+    std::deque<TargetEntry> m_slots;  // the entries, at fixed addresses; a dropped one waits in m_free
+    std::vector<TargetEntry*> m_free; // slots to reuse
+    // A place in the order: the entry and, while the entry has exactly one record that steps (not paused, not
+    // fresh, not dead), that record's action, idle clock and bound and the target to keep alive, so that a frame
+    // steps such a target from the order alone, without reading its entry.
+    struct Slot {
+        TargetEntry* entry = nullptr; // null once the entry is dropped, until the sweep
+        Action* action = nullptr;     // null when the entry is not stepped from here
+        double* idleClock = nullptr;
+        const double* idleUntil = nullptr;
+        Ref* keep = nullptr;
+    };
+    void refreshSlot(TargetEntry& entry);
+    std::vector<Slot> m_order;   // the entries in order of the targets' first action
+    size_t m_droppedInOrder = 0; // places in m_order without an entry
     std::unordered_map<const Node*, TargetEntry*> m_byTarget;
     std::vector<TargetEntry*> m_dirty; // entries with something to drop since the last compaction
     std::vector<TargetEntry*> m_fresh; // entries given an action while the actions stepped

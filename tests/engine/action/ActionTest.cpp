@@ -238,3 +238,31 @@ TEST_F(ActionTest, OneActionRunsOnOneNodeAtATime) {
     step(6);
     EXPECT_FLOAT_EQ(other->getPositionX(), 60.0f);
 }
+
+TEST_F(ActionTest, ATargetsOneActionHoldsWhilePausedAndEndsInTheStepThatGivesItsNodeAnother) {
+    // A node with one action is stepped from the manager's order alone; pausing, resuming and an action added in
+    // a step must still reach it.
+    node->runAction(MoveBy::create(0.1f, Vec2(60, 0)));
+    step(3);
+    EXPECT_NEAR(node->getPositionX(), 30.0f, 1e-3f);
+    node->pause();
+    step(3);
+    EXPECT_NEAR(node->getPositionX(), 30.0f, 1e-3f) << "held while paused";
+    node->resume();
+    step(3);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    // The last step of the only action gives the node a second one: the first ends in that step all the same,
+    // the second advances from the next frame on.
+    node->runAction(Sequence::create({MoveBy::create(0.05f, Vec2(10, 0)), Invoke::create([this] {
+                                          node->runAction(MoveBy::create(0.05f, Vec2(0, 10)));
+                                      })}));
+    step(3);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 70.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << "the sequence ended in the step that ran its callback";
+    EXPECT_FLOAT_EQ(node->getPositionY(), 0.0f);
+    step(3);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 10.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
