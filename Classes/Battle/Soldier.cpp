@@ -302,11 +302,9 @@ void Soldier::dieWith(bool animate, const Look& look) {
             soldierSprite->runAction(engine::Animate::create(fall));
         }
     }
-    engine::WeakRef<Soldier> self(this);
-    runAction(engine::Sequence::create({engine::Wait::create(kDeathTime), engine::Invoke::create([self] {
-                                            if (Soldier* soldier = self.get()) {
-                                                soldier->setDeadRemove(true);
-                                                soldier->setVisible(false);
-                                            }
+    // The soldier's own action runs only while the soldier lives: the closure may name it plainly.
+    runAction(engine::Sequence::create({engine::Wait::create(kDeathTime), engine::Invoke::create([this] {
+                                            setDeadRemove(true);
+                                            setVisible(false);
                                         })}));
 }

@@ -28,6 +28,13 @@ void Animate::startWithTarget(Node* target) {
     m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
 }
 
+void Animate::restart() {
+    GradualAction::startWithTarget(m_target);
+    m_shown = -1;
+    setStillUntil(-1.0);
+    m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
+}
+
 void Animate::step(float dt) {
     // Before the next picture is due update() would change nothing: the time alone goes on.
     if (m_elapsed + dt < m_stillUntil) {

@@ -19,6 +19,8 @@ public:
     Animate();
 
     void startWithTarget(Node* target) override;
+    // The next round on the same sprite: what the target is was found when the action started.
+    void restart() override;
     // As a gradual action steps, but without working out the picture while it cannot have changed.
     void step(float dt) override;
     void update(float t) override;

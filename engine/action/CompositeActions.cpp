@@ -145,7 +145,7 @@ void Repeat::update(float t) {
             if (m_stopped) return;
             m_inner->stop();
             ++m_done;
-            if (m_done < m_times) m_inner->startWithTarget(m_target);
+            if (m_done < m_times) m_inner->restart();
             continue;
         }
         m_inner->update(static_cast<float>(std::clamp(cycles - m_done, 0.0, 1.0)));
@@ -185,7 +185,7 @@ void RepeatForever::step(float dt) {
     double over = 0.0;
     if (m_gradual) over = m_gradual->getElapsed() - m_gradual->getDuration();
     m_inner->stop();
-    m_inner->startWithTarget(m_target);
+    m_inner->restart();
     // The time past the end goes into the next round, so the period stays exact. Once per frame at most.
     if (over > kActionTimeEpsilon && !m_stopped) m_inner->step(static_cast<float>(over));
 }

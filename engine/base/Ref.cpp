@@ -26,12 +26,16 @@ ReleasePool& ReleasePool::instance() {
 void ReleasePool::add(Ref* object) { m_objects.push_back(object); }
 
 void ReleasePool::drain() {
-    // Releasing may destroy objects whose destructors autorelease others; keep going until empty.
+    // Releasing may destroy objects whose destructors autorelease others; keep going until empty. The two
+    // buffers keep their room, so that a frame's objects are filed without growing the pool again.
     while (!m_objects.empty()) {
         std::vector<Ref*> batch;
-        batch.swap(m_objects);
+        batch.swap(m_spare);
+        batch.swap(m_objects); // m_objects is empty now, with the spare's room
         for (Ref* object : batch)
             object->release();
+        batch.clear();
+        m_spare.swap(batch);
     }
 }
 

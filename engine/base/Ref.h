@@ -47,6 +47,7 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    std::vector<Ref*> m_spare; // the room of the batch drained last, handed back to m_objects at the next drain
 };
 
 // Owning smart pointer over Ref: retains on copy, releases on destruction.

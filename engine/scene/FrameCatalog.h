@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,7 +42,7 @@ private:
     FrameCatalog() = default;
     bool loadSheet(const std::string& sheetFile, const std::string& textureFile);
 
-    std::map<std::string, SpriteFrame*> m_frames;
+    std::unordered_map<std::string, SpriteFrame*> m_frames; // hashed: effects look their frames up by name
     // Name -> the sheet file (and its picture override) that declared it; kept across removals.
     std::map<std::string, std::pair<std::string, std::string>> m_origins;
     // The last reading of each sheet file: its text and what it declares. A sheet loaded again (a screen that

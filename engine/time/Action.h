@@ -15,6 +15,8 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     virtual void startWithTarget(Node* target);
+    // Starts again on the target it has, which is still the same live node (a repeat's next round).
+    virtual void restart() { startWithTarget(m_target); }
     virtual void stop();
     virtual void step(float dt) = 0;
     // Progress in [0, 1]; called by step() and by composites.

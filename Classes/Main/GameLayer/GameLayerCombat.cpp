@@ -395,20 +395,17 @@ int GameLayer::heroDamage(const Hero* hero) {
 
 // --- Deaths and the removal of the dead ----------------------------------------------------------------------
 
+// The soldier's own actions run only while it lives: their closures may name it plainly.
 void GameLayer::killSoldierLater(Soldier* soldier) {
-    engine::WeakRef<Soldier> weak(soldier);
-    soldier->runAction(engine::Sequence::create({engine::Wait::create(0.1f), engine::Invoke::create([weak] {
-                                                     if (Soldier* s = weak.get()) s->setDead(true);
-                                                 })}));
+    soldier->runAction(engine::Sequence::create(
+        {engine::Wait::create(0.1f), engine::Invoke::create([soldier] { soldier->setDead(true); })}));
     m_vecDeadSoldier.push_back(soldier);
 }
 
 void GameLayer::retireSoldier(Soldier* soldier) {
     soldier->setActive(false);
-    engine::WeakRef<Soldier> weak(soldier);
-    soldier->runAction(engine::Sequence::create({engine::FadeOut::create(0.1f), engine::Invoke::create([weak] {
-                                                     if (Soldier* s = weak.get()) s->setDead(false);
-                                                 })}));
+    soldier->runAction(engine::Sequence::create(
+        {engine::FadeOut::create(0.1f), engine::Invoke::create([soldier] { soldier->setDead(false); })}));
     m_vecDeadSoldier.push_back(soldier);
 }
 

@@ -58,4 +58,14 @@ TEST(Ref, DrainReleasesObjectsAutoreleasedWhileDraining) {
     ReleasePool::instance().drain();
     EXPECT_EQ(ReleasePool::instance().size(), 0u);
     EXPECT_EQ(Counted::alive, 0);
+    // Frame after frame the pool files into the room it kept, and still releases everything, the late ones too.
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < 5; ++i)
+            createObject<Counted>();
+        (new Chain())->autorelease();
+        EXPECT_EQ(Counted::alive, 5) << frame;
+        ReleasePool::instance().drain();
+        EXPECT_EQ(ReleasePool::instance().size(), 0u) << frame;
+        EXPECT_EQ(Counted::alive, 0) << frame;
+    }
 }

@@ -172,6 +172,31 @@ TEST_F(DrawablesTest, AnimateSteppedShowsAtEveryStepWhatItsProgressShows) {
     }
 }
 
+TEST_F(DrawablesTest, EveryRoundOfARepeatedAnimationStartsFromThePictureBeforeIt) {
+    Scene* scene = runEmptyScene();
+    struct Case {
+        bool restore;
+        std::vector<int> shown; // the picture every 0.1 s, mid-picture (two rounds of 0.3 s, then after them)
+    };
+    const Case cases[] = {
+        {true, {1, 2, 3, 1, 2, 3, 0}},  // each round ends on the picture the sprite had: the first one
+        {false, {1, 2, 3, 1, 2, 3, 3}}, // each round keeps its last picture
+    };
+    for (const Case& c : cases) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
+        scene->addChild(sprite);
+        Animation* animation = Animation::createWithSpriteFrames(raw({1, 2, 3}), 0.1f);
+        animation->setRestoreOriginalFrame(c.restore);
+        sprite->runAction(Repeat::create(Animate::create(animation), 2));
+        for (size_t n = 0; n < c.shown.size(); ++n) {
+            step(n == 0 ? 3 : 6);
+            EXPECT_EQ(shownIndex(sprite), c.shown[n]) << "restore " << c.restore << ", step " << n;
+        }
+        EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+        sprite->removeFromParent();
+    }
+}
+
 TEST_F(DrawablesTest, AnimateStoppedEarlyRestoresAndAnEmptyOneChangesNothing) {
     Scene* scene = runEmptyScene();
     Sprite* sprite = Sprite::createWithSpriteFrame(frames[0].get());
