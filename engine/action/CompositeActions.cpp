@@ -9,8 +9,9 @@ namespace engine {
 namespace {
 
 // Keeps the non-null actions and answers their durations folded with `combine` (sum or longest).
-template <class Combine>
-float adopt(const std::vector<TimedAction*>& actions, std::vector<RefPtr<TimedAction>>& out, Combine combine) {
+template <class Actions, class Combine>
+float adopt(const Actions& actions, std::vector<RefPtr<TimedAction>>& out, Combine combine) {
+    out.reserve(out.size() + actions.size());
     float duration = 0.0f;
     for (TimedAction* action : actions) {
         if (!action) continue;
@@ -24,13 +25,15 @@ float adopt(const std::vector<TimedAction*>& actions, std::vector<RefPtr<TimedAc
 
 // --- Sequence -------------------------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
-    return createObject<Sequence>(std::vector<TimedAction*>(actions));
-}
+Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) { return createObject<Sequence>(actions); }
 
 Sequence* Sequence::create(const std::vector<TimedAction*>& actions) { return createObject<Sequence>(actions); }
 
 bool Sequence::init(const std::vector<TimedAction*>& actions) {
+    return initWithDuration(adopt(actions, m_actions, [](float sum, float d) { return sum + d; }));
+}
+
+bool Sequence::init(std::initializer_list<TimedAction*> actions) {
     return initWithDuration(adopt(actions, m_actions, [](float sum, float d) { return sum + d; }));
 }
 

@@ -16,6 +16,7 @@ public:
     static Sequence* create(std::initializer_list<TimedAction*> actions);
     static Sequence* create(const std::vector<TimedAction*>& actions);
     bool init(const std::vector<TimedAction*>& actions);
+    bool init(std::initializer_list<TimedAction*> actions);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;

@@ -43,6 +43,19 @@ TEST_F(ActionTest, DelayThenCallFiresOnTheFirstFrameReachingTheDelay) {
         EXPECT_EQ(calledAt, c.frame) << "delay " << c.delay;
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     }
+    // Null entries are left out, of a list as of a vector: the call comes on the same frame.
+    for (bool fromList : {true, false}) {
+        int calledAt = 0, frame = 0;
+        Wait* wait = Wait::create(0.1f);
+        Invoke* call = Invoke::create([&] { calledAt = frame; });
+        Sequence* sequence = fromList ? Sequence::create({nullptr, wait, nullptr, call})
+                                      : Sequence::create(std::vector<TimedAction*>{nullptr, wait, nullptr, call});
+        EXPECT_FLOAT_EQ(sequence->getDuration(), 0.1f);
+        node->runAction(sequence);
+        for (frame = 1; frame <= 20 && calledAt == 0; ++frame)
+            step();
+        EXPECT_EQ(calledAt, 6) << (fromList ? "list" : "vector");
+    }
 }
 
 TEST_F(ActionTest, IntervalActionsReachTheirTargetsExactly) {
