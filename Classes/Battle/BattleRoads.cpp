@@ -30,12 +30,14 @@ BattleRoads::~BattleRoads() = default;
 void BattleRoads::resetGraph() {
     m_mapSearch.clear();
     m_routeLengths.clear();
+    m_roadsUnder.clear();
     m_pMapPath = std::make_unique<MapPath>();
 }
 
 void BattleRoads::releaseGraph() {
     m_mapSearch.clear();
     m_routeLengths.clear();
+    m_roadsUnder.clear();
     m_pMapPath.reset();
 }
 
@@ -70,6 +72,7 @@ void BattleRoads::addMapRoad(RoadNode* a, RoadNode* b) {
     m_pMapPath->addMapRoad(idB, idA, weight);
     m_mapSearch.clear();
     m_routeLengths.clear();
+    m_roadsUnder.clear();
     m_mapRoad[sm_nRoadNumber++][a] = b;
 }
 
@@ -154,11 +157,19 @@ int BattleRoads::routeLength(const engine::Vec2& from, const engine::Vec2& to) c
     const auto key = std::make_pair(std::make_pair(from.x, from.y), std::make_pair(to.x, to.y));
     auto kept = m_routeLengths.find(key);
     if (kept != m_routeLengths.end()) return kept->second;
-    std::vector<RoadNode*> starts, ends, path;
-    if (findRoadNode(from, starts) && findRoadNode(to, ends)) findRoadPath(from, starts, ends, path);
+    const std::vector<RoadNode*>& starts = roadsUnder(from);
+    const std::vector<RoadNode*>& ends = roadsUnder(to);
+    std::vector<RoadNode*> path;
+    if (!starts.empty() && !ends.empty()) findRoadPath(from, starts, ends, path);
     const int length = int(path.size());
     m_routeLengths.emplace(key, length);
     return length;
+}
+
+const std::vector<RoadNode*>& BattleRoads::roadsUnder(const engine::Vec2& point) const {
+    auto [kept, added] = m_roadsUnder.try_emplace(std::make_pair(point.x, point.y));
+    if (added) findRoadNode(point, kept->second);
+    return kept->second;
 }
 
 bool BattleRoads::isTouchRoad(const engine::Vec2& point, engine::Vec2& out) const {

@@ -71,6 +71,8 @@ public:
 private:
     // The shortest-path search from a vertex of the graph, made once per vertex.
     const FindResult& searchFrom(MapNode* start) const;
+    // findRoadNode's answer for a point, kept.
+    const std::vector<RoadNode*>& roadsUnder(const engine::Vec2& point) const;
 
     std::map<int, RoadNode*> m_mapRoadNode;                  // road-node id -> node, one per id
     std::map<int, std::map<RoadNode*, RoadNode*>> m_mapRoad; // road number -> (start -> end), one entry each
@@ -84,4 +86,7 @@ private:
     mutable std::map<MapNode*, Search> m_mapSearch;
     // routeLength's answers by the two points, dropped with the searches.
     mutable std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> m_routeLengths;
+    // The road nodes findRoadNode finds under each point routeLength was asked about (none: on no road), dropped
+    // with the searches.
+    mutable std::map<std::pair<float, float>, std::vector<RoadNode*>> m_roadsUnder;
 };
