@@ -83,7 +83,7 @@ void Timeline::startWithTarget(Node* target) {
     for (const TimelineTrack& track : m_description->tracks) {
         Node* node = resolve(track.nodePath);
         if (!node) logWarning("timeline: track node %s not found", track.nodePath.c_str());
-        m_tracks.push_back(BoundTrack{&track, WeakRef<Node>(node)});
+        m_tracks.push_back(BoundTrack{&track, WeakRef<Node>(node), dynamic_cast<Sprite*>(node)});
     }
 }
 
@@ -139,7 +139,7 @@ void Timeline::pose(int frame) {
             node->setVisible(x != 0.0f);
             break;
         case TrackProperty::FRAME:
-            if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getSpriteFrameName() != *frameName)
+            if (Sprite* sprite = bound.sprite; sprite && sprite->getSpriteFrameName() != *frameName)
                 sprite->setSpriteFrame(*frameName);
             break;
         }

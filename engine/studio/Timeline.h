@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+} // namespace engine
+
 namespace engine::studio {
 
 // The timeline of a node-tree file, run as an action on the tree's root (so it pauses and stops with it).
@@ -66,6 +70,7 @@ private:
     struct BoundTrack {
         const TimelineTrack* track;
         WeakRef<Node> node;
+        Sprite* sprite; // the node as a sprite (null when it is none), found once when bound
     };
     void enterFrame(int frame, bool isEnd);
     void pose(int frame);
