@@ -434,7 +434,7 @@ void GameLayer::setCurrIdleSoldierCount(int side, int towerId, int delta) {
     int& count = m_mapIdleSoldierCount[side][towerId];
     const int before = count;
     count = std::max(0, int(std::clamp<long long>((long long)count + delta, INT_MIN, INT_MAX)));
-    m_mapTotalSoldierCount[side] += (long long)count - before;
+    totalSoldierCountOf(side) += (long long)count - before;
     if (Tower* tower = getTower(side, towerId)) tower->setCurrIdleSoldierCount(count);
     // The badge map is keyed by tower id alone; after a capture a late change for the old side must not write
     // that side's count onto the new owner's badge.
@@ -448,7 +448,7 @@ void GameLayer::setCurrMoveSoldierCount(int side, int towerId, int delta) {
     int& count = m_mapMoveSoldierCount[side][towerId];
     const int before = count;
     count = std::max(0, int(std::clamp<long long>((long long)count + delta, INT_MIN, INT_MAX)));
-    m_mapTotalSoldierCount[side] += (long long)count - before;
+    totalSoldierCountOf(side) += (long long)count - before;
     if (Tower* tower = getTower(side, towerId)) tower->setCurrMoveSoldierCount(count);
     auto badge = m_mapTowerSoldierNum.find(towerId);
     if (badge != m_mapTowerSoldierNum.end() && badge->second->getUserID() == side)
@@ -460,19 +460,32 @@ int GameLayer::getCurrIdleSoldierCount(int side, int towerId) { return m_mapIdle
 
 int GameLayer::getCurrMoveSoldierCount(int side, int towerId) { return m_mapMoveSoldierCount[side][towerId]; }
 
+long long& GameLayer::totalSoldierCountOf(int side) {
+    return isSide(side) ? m_sideTotalSoldierCount[side] : m_mapTotalSoldierCount[side];
+}
+
 int GameLayer::getCurrTotalSoldierCount(int side) const {
-    // Kept up to date by the two count changes, which are the only writers of the counts.
-    auto it = m_mapTotalSoldierCount.find(side);
-    return it == m_mapTotalSoldierCount.end() ? 0 : int(std::clamp<long long>(it->second, INT_MIN, INT_MAX));
+    // Kept up to date by the two count changes, which are the only writers of the counts. Every tower asks for
+    // its side's count in every frame: the four sides' counts are in an array.
+    long long total = 0;
+    if (isSide(side)) {
+        total = m_sideTotalSoldierCount[side];
+    } else {
+        auto it = m_mapTotalSoldierCount.find(side);
+        if (it != m_mapTotalSoldierCount.end()) total = it->second;
+    }
+    return int(std::clamp<long long>(total, INT_MIN, INT_MAX));
 }
 
 int GameLayer::getCurrTotalSoldierCountLimit(int side) const {
+    if (isSide(side)) return m_sideSoldierCountLimit[side];
     auto it = m_mapSoldierCountLimit.find(side);
     return it == m_mapSoldierCountLimit.end() ? 0 : it->second;
 }
 
 void GameLayer::setCurrTotalSoldierCountLimit(int side, int delta) {
-    m_mapSoldierCountLimit[side] += delta;
+    const int limit = m_mapSoldierCountLimit[side] += delta;
+    if (isSide(side)) m_sideSoldierCountLimit[side] = limit;
     if (side == 0) refreshSoldierNum();
 }
 

@@ -644,6 +644,8 @@ private:
     void showHeroEffect(Hero* hero, EffectStage stage, bool isBack);
     // The HUD's soldier counter "inPlay/limit" (GameLayer.cpp).
     void refreshSoldierNum();
+    // The running total of a side's soldiers, for the two count changes to update.
+    long long& totalSoldierCountOf(int side);
 
     // Combat helpers (GameLayerCombat.cpp).
     // A soldier's answer to a hit it took in a contact: dead, it dies 0.1 s later and waits for removal.
@@ -759,7 +761,10 @@ private:
 
     // --- Soldier counts ---
     std::map<int, int> m_mapSoldierCountLimit;
-    std::map<int, long long> m_mapTotalSoldierCount; // per side: the sum of its idle and on-the-way counts
+    int m_sideSoldierCountLimit[4] = {}; // the same for the sides 0 to 3, read without a search
+    // Per side: the sum of its idle and on-the-way counts; sides 0 to 3 in the array, others in the map.
+    long long m_sideTotalSoldierCount[4] = {};
+    std::map<int, long long> m_mapTotalSoldierCount;
     std::map<int, std::map<int, int>> m_mapIdleSoldierCount;
     std::map<int, std::map<int, int>> m_mapMoveSoldierCount;
 
