@@ -173,8 +173,10 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::update(float dt) {
     m_stepping = true;
     // Entries are only marked while stepping, never dropped, so their addresses stay good; entries added meanwhile
-    // come at the end of m_order and hold fresh records only.
-    for (size_t k = 0; k < m_order.size(); ++k) {
+    // come at the end of m_order and hold fresh records only, which are not stepped now: the walk ends where the
+    // order ended when it began.
+    const size_t count = m_order.size();
+    for (size_t k = 0; k < count; ++k) {
         const Slot& slot = m_order[k]; // good until a step: actions run during one append to the order
         if (Action* action = slot.action) {
             // One record that steps, read from the order alone.
