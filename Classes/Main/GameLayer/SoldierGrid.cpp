@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,14 @@ inline int cellIndex(float value, float origin, float last) {
     cell = cell < last ? cell : last;         // beyond the last cell: the last
     return int(cell);                         // truncation is the floor here
 }
+
+// Eight bytes as one word, read and written wherever they lie.
+inline uint64_t loadWord(const unsigned char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+inline void storeWord(unsigned char* bytes, uint64_t word) { std::memcpy(bytes, &word, sizeof word); }
 
 } // namespace
 
@@ -47,7 +56,12 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
         maxY = std::max(maxY, cy);
         reachX = std::max(reachX, box.size.width / 2);
         reachY = std::max(reachY, box.size.height / 2);
-        entries[filed++] = {field.soldier, field.id, field.side, 0, box};
+        // Field by field: an aggregate would be made on the stack and copied (its cell comes below).
+        Entry& entry = entries[filed++];
+        entry.soldier = field.soldier;
+        entry.id = field.id;
+        entry.side = field.side;
+        entry.box = box;
         ++sideCount[field.side];
     }
     m_entries.resize(filed);
@@ -61,9 +75,9 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     m_rows = rows;
     const int cells = columns * rows;
     // Filled as bytes (-1 is every byte 0xff): the element loops would go one cell at a time.
-    m_sides.resize(size_t(cells));
-    unsigned char* sides = m_sides.data();
-    std::memset(sides, 0, size_t(cells));
+    m_sides.resize(size_t(cells) + 2 * kSidesPad);
+    std::memset(m_sides.data(), 0, m_sides.size());
+    unsigned char* sides = m_sides.data() + kSidesPad;
     // Each soldier's cell, and the cells' lists: filled from the last entry to the first, each entry put in front
     // of its cell's list, so that every list runs in the entries' order.
     m_head.resize(size_t(cells));
@@ -85,30 +99,36 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     // cell are then those a soldier filed there can meet.
     m_hasSidesAround = std::max(m_reachX, m_reachY) * 4.0f <= kCellSize;
     if (m_hasSidesAround) {
-        m_sidesRow.resize(size_t(cells));
-        m_sidesAround.resize(size_t(cells));
-        // Each cell with its left and right neighbours, then with the rows above and below: straight loops over
-        // the rows, the borders outside them.
-        for (int y = 0; y < rows; ++y) {
-            const unsigned char* row = sides + size_t(y * columns);
-            unsigned char* out = m_sidesRow.data() + size_t(y * columns);
-            if (columns == 1) {
-                out[0] = row[0];
+        // Eight cells at a time, the grid taken as one line of cells: each cell with its left and right neighbours,
+        // then with the cells a row above and below. The zeros around the buffers stand for the cells beyond the
+        // grid; the first and last cell of each row, whose line neighbours are in other rows, are mended after.
+        const size_t count = size_t(cells), width = size_t(columns);
+        const size_t pad = width + kSidesPad;
+        m_sidesRow.resize(count + 2 * pad);
+        unsigned char* row = m_sidesRow.data() + pad;
+        std::memset(m_sidesRow.data(), 0, pad);
+        std::memset(row + count, 0, pad);
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8)
+            storeWord(row + i, loadWord(sides + i - 1) | loadWord(sides + i) | loadWord(sides + i + 1));
+        for (; i < count; ++i)
+            row[i] = (unsigned char)(sides[i - 1] | sides[i] | sides[i + 1]);
+        for (size_t y = 0; y < size_t(rows); ++y) {
+            const unsigned char* in = sides + y * width;
+            unsigned char* out = row + y * width;
+            if (width == 1) {
+                out[0] = in[0];
                 continue;
             }
-            out[0] = (unsigned char)(row[0] | row[1]);
-            for (int x = 1; x + 1 < columns; ++x)
-                out[x] = (unsigned char)(row[x - 1] | row[x] | row[x + 1]);
-            out[columns - 1] = (unsigned char)(row[columns - 2] | row[columns - 1]);
+            out[0] = (unsigned char)(in[0] | in[1]);
+            out[width - 1] = (unsigned char)(in[width - 2] | in[width - 1]);
         }
-        for (int y = 0; y < rows; ++y) {
-            const unsigned char* middle = m_sidesRow.data() + size_t(y * columns);
-            const unsigned char* above = y > 0 ? middle - columns : middle;
-            const unsigned char* below = y + 1 < rows ? middle + columns : middle;
-            unsigned char* out = m_sidesAround.data() + size_t(y * columns);
-            for (int x = 0; x < columns; ++x)
-                out[x] = (unsigned char)(above[x] | middle[x] | below[x]);
-        }
+        m_sidesAround.resize(count);
+        unsigned char* around = m_sidesAround.data();
+        for (i = 0; i + 8 <= count; i += 8)
+            storeWord(around + i, loadWord(row + i - width) | loadWord(row + i) | loadWord(row + i + width));
+        for (; i < count; ++i)
+            around[i] = (unsigned char)(row[i - width] | row[i] | row[i + width]);
     }
     m_isValid = true;
 }

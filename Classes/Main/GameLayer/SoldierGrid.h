@@ -74,13 +74,14 @@ public:
         // A soldier's own box spans at most two cells each way: four cells, read without a loop.
         if (range.x1 - range.x0 <= 1 && range.y1 - range.y0 <= 1) {
             const size_t low = size_t(range.y0 * m_columns), high = size_t(range.y1 * m_columns);
-            return unsigned(m_sides[low + size_t(range.x0)] | m_sides[low + size_t(range.x1)] |
-                            m_sides[high + size_t(range.x0)] | m_sides[high + size_t(range.x1)]);
+            const unsigned char* sides = sideBits();
+            return unsigned(sides[low + size_t(range.x0)] | sides[low + size_t(range.x1)] |
+                            sides[high + size_t(range.x0)] | sides[high + size_t(range.x1)]);
         }
         unsigned sides = 0;
         for (int cy = range.y0; cy <= range.y1; ++cy)
             for (int cx = range.x0; cx <= range.x1; ++cx)
-                sides |= m_sides[size_t(cy * m_columns + cx)];
+                sides |= sideBits()[size_t(cy * m_columns + cx)];
         return sides;
     }
 
@@ -104,7 +105,7 @@ public:
         for (int cy = y0; cy <= y1; ++cy) {
             for (int cx = x0; cx <= x1; ++cx) {
                 const size_t cell = size_t(cy * m_columns + cx);
-                if (!(m_sides[cell] & (1u << unsigned(side)))) continue;
+                if (!(sideBits()[cell] & (1u << unsigned(side)))) continue;
                 // Each cell lists its soldiers by side, then in ascending id: past the best so far nothing of the
                 // side can win.
                 for (int i = m_head[cell]; i >= 0; i = m_next[size_t(i)]) {
@@ -135,7 +136,11 @@ private:
     // list runs in the entries' order (sides ascending, then ids ascending).
     std::vector<int> m_head;
     std::vector<int> m_next;
-    std::vector<unsigned char> m_sides; // per cell: the sides with a soldier filed there
+    // Per cell: the sides with a soldier filed there, with kSidesPad zeros before and after (sideBits() is the
+    // first cell's).
+    static constexpr size_t kSidesPad = 8;
+    std::vector<unsigned char> m_sides;
+    const unsigned char* sideBits() const { return m_sides.data() + kSidesPad; }
     // Per cell: m_sides of it and the eight around it (m_sidesRow: of it and its left and right neighbours).
     std::vector<unsigned char> m_sidesRow;
     std::vector<unsigned char> m_sidesAround;
