@@ -25,7 +25,9 @@ void GradualAction::step(float dt) {
     m_elapsed += dt;
     float t = 1.0f;
     if (m_duration > 0.0f && m_elapsed + kActionTimeEpsilon < m_duration) {
-        t = static_cast<float>(std::clamp(m_elapsed / m_duration, 0.0, 1.0));
+        // Below 1 here (elapsed < duration): only the lower end needs the clamp.
+        const double progress = m_elapsed / m_duration;
+        t = static_cast<float>(progress < 0.0 ? 0.0 : progress);
     }
     update(t);
 }
