@@ -108,11 +108,14 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
         unsigned char* row = m_sidesRow.data() + pad;
         std::memset(m_sidesRow.data(), 0, pad);
         std::memset(row + count, 0, pad);
+        // The neighbours as lines of their own (within the zeros around the buffers).
+        const unsigned char* left = sides - 1;
+        const unsigned char* right = sides + 1;
         size_t i = 0;
         for (; i + 8 <= count; i += 8)
-            storeWord(row + i, loadWord(sides + i - 1) | loadWord(sides + i) | loadWord(sides + i + 1));
+            storeWord(row + i, loadWord(left + i) | loadWord(sides + i) | loadWord(right + i));
         for (; i < count; ++i)
-            row[i] = (unsigned char)(sides[i - 1] | sides[i] | sides[i + 1]);
+            row[i] = (unsigned char)(left[i] | sides[i] | right[i]);
         for (size_t y = 0; y < size_t(rows); ++y) {
             const unsigned char* in = sides + y * width;
             unsigned char* out = row + y * width;
@@ -125,10 +128,12 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
         }
         m_sidesAround.resize(count);
         unsigned char* around = m_sidesAround.data();
+        const unsigned char* above = row - width;
+        const unsigned char* below = row + width;
         for (i = 0; i + 8 <= count; i += 8)
-            storeWord(around + i, loadWord(row + i - width) | loadWord(row + i) | loadWord(row + i + width));
+            storeWord(around + i, loadWord(above + i) | loadWord(row + i) | loadWord(below + i));
         for (; i < count; ++i)
-            around[i] = (unsigned char)(row[i - width] | row[i] | row[i + width]);
+            around[i] = (unsigned char)(above[i] | row[i] | below[i]);
     }
     m_isValid = true;
 }
