@@ -21,15 +21,14 @@ bool Animate::init(Animation* animation) {
 }
 
 void Animate::startWithTarget(Node* target) {
-    GradualAction::startWithTarget(target);
-    m_shown = -1;
-    setStillUntil(-1.0);
     m_sprite = dynamic_cast<Sprite*>(target);
-    m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
+    beginRound(target);
 }
 
-void Animate::restart() {
-    GradualAction::startWithTarget(m_target);
+void Animate::restart() { beginRound(m_target); }
+
+void Animate::beginRound(Node* target) {
+    GradualAction::startWithTarget(target);
     m_shown = -1;
     setStillUntil(-1.0);
     m_originalFrame = m_sprite ? m_sprite->getSpriteFrame() : nullptr;

@@ -38,6 +38,8 @@ private:
     // The bound of the idle steps: before the next picture and before the end (m_idleClock is the elapsed time).
     double m_idleBound = -1.0;
     void setStillUntil(double until);
+    // A start on `target` whose sprite (m_sprite) is known: the time, the picture shown and the one to restore.
+    void beginRound(Node* target);
 };
 
 } // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 // A target's actions. Most targets have one action at a time, so the first record lives in the entry itself and
 // only the others in `more`: record i is `first` for i = 0, else more[i - 1]. A target whose one record steps is
 // stepped from its place in the order (Slot), which repeats what the step needs of the entry.
-struct alignas(64) ActionManager::TargetEntry {
+struct ActionManager::TargetEntry {
     uint32_t count = 0;      // records, dead ones included until the compaction
     uint32_t orderIndex = 0; // its place in m_order
     bool dead = false;
@@ -194,23 +194,9 @@ void ActionManager::update(float dt) {
                 removeRecord(*entry, entry->first);
             continue;
         }
+        // Any other entry: several records, or one that does not step now (paused, fresh or dead).
         TargetEntry* entry = slot.entry;
         if (!entry || entry->dead) continue;
-        if (entry->count == 1) {
-            // Most targets have one action: the loop below, for one record. Actions run during the step come after
-            // it (fresh, not stepped now), and nothing is dropped while stepping, so `first` stays this record.
-            Record& record = entry->first;
-            if (record.dead || record.fresh || record.paused) continue;
-            Action* action = record.action;
-            if (record.idleClock && *record.idleClock + dt < *record.idleUntil) {
-                *record.idleClock += dt;
-                continue;
-            }
-            KeepAlive keepTarget(entry->keep);
-            action->step(dt);
-            if (!record.dead && action->isDone()) removeRecord(*entry, record);
-            continue;
-        }
         std::optional<KeepAlive> keepTarget; // taken before the first step that runs code
         // Records may be appended during the loop (fresh, skipped), so index and re-read each time.
         for (size_t i = 0; i < entry->count && !entry->dead; ++i) {
@@ -260,8 +246,9 @@ void ActionManager::compact() {
             entry->dead = true;
             m_byTarget.erase(entry->target);
         }
-        if (!entry->dead) refreshSlot(*entry);
-        if (entry->dead) {
+        if (!entry->dead) {
+            refreshSlot(*entry);
+        } else {
             // Its place in the order is emptied (the steps pass over it without reading the entry), and the
             // entry is free for the next target.
             m_order[entry->orderIndex] = Slot();

@@ -21,9 +21,6 @@ using namespace gamelayer;
 
 namespace {
 
-// The sides a soldier with nothing about it tests.
-const std::vector<int> kNoSides;
-
 bool isActiveSoldier(Soldier* soldier) { return soldier->isActive(); }
 bool isActiveUnpausedSoldier(Soldier* soldier) { return soldier->isActive() && !soldier->isPause(); }
 
@@ -93,27 +90,30 @@ void GameLayer::collisionSoldier(float dt) {
         }
         const bool anything = others != 0 || probe.metCount != 0 || probe.heroes != 0;
         bool contact = false;
-        for (int side : anything ? m_vecUserID : kNoSides) {
-            if (m_isGameOver) break;
-            int attack = 0, dealt = 0, taken = 0;
-            const bool soldiersThere = side >= 0 && side < 4 && (others & (1u << unsigned(side)));
-            if (soldiersThere && soldierMeetsSoldier(probe, cells, side, attack, dealt)) {
-                if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
-                if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
-            } else if (soldierMeetsHero(probe, side, attack, dealt)) {
-                if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
-            } else if (soldierMeetsTower(probe, side, attack, dealt)) {
-                if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
-                // A soldier that survives its tower is spent all the same: it leaves the field.
-                if (soldier->isDead(attack, taken))
-                    killSoldierLater(soldier);
-                else
-                    retireSoldier(soldier);
-            } else {
-                continue;
+        // A soldier with nothing about it tests no side.
+        if (anything) {
+            for (int side : m_vecUserID) {
+                if (m_isGameOver) break;
+                int attack = 0, dealt = 0, taken = 0;
+                const bool soldiersThere = side >= 0 && side < 4 && (others & (1u << unsigned(side)));
+                if (soldiersThere && soldierMeetsSoldier(probe, cells, side, attack, dealt)) {
+                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+                } else if (soldierMeetsHero(probe, side, attack, dealt)) {
+                    if (soldier->isDead(attack, taken)) killSoldierLater(soldier);
+                } else if (soldierMeetsTower(probe, side, attack, dealt)) {
+                    if (soldierSide == 0) addCount(m_nKillSoldierCount, 1);
+                    // A soldier that survives its tower is spent all the same: it leaves the field.
+                    if (soldier->isDead(attack, taken))
+                        killSoldierLater(soldier);
+                    else
+                        retireSoldier(soldier);
+                } else {
+                    continue;
+                }
+                contact = true;
+                break; // one contact of its own per soldier and frame
             }
-            contact = true;
-            break; // one contact of its own per soldier and frame
         }
         // A walk that ended without meeting its tower would leave the soldier standing for ever, counted as on
         // the way: it is taken as an arrival at the tower where it stands.

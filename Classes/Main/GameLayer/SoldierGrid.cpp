@@ -74,7 +74,7 @@ void SoldierGrid::build(const SoldierRoster& soldiers) {
     m_columns = columns;
     m_rows = rows;
     const int cells = columns * rows;
-    // Filled as bytes (-1 is every byte 0xff): the element loops would go one cell at a time.
+    // The buffers are cleared as bytes (-1 is every byte 0xff): the element loops would go one cell at a time.
     m_sides.resize(size_t(cells) + 2 * kSidesPad);
     std::memset(m_sides.data(), 0, m_sides.size());
     unsigned char* sides = m_sides.data() + kSidesPad;

@@ -46,6 +46,19 @@ TEST(PointerTranslator, EscapeIsBackAndRepeatsAreDropped) {
     EXPECT_FALSE(pointer.key(InputEvent::KEY_BACK, true, true, e));
 }
 
+namespace {
+
+// Pixels whose colour differs between two pictures of one size (the alpha byte aside: a window may not keep it).
+size_t colourDifferences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return size_t(-1);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        differing += !std::equal(&a.pixels[i], &a.pixels[i] + 3, &b.pixels[i]);
+    return differing;
+}
+
+} // namespace
+
 class WindowBackendTest : public testing_support::EngineTest {};
 
 TEST_F(WindowBackendTest, WindowShowsTheSamePixelsAsTheOffscreenPicture) {
@@ -79,27 +92,9 @@ TEST_F(WindowBackendTest, WindowShowsTheSamePixelsAsTheOffscreenPicture) {
     shown[1] = offscreen->canvas().readPixels();
     ASSERT_EQ(shown[0].width, 1280);
     ASSERT_EQ(shown[0].height, 720);
-    size_t differing = 0;
-    for (size_t i = 0; i < shown[0].pixels.size(); i += 4) {
-        differing += shown[0].pixels[i] != shown[1].pixels[i] || shown[0].pixels[i + 1] != shown[1].pixels[i + 1] ||
-                     shown[0].pixels[i + 2] != shown[1].pixels[i + 2];
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(colourDifferences(shown[0], shown[1]), 0u);
     EXPECT_TRUE(window->pollEvents(director())) << "no quit request pending";
 }
-
-namespace {
-
-// Pixels whose colour differs between two pictures of one size (the alpha byte aside: a window may not keep it).
-size_t colourDifferences(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return size_t(-1);
-    size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4)
-        differing += !std::equal(&a.pixels[i], &a.pixels[i] + 3, &b.pixels[i]);
-    return differing;
-}
-
-} // namespace
 
 TEST_F(WindowBackendTest, ResizedAwayAndBackTheWindowStillShowsWhatTheCanvasDraws) {
     // At the design size the canvas draws into the window's own pixels; a resize gives the window new ones (the
